@@ -1,0 +1,2 @@
+// Placeholder main until the program lands.
+int main() { return 0; }

@@ -1,0 +1,20 @@
+// DOS standard output (handle 1) and the console.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace pc::console {
+
+// Writes bytes to DOS standard output. When the host's standard output is
+// redirected (a file, a pipe) the bytes go there unchanged; otherwise they
+// go to the console: through the BIOS teletype into text memory, or, in a
+// terminal for a program that has set no video mode, straight to the
+// terminal as UTF-8. False on a write failure (a closed pipe, a full disk);
+// SIGPIPE never ends the program.
+bool write(const void* bytes, size_t n);
+bool write(std::string_view s);
+// True when DOS standard output is a file or pipe on the host.
+bool redirected();
+
+}  // namespace pc::console

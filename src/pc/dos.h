@@ -1,0 +1,162 @@
+// DOS services (INT 21h) over host directories: drives, the current drive
+// and directory, 8.3 names with stable aliases for host names that are not
+// valid upper-case 8.3 names, find first / find next, file handles, text
+// files, directories, free space and the allocation unit, volume labels,
+// and the printer device LPT1/PRN.
+//
+// Drives come from PELLAVON_DRIVES ("A=/dir1|/dir2,media=360k,label=X;C=/d"),
+// the start directory from PELLAVON_CWD. Without PELLAVON_DRIVES drive C is
+// the host root and the current directory the host's.
+//
+// Paths and names are code page 437 bytes; a DOS path is at most 127 bytes.
+// Functions return a DOS error code (0 = success) unless they say otherwise.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "pc/pstring.h"
+
+namespace pc::dos {
+
+enum : uint16_t {
+    ERR_NONE = 0,
+    ERR_INVALID_FUNCTION = 1,
+    ERR_FILE_NOT_FOUND = 2,
+    ERR_PATH_NOT_FOUND = 3,
+    ERR_TOO_MANY_OPEN_FILES = 4,
+    ERR_ACCESS_DENIED = 5,
+    ERR_INVALID_HANDLE = 6,
+    ERR_INSUFFICIENT_MEMORY = 8,
+    ERR_INVALID_ACCESS = 12,
+    ERR_INVALID_DRIVE = 15,
+    ERR_REMOVE_CURRENT_DIR = 16,
+    ERR_NOT_SAME_DEVICE = 17,
+    ERR_NO_MORE_FILES = 18,
+    ERR_WRITE_PROTECT = 19,
+    ERR_NOT_READY = 21,
+    ERR_WRITE_FAULT = 29,
+    ERR_READ_FAULT = 30,
+    ERR_DISK_FULL = 39,          // a write that did not fit (count written < asked)
+    ERR_FILE_EXISTS = 80,
+};
+
+enum : uint8_t {
+    ATTR_READONLY = 0x01,
+    ATTR_HIDDEN = 0x02,
+    ATTR_SYSTEM = 0x04,
+    ATTR_VOLUME = 0x08,
+    ATTR_DIRECTORY = 0x10,
+    ATTR_ARCHIVE = 0x20,
+    ATTR_ALL = 0x3F,
+};
+
+// --- Drives and directories (drive numbers: 0 = A, 1 = B, ...) ---
+uint8_t currentDrive();
+uint16_t setCurrentDrive(uint8_t drive);   // ERR_INVALID_DRIVE for an unmapped drive
+bool driveExists(uint8_t drive);
+// Current directory of a drive without drive letter and leading backslash
+// ("" at the root, "QRX\\12" below it), as function 47h gives it.
+// drive: 0 = default, 1 = A, ...
+uint16_t currentDir(uint8_t drive, std::string& dir);
+uint16_t changeDir(const char* path);
+uint16_t makeDir(const char* path);
+uint16_t removeDir(const char* path);
+
+// Full-path expansion (function 60h): drive letter, colon, backslash path,
+// upper case, "." and ".." resolved, never above the drive's root, "/"
+// taken as "\\". Wildcards are kept. Works for paths that do not exist.
+uint16_t fullPath(const char* path, std::string& full);
+
+// --- Find first / find next (functions 4Eh / 4Fh) ---
+// The entries of one directory in a stable order: "." and ".." first (in
+// subdirectories), then sorted by DOS name. Normal files (read-only and
+// archive included) always match; hidden, system, directory and volume-label
+// entries only when attrMask asks for them. Wildcards as DOS has them: ? and
+// * in name and extension, "*.*" also matches names without a dot.
+struct FindData {
+    uint8_t attr = 0;
+    uint16_t time = 0, date = 0;     // DOS packed, local time
+    uint64_t size = 0;               // a directory's size is 0
+    char name[13] = {};              // 8.3 name, NUL-terminated
+    int32_t search = -1;             // internal: the search this entry belongs to
+};
+uint16_t findFirst(const char* pattern, uint8_t attrMask, FindData& f);   // 0, 2, 3 or 18
+uint16_t findNext(FindData& f);                                            // 0 or 18
+// Releases a search that is left before findNext returned 18 (DOS keeps
+// nothing; the host does). Safe to call on a finished search.
+void findClose(FindData& f);
+
+// --- Files by handle ---
+using Handle = int16_t;
+enum : uint8_t { OPEN_READ = 0, OPEN_WRITE = 1, OPEN_READ_WRITE = 2 };
+enum : uint8_t { SEEK_FROM_START = 0, SEEK_FROM_CURRENT = 1, SEEK_FROM_END = 2 };
+uint16_t create(const char* path, uint8_t attr, Handle& h);   // truncates an existing file
+uint16_t open(const char* path, uint8_t mode, Handle& h);     // "LPT1" and "PRN" open the printer
+// Reads up to n bytes; got = 0 at the end of the file.
+uint16_t read(Handle h, void* buf, uint32_t n, uint32_t& got);
+// Writes n bytes; written < n with ERR_DISK_FULL when the disk is full.
+// n = 0 sets the end of the file at the current position (function 40h).
+uint16_t write(Handle h, const void* buf, uint32_t n, uint32_t& written);
+uint16_t seek(Handle h, int64_t offset, uint8_t whence, uint64_t& position);
+uint16_t close(Handle h);
+// Function 57h: date and time of last change, DOS packed local time.
+uint16_t fileTime(Handle h, uint16_t& date, uint16_t& time);
+uint16_t setFileTime(Handle h, uint16_t date, uint16_t time);
+// Function 44h AL=00h: device information; bit 7 set for a device, and for
+// the printer bit 6 clear while it is not ready to take output.
+uint16_t deviceInfo(Handle h, uint16_t& info);
+
+uint16_t removeFile(const char* path);
+uint16_t renameFile(const char* from, const char* to);   // also replaces an existing `to` (host rename)
+uint16_t fileAttributes(const char* path, uint8_t& attr);
+
+// --- Drive figures ---
+struct DriveInfo {
+    uint64_t totalBytes = 0;
+    uint64_t freeBytes = 0;
+    uint16_t bytesPerSector = 512;
+    uint16_t sectorsPerCluster = 0;
+    uint32_t totalClusters = 0;
+    uint32_t freeClusters = 0;
+};
+// Functions 36h and 1Ch: drive 0 = default, 1 = A, ... From the host file
+// system, or from the drive's media preset (360k, 720k, 1.2m, 1.44m), whose
+// free space is the preset size less the cluster-rounded sizes of what the
+// disk holds.
+uint16_t driveInfo(uint8_t drive, DriveInfo& info);
+// The volume label of a drive from the configuration ("" when none).
+std::string volumeLabel(uint8_t drive);
+
+// --- Disk sets ---
+// Puts the next disk of a drive's set in (wrapping to the first); false
+// when the drive holds a single disk. Open files of that drive are closed.
+bool swapDisk(uint8_t drive);
+// Number of disks in a drive's set and which one is in (0-based).
+int diskCount(uint8_t drive);
+int diskIndex(uint8_t drive);
+
+// --- Host side, for the launcher and tests only ---
+// The host path a DOS path names (for an existing entry or one to create);
+// empty when it lies on no mapped drive.
+std::string hostPath(const char* dosPath);
+
+// --- Text files (DOS text: CR LF, a bare LF too) ---
+struct TextFile {
+    Handle handle = -1;
+    uint16_t error = 0;      // DOS error of the last operation (kept for the caller)
+    bool eof = false;
+    uint32_t pos = 0, fill = 0;
+    uint8_t buf[4096] = {};
+};
+uint16_t textOpenRead(TextFile& t, const char* path);
+uint16_t textCreate(TextFile& t, const char* path);
+// Reads the next line into line, without its line end; a line longer than
+// 255 bytes is cut and the rest of it skipped. False at the end of the file
+// (line is then empty).
+bool textReadLine(TextFile& t, String255& line);
+// Writes text followed by CR LF; false on a write error (t.error set).
+bool textWriteLine(TextFile& t, std::string_view text);
+bool textEof(TextFile& t);
+uint16_t textClose(TextFile& t);
+
+}  // namespace pc::dos

@@ -1,0 +1,135 @@
+// The state of the virtual PC that outlives a program: display memory and
+// video state, the BIOS data area (keyboard buffer, tick count, shift
+// state), the mouse, the speaker and the clock. A plain struct without
+// pointers, so a launcher can keep it in shared memory and every program it
+// starts attaches to the same machine (one screen for the whole chain).
+//
+// Program code never touches this directly; it calls the BIOS, DOS and
+// driver services of the other headers of this folder.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+namespace pc {
+
+enum class MachineKind : uint8_t { Vga, Ega, Ega64, Mcga, Cga, Hercules, Mda };
+enum class MouseKind : uint8_t { On, Off, Iret };
+
+// Offsets into the BIOS data area (segment 0040h).
+enum : uint16_t {
+    BDA_SHIFT_STATE = 0x17,
+    BDA_KBD_HEAD = 0x1A,
+    BDA_KBD_TAIL = 0x1C,
+    BDA_KBD_BUFFER = 0x1E,      // 16 words, 15 keys usable
+    BDA_KBD_BUFFER_END = 0x3E,
+    BDA_VIDEO_MODE = 0x49,
+    BDA_COLUMNS = 0x4A,         // word
+    BDA_PAGE_SIZE = 0x4C,       // word
+    BDA_PAGE_START = 0x4E,      // word
+    BDA_CURSOR_POS = 0x50,      // 8 words (col, row) per page
+    BDA_CURSOR_SHAPE = 0x60,    // word: end line, start line
+    BDA_ACTIVE_PAGE = 0x62,
+    BDA_CRTC_PORT = 0x63,       // word: 3D4h colour, 3B4h mono
+    BDA_TICKS = 0x6C,           // dword
+    BDA_MIDNIGHT = 0x70,
+    BDA_ROWS_MINUS_1 = 0x84,
+    BDA_CHAR_HEIGHT = 0x85,     // word
+};
+
+// Shift-state bits of BDA 0x17 (also the modifier bits of HostEvent).
+enum : uint8_t {
+    SHIFT_RIGHT = 0x01, SHIFT_LEFT = 0x02, SHIFT_CTRL = 0x04, SHIFT_ALT = 0x08,
+    SHIFT_SCROLL_LOCK = 0x10, SHIFT_NUM_LOCK = 0x20, SHIFT_CAPS_LOCK = 0x40, SHIFT_INSERT = 0x80,
+};
+
+// What a front-end tells the machine: a PC key went down or up, the
+// pointer moved (already in the mouse driver's coordinates of the current
+// mode), a button changed, or a request of the person at the host.
+struct HostEvent {
+    enum Type : uint8_t {
+        None = 0,
+        KeyDown,     // scan (PC set 1), ch (code page 437 char of the layout, 0 if none), mods
+        KeyUp,       // scan, mods
+        MouseMove,   // x, y in driver coordinates
+        MouseButton, // buttons: bit 0 left, bit 1 right; x, y
+        ReleaseAll,  // focus lost: every key up, shift state cleared
+        SwapDisk,    // put the next disk of drive A in
+        Quit,        // end the program through the exit chain
+    };
+    uint8_t type = None;
+    uint8_t scan = 0;
+    uint8_t ch = 0;
+    uint8_t mods = 0;     // SHIFT_* bits as they stand after this event
+    int16_t x = 0, y = 0;
+    uint8_t buttons = 0;
+    uint8_t pad = 0;
+};
+
+// Events from a hosting launcher's front-end to the attached program. The
+// host writes `head`, the program reads `tail`; events left when a program
+// ends stay for the next one, so no key is lost across a hand-over.
+struct HostEventRing {
+    static constexpr uint32_t SIZE = 256;
+    std::atomic<uint32_t> head{0};
+    std::atomic<uint32_t> tail{0};
+    HostEvent slots[SIZE];
+};
+
+struct VideoState {
+    uint8_t mode = 3;                 // BIOS mode number as set (5 stays 5)
+    uint8_t cursorStart = 6, cursorEnd = 7;
+    uint8_t palette[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
+                           0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
+    uint8_t overscan = 0;
+    uint8_t cgaPaletteId = 1;         // CGA 320 x 200 palette (0 or 1)
+    uint8_t cgaBackground = 0;        // CGA background / border colour
+    uint16_t displayStart = 0;        // CRTC start address: byte offset into each plane
+    // EGA sequencer and graphics controller registers the planar layer uses.
+    uint8_t seqMapMask = 0x0F;
+    uint8_t gcSetReset = 0, gcEnableSetReset = 0, gcColorCompare = 0;
+    uint8_t gcDataRotate = 0;         // bits 0-2 rotate count, bits 3-4 function (0 copy, 1 AND, 2 OR, 3 XOR)
+    uint8_t gcReadMapSelect = 0;
+    uint8_t gcMode = 0;               // bits 0-1 write mode, bit 3 read mode
+    uint8_t gcColorDontCare = 0x0F;
+    uint8_t gcBitMask = 0xFF;
+    uint8_t latch[4] = {0, 0, 0, 0};
+};
+
+struct MouseState {
+    bool driverLoaded = false;        // reset has been called on a machine with a mouse
+    int16_t hideCounter = -1;         // driver's counter: pointer shown when 0
+    int16_t x = 0, y = 0;             // driver coordinates
+    uint8_t buttons = 0;              // bit 0 left, bit 1 right
+    int16_t minX = 0, maxX = 639, minY = 0, maxY = 199;
+};
+
+struct Machine {
+    static constexpr uint32_t MAGIC = 0x50454C56;  // "PELV"
+    static constexpr uint32_t VERSION = 1;
+    uint32_t magic = MAGIC;
+    uint32_t version = VERSION;
+
+    MachineKind kind = MachineKind::Vga;
+    MouseKind mouseKind = MouseKind::On;
+
+    uint8_t bda[256] = {};            // segment 0040h
+    uint8_t planes[4][65536] = {};    // EGA/VGA planar memory at A000h
+    uint8_t colorText[32768] = {};    // B800h: colour text pages, CGA graphics
+    uint8_t monoText[4096] = {};      // B000h: monochrome text
+    VideoState video;
+    bool modeSetByProgram = false;    // a program of this run has set a video mode
+    MouseState mouse;
+
+    uint16_t speakerHz = 0;           // 0: silent
+    uint8_t diskIndex[26] = {};       // which disk of a drive's disk set is in
+
+    // Clock: tick count = ticksAtStart + elapsed host time (or virtual time).
+    uint32_t ticksAtStart = 0;
+    int64_t startNs = 0;              // CLOCK_MONOTONIC at ticksAtStart
+    int64_t virtualNs = 0;            // headless: time advanced by waits
+
+    uint32_t frameSerial = 0;         // bumped by a program when the shown picture may have changed
+    HostEventRing input;
+};
+
+}  // namespace pc

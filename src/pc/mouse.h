@@ -1,0 +1,29 @@
+// The mouse driver (INT 33h).
+#pragma once
+#include <cstdint>
+
+namespace pc::mouse {
+
+// The INT 33h entry of the interrupt table: whether the vector is set at
+// all, and the first byte of the code it points to (CFh, IRET, on a system
+// that installs a dummy handler when no driver is loaded). PELLAVON_MOUSE:
+// on -> set, not CFh; off -> not set; iret -> set, CFh.
+bool vectorSet();
+uint8_t vectorFirstByte();
+
+// Function 0: resets the driver; returns FFFFh with the button count when
+// a driver is loaded, 0 otherwise. Takes the ranges of the current mode and
+// hides the pointer (hide counter -1).
+uint16_t reset(uint16_t& buttons);
+// Functions 1 and 2: the driver's hide counter; the pointer is drawn by the
+// front-end while the counter is 0.
+void show();
+void hide();
+// Function 3: buttons (bit 0 left, bit 1 right) and position in the
+// driver's coordinates: text modes 8 units a cell of a 640 x 200 screen,
+// 640 x 350 in pixels, 320 x 200 with x from 0 to 639.
+void state(uint16_t& buttons, int16_t& x, int16_t& y);
+// Function 4: moves the pointer.
+void setPosition(int16_t x, int16_t y);
+
+}  // namespace pc::mouse

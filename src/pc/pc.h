@@ -1,0 +1,56 @@
+// The virtual PC's run time: start-up, the one poll point every wait of a
+// program goes through, the user tick hook (the stand-in for INT 1Ch) and
+// the exit chain. Everything runs on the program's one thread.
+#pragma once
+#include <cstdint>
+
+#include "pc/machine.h"
+
+namespace pc {
+
+// Starts the virtual PC for this program. Settings come from the
+// environment only (PELLAVON_*); the program's own command line is left
+// untouched for it to read. Attaches to a hosting launcher when one is
+// there, else opens a front-end of its own. Installs the exit chain and the
+// signal handlers. Call once, first thing in main.
+void boot(const char* programName);
+// The machine the program runs on.
+Machine& machine();
+
+// The poll point. Pumps host events into the keyboard buffer and the mouse
+// driver, calls the tick hook once for every tick that has passed, presents
+// the display when it changed, and, when nothing has happened since the
+// previous call, sleeps until the next tick or host event. Every loop of a
+// program that waits for input or time calls this (directly or through the
+// BIOS keyboard read, the mouse driver or the clock's waits).
+//
+// In a headless run this is also where the key script is fed: a key or
+// click token is delivered here when nothing is pending, and the virtual
+// clock moves on by one tick.
+void pollWait();
+// Like pollWait, but never sleeps (a busy program that lets time and input move).
+void pump();
+
+// The user tick hook: called once for each tick, in order, from pollWait,
+// pump and the waits. nullptr removes it.
+using TickHook = void (*)();
+void setTickHook(TickHook hook);
+TickHook tickHook();
+
+// Exit chain: procedures run last-added first on every way out (normal
+// return from main, halt, run-time error, SIGINT, SIGTERM, SIGHUP, Quit
+// from the front-end); then the front-end is restored.
+using ExitProc = void (*)();
+void addExitProc(ExitProc proc);
+// Ends the program with a code through the exit chain (DOS halt).
+[[noreturn]] void halt(int code);
+// Ends the program with a run-time error: the exit chain runs, a
+// "Runtime error N" line goes to standard error, the exit code is N.
+[[noreturn]] void runError(int code);
+
+// Marks the display as changed so the next poll presents it. Writes through
+// the BIOS and the planar layer mark it themselves; a program that writes
+// text memory through a pointer calls this when a screen is done.
+void displayChanged();
+
+}  // namespace pc

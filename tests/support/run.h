@@ -1,0 +1,39 @@
+// Helpers for scenario tests: run a built program with a given environment
+// and read what it leaves behind.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct RunResult {
+    int exitCode = -1;      // exit status, or 128 + signal
+    std::string out, err;   // standard output and error
+};
+
+// Runs PELLAVON_BIN_DIR/program with args in cwd. env adds to (or, with an
+// empty value, removes from) the test's environment; PELLAVON_VIDEO
+// defaults to headless. stdinText is fed to standard input.
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::map<std::string, std::string>& env, const std::string& cwd = ".",
+                     const std::string& stdinText = "");
+
+// A fresh empty directory under the system's temporary directory, removed
+// when the object goes.
+struct TempDir {
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string path;
+    std::string operator/(const std::string& name) const { return path + "/" + name; }
+};
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+bool fileExists(const std::string& path);
+std::string binPath(const std::string& program);
+std::string sourcePath(const std::string& relative);
+
+}  // namespace testsupport
