@@ -130,6 +130,17 @@ struct Machine {
 
     uint32_t frameSerial = 0;         // bumped by a program when the shown picture may have changed
     HostEventRing input;
+
+    // Headless key script (PELLAVON_KEYS). Kept here so a chain of programs
+    // on one hosted machine reads one script: each program goes on where the
+    // one before it stopped.
+    static constexpr uint32_t SCRIPT_CAPACITY = 65536;
+    bool scriptLoaded = false;
+    uint32_t scriptLength = 0;
+    uint32_t scriptPos = 0;           // byte offset of the next token
+    uint32_t scriptHoldTicks = 0;     // wait:N still to run, or a click's settling tick
+    uint32_t idleTicksAfterScript = 0;
+    char script[SCRIPT_CAPACITY] = {};
 };
 
 }  // namespace pc
