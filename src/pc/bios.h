@@ -2,7 +2,17 @@
 #pragma once
 #include <cstdint>
 
+#include "pc/machine.h"
+
 namespace pc::bios {
+
+// Puts a machine as it stands after power-on: mode 3 (7 on mda/hercules)
+// with blank text memory, the data area filled, an empty keyboard buffer.
+// The clock is left to the caller.
+void powerOn(Machine& m, MachineKind kind, MouseKind mouse);
+// The mode set of setVideoMode on a given machine, without marking it as
+// set by the program (power-on, tests).
+void setMode(Machine& m, uint8_t mode);
 
 // --- Data area (segment 0040h) ---
 uint8_t bdaByte(uint16_t offset);
@@ -62,5 +72,7 @@ uint8_t shiftState();
 // Puts a key word into the buffer as the keyboard interrupt would; false
 // when the buffer (15 keys) is full.
 bool keyStuff(uint16_t word);
+// True when no key waits (never pumps, never feeds the script).
+bool keyBufferEmpty();
 
 }  // namespace pc::bios

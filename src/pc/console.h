@@ -16,5 +16,7 @@ bool write(const void* bytes, size_t n);
 bool write(std::string_view s);
 // True when DOS standard output is a file or pipe on the host.
 bool redirected();
+// Tests: force the answer of redirected() (1 yes, 0 no, -1 ask the host).
+void resetForTest(int redirectedState);
 
 }  // namespace pc::console

@@ -105,6 +105,9 @@ uint16_t setFileTime(Handle h, uint16_t date, uint16_t time);
 // Function 44h AL=00h: device information; bit 7 set for a device, and for
 // the printer bit 6 clear while it is not ready to take output.
 uint16_t deviceInfo(Handle h, uint16_t& info);
+// Function 44h AL=01h: for a device, bit 5 sets raw mode (the stream is
+// never translated here, so it is only kept); ERR_INVALID_FUNCTION for a file.
+uint16_t setDeviceInfo(Handle h, uint16_t info);
 
 uint16_t removeFile(const char* path);
 uint16_t renameFile(const char* from, const char* to);   // also replaces an existing `to` (host rename)
@@ -124,7 +127,8 @@ struct DriveInfo {
 // free space is the preset size less the cluster-rounded sizes of what the
 // disk holds.
 uint16_t driveInfo(uint8_t drive, DriveInfo& info);
-// The volume label of a drive from the configuration ("" when none).
+// The volume label of a drive (0 = A, 1 = B, ...) from the configuration
+// ("" when none).
 std::string volumeLabel(uint8_t drive);
 
 // --- Disk sets ---
@@ -136,6 +140,11 @@ int diskCount(uint8_t drive);
 int diskIndex(uint8_t drive);
 
 // --- Host side, for the launcher and tests only ---
+// (Re)loads the configuration from these strings instead of PELLAVON_DRIVES,
+// PELLAVON_CWD and PELLAVON_PRINTER (nullptr or "" as if the variable were
+// unset). Closes every open file and search. False when the drive list
+// holds an item it cannot read (the readable items still apply).
+bool configure(const char* drives, const char* cwd, const char* printer = nullptr);
 // The host path a DOS path names (for an existing entry or one to create);
 // empty when it lies on no mapped drive.
 std::string hostPath(const char* dosPath);

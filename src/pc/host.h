@@ -4,6 +4,8 @@
 // front-end of its own, and leaves it as it stood when the program ends.
 #pragma once
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "pc/front.h"
 #include "pc/machine.h"
@@ -13,6 +15,48 @@ namespace pc {
 // Called by boot(): when this process was started by a host, maps the
 // host's machine, sets `front` to a front-end that talks to the host and
 // returns the machine; otherwise returns nullptr and leaves `front` alone.
+// A process that has created a Host and then boots attaches to its own
+// host the same way (the launcher writes its console lines on the one
+// screen).
 Machine* attachToHost(std::unique_ptr<Front>& front);
+
+// True when this process runs attached to a host (after boot).
+bool hosted();
+
+// The host side. One per process.
+class Host {
+public:
+    // Opens the front-end that PELLAVON_VIDEO names (sdl, terminal,
+    // headless; by default a window when a display is there, else the
+    // terminal when standard input and output are terminals, else
+    // headless) and a fresh machine in shared memory, set up from
+    // PELLAVON_MACHINE and PELLAVON_MOUSE, with PELLAVON_KEYS loaded as
+    // the key script of the whole chain. nullptr when that cannot be done;
+    // `error` then says why.
+    static std::unique_ptr<Host> create(const char* title, std::string* error = nullptr);
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    Machine& machine();
+    Front& front();
+
+    // Starts the program argv[0] (a host path) with argv, in cwd (empty:
+    // the host's own), with the host's environment plus envAdditions
+    // ("NAME=VALUE"; "NAME=" removes NAME), attached to this machine.
+    // Services it until it ends: presents its frames, forwards input and
+    // tones. Returns its exit status, 128 + signal when it was killed, -1
+    // when it could not be started (lastError says why; 127 when the
+    // program file could not be executed).
+    int run(const std::vector<std::string>& argv, const std::vector<std::string>& envAdditions = {},
+            const std::string& cwd = {});
+    const std::string& lastError() const;
+
+    struct Impl;
+
+private:
+    explicit Host(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace pc

@@ -32,5 +32,9 @@ uint16_t wordFor(uint8_t scan, uint8_t mods, uint8_t ch = 0);
 // "Ctrl+X", "Shift+Tab", a single printable character. Gives the scan code
 // and modifiers; false for an unknown name.
 bool parseKeyName(std::string_view name, uint8_t& scan, uint8_t& mods, uint8_t& ch);
+// The key of the US layout that types character c (code page 437) and
+// whether it needs Shift (mods SHIFT_LEFT); scan 0 for a character that no
+// key gives. False for control characters.
+bool charKey(uint8_t c, uint8_t& scan, uint8_t& mods);
 
 }  // namespace pc::keys

@@ -13,4 +13,10 @@ uint32_t maxAvail();
 void* getMem(uint32_t size);
 void freeMem(void* block, uint32_t size);
 
+// Sets the budget from the text of PELLAVON_MEMORY (nullptr or empty: the
+// default) and forgets what was drawn. configured() is false when the
+// text was no number of bytes (the default is then in force).
+void configure(const char* value);
+bool configured();
+
 }  // namespace pc::memory

@@ -26,4 +26,9 @@ void state(uint16_t& buttons, int16_t& x, int16_t& y);
 // Function 4: moves the pointer.
 void setPosition(int16_t x, int16_t y);
 
+// The driver's ranges after a reset in a mode (the minimum is 0, 0).
+void rangesForMode(uint8_t mode, int16_t& maxX, int16_t& maxY);
+// Whether the front-end draws the pointer now.
+bool pointerShown();
+
 }  // namespace pc::mouse

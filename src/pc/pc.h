@@ -14,6 +14,10 @@ namespace pc {
 // there, else opens a front-end of its own. Installs the exit chain and the
 // signal handlers. Call once, first thing in main.
 void boot(const char* programName);
+// Starts (or starts again) the layer on a fresh headless machine of the
+// given kind, without reading the environment or installing handlers:
+// for tests and tools. machine() before boot does this with a vga.
+void bootHeadless(MachineKind kind = MachineKind::Vga, MouseKind mouse = MouseKind::On);
 // The machine the program runs on.
 Machine& machine();
 

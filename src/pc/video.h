@@ -8,6 +8,21 @@
 
 namespace pc::video {
 
+// What the BIOS knows of a video mode.
+struct ModeInfo {
+    uint8_t mode;
+    bool text;
+    bool mono;                 // mode 7: monochrome text at B000h
+    uint8_t columns, rows;     // text cells (in graphics modes: of the BIOS font)
+    int width, height;         // pixels
+    uint16_t bytesPerLine;     // graphics: bytes of one scan line (of a plane)
+    uint16_t pageSize;         // data area 0x4C
+    uint16_t segment;          // A000h, B000h or B800h
+    uint8_t bitsPerPixel;      // 1, 2 or 4 (text: 4)
+};
+// False for a mode the layer does not know.
+bool modeInfo(uint8_t mode, ModeInfo& info);
+
 // Text memory of a segment: B800h (colour) or B000h (mono); nullptr for
 // any other. Writes through it are seen at the next present.
 uint8_t* textMemory(uint16_t segment);
@@ -31,12 +46,29 @@ uint8_t planarRead(uint16_t offset);
 // A write to A000h:offset through the write mode, rotate, function, set/
 // reset, bit mask and map mask (write mode 1 stores the latches).
 void planarWrite(uint16_t offset, uint8_t value);
+// The same on a given machine (tests, and the one-pass copies below).
+uint8_t planarRead(Machine& m, uint16_t offset);
+void planarWrite(Machine& m, uint16_t offset, uint8_t value);
+// Copies count bytes of all four planes from `from` to `to` in one pass
+// (write mode 1: each read loads the latches, each write stores them);
+// the write mode is put back afterwards.
+void planarCopy(uint16_t to, uint16_t from, uint16_t count);
 
 // --- Turning the shown picture into colours ---
 // A 6-bit rgbRGB palette code as 0xRRGGBB.
 uint32_t paletteCodeToRgb(uint8_t code);
 // The 16 text colours of a CGA/VGA text mode as 0xRRGGBB (colour 6 brown).
 uint32_t textColourRgb(uint8_t index);
+// The colour a palette register code gives in a mode: 200-line modes
+// (04h-06h, 0Dh, 0Eh, and CGA text) read bits 0-2 as RGB and bit 4 as
+// intensity; the others the full 6-bit code.
+uint32_t colourOfCode(uint8_t mode, uint8_t code);
+// Whether the adapter has palette registers (EGA, VGA).
+bool hasAttributeController(const Machine& m);
+// Foreground and background of a text attribute as 0xRRGGBB on this
+// machine: through the palette on EGA/VGA, CGA colours otherwise,
+// monochrome meanings in mode 7. Bit 7 (blink) is left to the caller.
+void textColours(const Machine& m, uint8_t attr, uint32_t& fg, uint32_t& bg);
 // Size in pixels of a graphics mode's picture; false for text modes.
 bool graphicsSize(uint8_t mode, int& width, int& height);
 // The shown page of a graphics mode as 0xFFRRGGBB pixels, width x height

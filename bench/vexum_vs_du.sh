@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# vexum against GNU du over the same tree: `vexum X:\ /A /ND` and
+# `du -s --apparent-size`, warm cache, best of several runs each, with the
+# peak resident memory of each (/usr/bin/time). Also runs vexum on a tenth of the tree, so
+# memory that grew with the tree would show.
+#
+#   bench/vexum_vs_du.sh [TREE]      TREE: an existing directory to measure
+#
+# Without TREE a tree of 100,000 files (10 x 10 directories of 1,000 files
+# of assorted sizes) is made in a temporary directory and removed after.
+# VEXUM names the program (default: build/release/bin/vexum; build it with
+# `cmake --preset release && cmake --build --preset release --target vexum`).
+# RUNS sets the number of timed runs of each (default 5).
+set -euo pipefail
+repo="$(cd "$(dirname "$0")/.." && pwd)"
+vexum="${VEXUM:-$repo/build/release/bin/vexum}"
+runs="${RUNS:-5}"
+if [[ ! -x "$vexum" ]]; then
+  echo "no vexum at $vexum (set VEXUM or build the release preset)" >&2
+  exit 1
+fi
+if [[ ! -x /usr/bin/time ]]; then
+  echo "needs /usr/bin/time (Debian package: time)" >&2
+  exit 1
+fi
+
+tree="${1:-}"
+made=""
+if [[ -z "$tree" ]]; then
+  tree="$(mktemp -d "${TMPDIR:-/tmp}/vexum-bench.XXXXXX")"
+  made="$tree"
+  trap 'rm -rf "$made"' EXIT
+  echo "making 100,000 files in $tree ..."
+  for a in $(seq -w 0 9); do
+    for b in $(seq -w 0 9); do
+      d="$tree/D$a/S$b"
+      mkdir -p "$d"
+      # Sizes from 0 to about 40 KB, different in every directory.
+      (cd "$d" && seq -f 'F%04g.DAT' 1 500 | xargs truncate -s "$((10#$a * 4000 + 10#$b * 37))" &&
+        seq -f 'G%04g.TXT' 1 500 | xargs truncate -s "$((10#$b * 411 + 1))")
+    done
+  done
+fi
+tree="$(cd "$tree" && pwd)"
+files=$(find "$tree" -type f | wc -l)
+first="$(find "$tree" -mindepth 1 -maxdepth 1 -type d | sort | head -1)"
+
+vexum_env=(env PELLAVON_VIDEO=headless "PELLAVON_DRIVES=X=$tree" 'PELLAVON_CWD=X:\')
+run_vexum() { "${vexum_env[@]}" "$vexum" "$1" /A /ND; }   # $1: the DOS path to scan
+run_du() { du -s --apparent-size "$tree"; }
+
+# Best wall time in seconds over $runs runs.
+best_time() {
+  local best="" s e t
+  for _ in $(seq "$runs"); do
+    s=$EPOCHREALTIME
+    "$@" >/dev/null 2>&1
+    e=$EPOCHREALTIME
+    t=$(awk -v s="$s" -v e="$e" 'BEGIN { printf "%.4f", e - s }')
+    if [[ -z "$best" ]] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best="$t"; fi
+  done
+  echo "$best"
+}
+# Peak resident memory in KB of one run.
+peak_rss() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1; }
+
+# Warm the cache and check that both see the tree.
+run_du >/dev/null
+run_vexum 'X:\' >/dev/null
+summary="$(run_vexum 'X:\' | tr -d '\r' | grep ' bytes in ' || true)"
+echo "tree: $tree ($files files)"
+echo "vexum: ${summary%%  *}"
+echo "du:    $(run_du | cut -f1) bytes"
+
+sub="X:\\$(basename "$first")"
+vt=$(best_time run_vexum 'X:\')
+dt=$(best_time run_du)
+st=$(best_time run_vexum "$sub")
+vr=$(peak_rss "${vexum_env[@]}" "$vexum" 'X:\' /A /ND)
+dr=$(peak_rss du -s --apparent-size "$tree")
+sr=$(peak_rss "${vexum_env[@]}" "$vexum" "$sub" /A /ND)
+
+printf '%-36s %9s %14s\n' "" "best (s)" "peak RSS (KB)"
+printf '%-36s %9s %14s\n' "vexum X:\\ /A /ND" "$vt" "$vr"
+printf '%-36s %9s %14s\n' "du -s --apparent-size" "$dt" "$dr"
+printf '%-36s %9s %14s\n' "vexum $sub /A /ND (a tenth)" "$st" "$sr"
+awk -v v="$vt" -v d="$dt" 'BEGIN { if (d > 0) printf "ratio vexum/du: %.2f\n", v / d }'

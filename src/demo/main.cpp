@@ -1,0 +1,75 @@
+// pcdemo: shows what the virtual PC can do. F2 or Tab switches between the
+// text page and the picture, Esc leaves.
+#include "demo/picture.h"
+#include "pc/bios.h"
+#include "pc/mouse.h"
+#include "pc/pc.h"
+
+namespace {
+
+uint8_t gStartMode = 3;
+
+void restoreMode() { pc::bios::setVideoMode(gStartMode); }
+
+}  // namespace
+
+int main() {
+    pc::boot("pcdemo");
+    gStartMode = pc::bios::videoMode();
+    bool mono = gStartMode == 7;
+    pc::addExitProc(restoreMode);
+
+    uint16_t buttons = 0;
+    bool mouse = pc::mouse::vectorSet() && pc::mouse::vectorFirstByte() != 0xCF && pc::mouse::reset(buttons) == 0xFFFF;
+    if (mouse) pc::mouse::show();
+
+    bool picture = false;
+    demo::InputShown shown;
+    demo::drawTextPage(mono);
+    demo::drawTextInput(shown, mono);
+    for (;;) {
+        bool changed = false;
+        uint16_t word;
+        if (pc::bios::keyPeek(word)) {
+            word = pc::bios::keyRead();
+            shown.key = word;
+            changed = true;
+            if (word == 0x011B) break;
+            if (word == 0x3C00 || word == 0x0F09) {
+                picture = !picture;
+                if (mouse) pc::mouse::hide();
+                if (picture && !demo::drawPicture()) picture = false;
+                if (!picture) {
+                    pc::bios::setVideoMode(mono ? 7 : 3);
+                    demo::drawTextPage(mono);
+                }
+                if (mouse) {
+                    pc::mouse::reset(buttons);
+                    pc::mouse::show();
+                }
+            }
+        }
+        if (changed) {
+            if (picture) demo::drawPictureInput(shown);
+            else demo::drawTextInput(shown, mono);
+            changed = false;
+        }
+        if (mouse) {
+            uint16_t b;
+            int16_t x, y;
+            pc::mouse::state(b, x, y);
+            if (b != shown.buttons || x != shown.mouseX || y != shown.mouseY) {
+                shown.buttons = b;
+                shown.mouseX = x;
+                shown.mouseY = y;
+                changed = true;
+            }
+        }
+        if (changed) {
+            if (picture) demo::drawPictureInput(shown);
+            else demo::drawTextInput(shown, mono);
+        }
+        pc::pollWait();
+    }
+    return 0;
+}

@@ -1,0 +1,138 @@
+#include "dirreport/scan.h"
+
+#include <cstring>
+
+#include "dirreport/lines.h"
+
+namespace dirreport {
+
+namespace {
+
+using pc::dos::FindData;
+using Path = pc::String255;
+
+constexpr uint8_t FILES_ONLY = pc::dos::ATTR_READONLY | pc::dos::ATTR_HIDDEN | pc::dos::ATTR_SYSTEM |
+                               pc::dos::ATTR_ARCHIVE;
+constexpr uint8_t WITH_DIRECTORIES = FILES_ONLY | pc::dos::ATTR_DIRECTORY;
+constexpr uint8_t IS_DIR_OR_LABEL = pc::dos::ATTR_DIRECTORY | pc::dos::ATTR_VOLUME;
+
+bool isFile(const FindData& f) { return (f.attr & IS_DIR_OR_LABEL) == 0; }
+
+// Starts a search and steps over "." and "..", which a subdirectory's
+// "*.*" always begins with.
+uint16_t firstEntry(const DirOps& ops, const char* pattern, uint8_t attr, FindData& f) {
+    uint16_t rc = ops.findFirst(ops.ctx, pattern, attr, f);
+    if (rc == 0 && std::strcmp(f.name, ".") == 0) {
+        rc = ops.findNext(ops.ctx, f);
+        if (rc == 0 && std::strcmp(f.name, "..") == 0) rc = ops.findNext(ops.ctx, f);
+    }
+    return rc;
+}
+
+bool writeEntry(Scanner& s, const FindData& f) {
+    if (s.wideListing) return wideEntry(*s.out, f.name);
+    return printLine(*s.out, fileLine(f, s.clusterSize));
+}
+
+}  // namespace
+
+void addToTotals(RunTotals& t, uint64_t size, uint32_t clusterSize) {
+    t.totalBytes += size;
+    if (size > 0) {
+        t.totalOccupied += roundUp(size, clusterSize);
+        t.totalFd += roundUp(size, FD_UNIT);
+        t.totalDd += roundUp(size, DD_UNIT);
+        t.totalHd += roundUp(size, HD_UNIT);
+    }
+}
+
+void addToDirTotals(DirTotals& d, uint64_t size, uint32_t clusterSize) {
+    d.dirBytes += size;
+    if (size > 0) {
+        d.dirOccupied += roundUp(size, clusterSize);
+        d.dirFd += roundUp(size, FD_UNIT);
+        d.dirDd += roundUp(size, DD_UNIT);
+        d.dirHd += roundUp(size, HD_UNIT);
+    }
+}
+
+bool flatScan(Scanner& s, std::string_view mask) {
+    Output& out = *s.out;
+    Path pattern(mask);
+    FindData f;
+    bool headed = false;
+    for (uint16_t rc = s.ops.findFirst(s.ops.ctx, pattern.c_str(), FILES_ONLY, f); rc == 0;
+         rc = s.ops.findNext(s.ops.ctx, f)) {
+        if (s.showFiles) {
+            if (!headed) {
+                headed = true;
+                if (!printLine(out, "") || !printLine(out, mask) ||
+                    (!s.wideListing && !printLine(out, COLUMN_HEADING)))
+                    break;
+            }
+            if (isFile(f) && !writeEntry(s, f)) break;
+        }
+        addToTotals(s.totals, f.size, s.clusterSize);
+        if (isFile(f)) ++s.totals.fileCount;
+    }
+    s.ops.findClose(s.ops.ctx, f);
+    if (!out.failed && s.wideListing && s.showFiles) printLine(out, "");
+    return !out.failed;
+}
+
+bool recursiveScan(Scanner& s, std::string_view mask) {
+    Output& out = *s.out;
+    // The directory part ends in its last backslash; a mask that never
+    // expanded ("Q:FOO" on a missing drive) keeps at least its drive.
+    size_t cut = mask.rfind('\\');
+    if (cut == std::string_view::npos) cut = mask.find(':');
+    std::string_view dirPart = mask.substr(0, cut == std::string_view::npos ? 0 : cut + 1);
+    std::string_view filePattern = mask.substr(dirPart.size());
+    Path pattern(mask);
+    DirTotals d;
+    bool maskWritten = false;
+
+    FindData f;
+    for (uint16_t rc = firstEntry(s.ops, pattern.c_str(), pc::dos::ATTR_ALL, f); rc == 0;
+         rc = s.ops.findNext(s.ops.ctx, f)) {
+        bool listed = (f.attr & IS_DIR_OR_LABEL) != IS_DIR_OR_LABEL;
+        if (listed && (s.showFiles || s.perDirReport) && !maskWritten) {
+            maskWritten = true;
+            if (!printLine(out, mask)) break;
+        }
+        if (listed && s.showFiles && !writeEntry(s, f)) break;
+        addToTotals(s.totals, f.size, s.clusterSize);
+        addToDirTotals(d, f.size, s.clusterSize);
+        if (isFile(f)) {
+            ++s.totals.fileCount;
+            ++d.dirCount;
+        }
+    }
+    s.ops.findClose(s.ops.ctx, f);
+    if (out.failed) return false;
+
+    if (d.dirCount > 0) {
+        if (s.totalDirReport && !writeDirLine(out, mask, d)) return false;
+        if (s.perDirReport && !writePerDirReport(out, d, s.showFiles || s.wideListing)) return false;
+        if (s.wideListing && s.showFiles && !printLine(out, "")) return false;
+        if ((s.showFiles || s.perDirReport) && !printLine(out, "")) return false;
+    }
+
+    Path all(dirPart);
+    all += "*.*";
+    for (uint16_t rc = firstEntry(s.ops, all.c_str(), WITH_DIRECTORIES, f); rc == 0;
+         rc = s.ops.findNext(s.ops.ctx, f)) {
+        if (!(f.attr & pc::dos::ATTR_DIRECTORY)) continue;
+        size_t nameLen = std::strlen(f.name);
+        if (dirPart.size() + nameLen + 1 + filePattern.size() > MAX_DOS_PATH) continue;
+        Path sub(dirPart);
+        sub += f.name;
+        sub += '\\';
+        sub += filePattern;
+        if (!recursiveScan(s, sub)) break;
+    }
+    s.ops.findClose(s.ops.ctx, f);
+    return !out.failed;
+}
+
+}  // namespace dirreport

@@ -1,0 +1,110 @@
+#include "dirreport/vexum.h"
+
+namespace dirreport {
+
+namespace {
+
+const std::string_view HELP_LINES[] = {
+    "Syntax:  VEXUM [filemasks] [/A] [/ND] [/R] [/DD|/HD|/FD] [/DR] [/P] [/H]",
+    "",
+    "Parameters:",
+    " filemasks - wildcard file mask(s) of files to scan",
+    "        /A - Scan all directories stemming from the specified one",
+    "       /ND - No directory information (don't display files)",
+    "        /R - Give a size report for each directory scanned",
+    "       /DD - Show how much space files would occupy on a double density drive",
+    "       /HD - Show how much space files would occupy on a high density drive",
+    "       /FD - Show how much space files would occupy on a fixed disk",
+    "       /DR - Total Directory Report",
+    "        /W - Wide listing of files",
+    "        /P - Pause after a full screen",
+    "        /H - (or /?) This help screen",
+    "",
+    "Vexum comes with your copy of Pellavon, the disk magazine from Zentrova.",
+    "Suggestions for the next version are welcome at the Pellavon editors' desk.",
+};
+
+}  // namespace
+
+Line titleLine() {
+    constexpr std::string_view name = "Vexum v1.2";
+    constexpr std::string_view notice = "A Pellavon utility - (C) Zentrova";
+    Line s = name;
+    s += padRight("", 79 - int(name.size() + notice.size()));
+    s += notice;
+    return s;
+}
+
+namespace {
+
+uint8_t driveNumber(char letter) {
+    if (letter >= 'A' && letter <= 'Z') return uint8_t(letter - 'A' + 1);
+    if (letter >= 'a' && letter <= 'z') return uint8_t(letter - 'a' + 1);
+    return 0xFF;  // no drive at all: the services answer for none
+}
+
+int finish(const Output& out) { return out.failed ? EXIT_WRITE_FAILED : 0; }
+
+}  // namespace
+
+int runReport(std::span<const std::string_view> args, const Services& m) {
+    if (m.speakerOff) m.speakerOff(m.ctx);
+    Output out;
+    out.ops = m.output;
+    setScreenSize(out, m.columnsByte, m.rowsMinusOneByte);
+
+    Options opt = parseOptions(buildOptionText(args));
+    MaskSet masks = collectMasks(args, m.paths);
+    pc::String255 maskList = buildMaskList(masks);
+
+    uint32_t clusterSize = opt.clusterSize;
+    if (clusterSize == 0 && !m.clusterSizeOf(m.ctx, driveNumber(char(maskList.at1(1))), clusterSize))
+        clusterSize = 0;  // reported as "Error Reading Disk"
+
+    if (!printLine(out, "") || !printLine(out, titleLine()) || !printLine(out, "")) return finish(out);
+
+    if (opt.help) {
+        out.pauseOnFullScreen = true;
+        for (std::string_view line : HELP_LINES)
+            if (!printLine(out, line)) break;
+        return finish(out);
+    }
+
+    Scanner s;
+    s.out = &out;
+    s.ops = m.dirs;
+    s.showFiles = !opt.noFiles || opt.wideListing;
+    s.wideListing = opt.wideListing;
+    s.perDirReport = opt.perDirReport;
+    s.totalDirReport = opt.totalDirReport;
+    s.clusterSize = clusterSize;
+    out.pauseOnFullScreen = opt.pauseOnFullScreen;
+    bool recurse = opt.recurseAll;
+
+    Line sizeFor = "Size report for ";
+    sizeFor += maskList;
+    if (!printLine(out, sizeFor)) return finish(out);
+    if (recurse || opt.totalDirReport) {
+        if (!printLine(out, "Scanning across all sub-directories ...") || !printLine(out, ""))
+            return finish(out);
+    }
+    if (opt.totalDirReport) {
+        s.showFiles = false;
+        s.perDirReport = false;
+        recurse = true;
+        if (!printLine(out, "") || !printLine(out, DIR_REPORT_HEADING)) return finish(out);
+    }
+
+    for (int i = 0; i < masks.count; ++i) {
+        std::string_view mask = masks.masks[i].view();
+        if (!(recurse ? recursiveScan(s, mask) : flatScan(s, mask))) return finish(out);
+    }
+
+    DriveFigures drive;
+    Mask last = masks.masks[masks.count - 1];
+    if (!m.driveFiguresOf(m.ctx, driveNumber(char(last.at1(1))), drive)) drive = {};
+    writeSummary(out, s.totals, clusterSize, drive);
+    return finish(out);
+}
+
+}  // namespace dirreport

@@ -1,0 +1,96 @@
+// The batch interpreter of the launcher: carries out GO1.BAT and the
+// issue's own batch files the way COMMAND.COM does for the lines the shell
+// writes: echo, a drive line, cd, pause, cls, rem, call, a program looked
+// up as NAME.COM, NAME.EXE, NAME.BAT in the current directory, and go,
+// which starts the chain again.
+//
+// It works over BatchHost, so a test can give it a fake machine. Only files
+// found on the DOS drives are ever run; no line reaches a host shell.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace launcher {
+
+// How a program run ended.
+struct RunResult {
+    enum Kind : uint8_t { Exited, Killed, NotExecutable } kind = Exited;
+    int code = 0;            // exit code (Exited) or signal number (Killed)
+};
+
+struct BatchHost {
+    virtual ~BatchHost() = default;
+    // Console: code page 437 bytes on the machine's screen.
+    virtual void write(std::string_view text) = 0;
+    // Waits for a key and returns its BIOS word.
+    virtual uint16_t waitKey() = 0;
+    virtual void clearScreen() = 0;
+    // DOS state: drive letters A..Z.
+    virtual char currentDrive() = 0;
+    virtual bool setDrive(char letter) = 0;                  // false: no such drive
+    // Current directory of a drive as "A:\DIR"; empty for no such drive.
+    virtual std::string currentDirectory(char letter) = 0;
+    virtual bool changeDirectory(const std::string& path) = 0;
+    // The full DOS path of a path relative to the current drive and
+    // directory (upper case, "..", "." resolved); empty when invalid.
+    virtual std::string fullPath(const std::string& path) = 0;
+    // True when a regular file is there (no wildcards).
+    virtual bool fileExists(const std::string& dosPath) = 0;
+    virtual bool readFile(const std::string& dosPath, std::string& bytes) = 0;
+    // Runs the program file with its argument words; the current DOS drive
+    // and directory are the child's.
+    virtual RunResult run(const std::string& dosPath, const std::vector<std::string>& args) = 0;
+    // True when the person at the host asked to end (window closed).
+    virtual bool quitRequested() { return false; }
+};
+
+// What a batch file asked for when it ended.
+struct BatchOutcome {
+    bool go = false;                   // a go line: start the chain again
+    std::vector<std::string> goArgs;   // its argument words (the shell's switches)
+    bool quit = false;                 // the host asked to end
+};
+
+class BatchInterpreter {
+public:
+    explicit BatchInterpreter(BatchHost& host) : host_(host) {}
+
+    // Carries out a batch file with parameters %1..%9. A batch started from
+    // another one without call takes its place, as on DOS.
+    BatchOutcome runBatch(const std::string& dosPath, const std::vector<std::string>& params);
+
+    // Echo state: batch lines are shown before they run while echo is on.
+    // Starts off, as the outside batch file switched it off.
+    bool echoOn = false;
+
+    // Texts of the interpreter, as COMMAND.COM gives them.
+    static constexpr std::string_view PAUSE_PROMPT = "Press any key to continue . . .";
+    static constexpr std::string_view BAD_COMMAND = "Bad command or file name";
+    static constexpr std::string_view INVALID_DIRECTORY = "Invalid directory";
+    static constexpr std::string_view INVALID_DRIVE = "Invalid drive specification";
+    static constexpr std::string_view EXEC_FAILURE = "EXEC failure";
+
+private:
+    struct Frame;
+    enum class Step { Next, Transfer, Go, Quit };
+    Step execute(std::string_view line, Frame& frame, BatchOutcome& out, std::string& transferPath,
+                 std::vector<std::string>& transferArgs, int depth);
+    BatchOutcome runFrame(std::string path, std::vector<std::string> params, int depth);
+    void say(std::string_view line);
+    std::string prompt();
+    // Finds the file a command word names: "" when there is none.
+    std::string findProgram(const std::string& word);
+
+    BatchHost& host_;
+};
+
+// The console line for a program that was killed: its name and the reason.
+std::string crashMessage(std::string_view program, int signal);
+// Splits a command tail into argument words (spaces and tabs separate).
+std::vector<std::string> splitWords(std::string_view tail);
+// Replaces %0..%9 by the parameters and %% by %.
+std::string substituteParams(std::string_view line, const std::vector<std::string>& params);
+
+}  // namespace launcher

@@ -1,0 +1,55 @@
+#include "launcher/chain.h"
+
+namespace launcher {
+
+namespace {
+
+std::string batchPath(ChainHost& host) {
+    std::string dir = host.currentDirectory(host.currentDrive());
+    if (dir.empty()) return "";
+    return dir + (dir.back() == '\\' ? "" : "\\") + "GO1.BAT";
+}
+
+}  // namespace
+
+ChainStats runChain(ChainHost& host, std::vector<std::string> switches) {
+    ChainStats stats;
+    BatchInterpreter batch(host);
+    for (;;) {
+        if (host.quitRequested()) {
+            stats.quit = true;
+            return stats;
+        }
+        // An old GO1.BAT must not run again when the shell writes none.
+        std::string go1 = batchPath(host);
+        if (!go1.empty() && host.fileExists(go1)) host.removeFile(go1);
+
+        RunResult r = host.runShell(switches);
+        ++stats.shellRuns;
+        if (r.kind == RunResult::Killed) {
+            host.write("\r\n" + crashMessage("QRX", r.code) + "\r\n");
+        } else if (r.kind == RunResult::NotExecutable) {
+            host.write(BatchInterpreter::EXEC_FAILURE);
+            host.write("\r\n");
+            return stats;
+        }
+        if (host.quitRequested()) {
+            stats.quit = true;
+            return stats;
+        }
+        // The shell writes GO1.BAT in its current directory, which is the
+        // one it was started in (a disk swap changes the disk, not the path).
+        go1 = batchPath(host);
+        if (go1.empty() || !host.fileExists(go1)) return stats;
+        ++stats.batches;
+        BatchOutcome out = batch.runBatch(go1, switches);
+        if (out.quit) {
+            stats.quit = true;
+            return stats;
+        }
+        if (!out.go) return stats;
+        switches = out.goArgs;
+    }
+}
+
+}  // namespace launcher

@@ -1,0 +1,28 @@
+// The chain the outside batch file ran: start the shell, carry out the
+// GO1.BAT it leaves behind, and start again when GO1.BAT says go.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "launcher/batch.h"
+
+namespace launcher {
+
+struct ChainHost : BatchHost {
+    // Runs the shell in the current DOS drive and directory with its switches.
+    virtual RunResult runShell(const std::vector<std::string>& switches) = 0;
+    virtual bool removeFile(const std::string& dosPath) = 0;
+};
+
+struct ChainStats {
+    int shellRuns = 0;
+    int batches = 0;
+    bool quit = false;       // ended by the host, not by the issue
+};
+
+// Runs the chain until a GO1.BAT without a go line has been carried out,
+// or the shell leaves no GO1.BAT. switches become %1, %2, %3 of GO1.BAT;
+// a go line's words are the switches of the next round.
+ChainStats runChain(ChainHost& host, std::vector<std::string> switches);
+
+}  // namespace launcher

@@ -1,0 +1,96 @@
+#include "launcher/options.h"
+
+namespace launcher {
+
+const char* const USAGE =
+    "Usage: pellavon [options] [ISSUE-DIR] [/switches for the shell]\n"
+    "Opens an issue of Pellavon: starts the issue shell, runs the programs it\n"
+    "asks for and comes back to it, on one screen.\n"
+    "\n"
+    "ISSUE-DIR is an issue disk (a folder with STATUS.QRY) or a folder of disks\n"
+    "DISK1, DISK2, ...; without it, the sample issue. It becomes drive A; drive\n"
+    "C is a folder of yours for installs ($XDG_DATA_HOME/pellavon/c). An issue\n"
+    "that cannot be written is read from a working copy.\n"
+    "\n"
+    "  --video=sdl|terminal|headless   where to show the machine\n"
+    "  --machine=vga|ega|ega64|mcga|cga|hercules|mda\n"
+    "  --mouse=on|off|iret\n"
+    "  --media=360k|720k|1.2m|1.44m|hd the kind of the issue's disks\n"
+    "  --help, --version\n"
+    "\n"
+    "Shell switches: /C text screen, /CM monochrome colours, /M, /H, /V, /E\n"
+    "display kinds, /K no mouse. At most three.\n";
+
+namespace {
+
+bool oneOf(const std::string& v, std::initializer_list<const char*> allowed) {
+    for (const char* a : allowed)
+        if (v == a) return true;
+    return false;
+}
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return s;
+}
+
+}  // namespace
+
+Options parseOptions(const std::vector<std::string>& args, bool (*isDirectory)(const std::string&)) {
+    Options o;
+    bool optionsEnd = false;
+    for (const std::string& a : args) {
+        if (!optionsEnd && a == "--") {
+            optionsEnd = true;
+            continue;
+        }
+        if (!optionsEnd && a.rfind("--", 0) == 0) {
+            size_t eq = a.find('=');
+            std::string key = a.substr(0, eq), value = eq == std::string::npos ? "" : a.substr(eq + 1);
+            if (key == "--help") o.help = true;
+            else if (key == "--version") o.version = true;
+            else if (key == "--video" && oneOf(value, {"sdl", "terminal", "headless"}))
+                o.settings.push_back("PELLAVON_VIDEO=" + value);
+            else if (key == "--machine" && oneOf(value, {"vga", "ega", "ega64", "mcga", "cga", "hercules", "mda"}))
+                o.settings.push_back("PELLAVON_MACHINE=" + value);
+            else if (key == "--mouse" && oneOf(value, {"on", "off", "iret"}))
+                o.settings.push_back("PELLAVON_MOUSE=" + value);
+            else if (key == "--media" && oneOf(value, {"360k", "720k", "1.2m", "1.44m", "hd"}))
+                o.media = value;
+            else if (oneOf(key, {"--video", "--machine", "--mouse", "--media"}))
+                o.error = "bad value for " + key + ": \"" + value + "\"";
+            else
+                o.error = "unknown option " + a;
+            if (!o.error.empty()) return o;
+            continue;
+        }
+        // A slash and no further slash is a shell switch, unless it names
+        // a folder ("/srv" is a folder, "/C" is not).
+        bool switchLike = !a.empty() && a[0] == '/' && a.find('/', 1) == std::string::npos;
+        if (switchLike && !(o.issueDir.empty() && isDirectory(a))) {
+            o.switches.push_back(a);
+        } else if (o.issueDir.empty() && o.switches.empty()) {
+            o.issueDir = a;
+        } else {
+            o.error = o.issueDir.empty() ? "the issue folder comes before the shell's switches: " + a
+                                         : "one issue at a time: " + a;
+            return o;
+        }
+    }
+    if (o.switches.size() > 3) o.error = "the shell takes at most three switches";
+    return o;
+}
+
+std::vector<std::string> shellSwitches(const std::vector<std::string>& given, bool shellHasGraphics) {
+    std::vector<std::string> out = given;
+    if (shellHasGraphics) return out;
+    // Any of the display switches decides the screen itself.
+    for (const std::string& s : given)
+        for (const char* d : {"/C", "/M", "/H", "/V", "/E"})
+            if (upper(s).find(d) != std::string::npos) return out;
+    out.insert(out.begin(), "/C");
+    return out;
+}
+
+}  // namespace launcher

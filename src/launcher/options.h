@@ -1,0 +1,26 @@
+// The launcher's command line: pellavon [options] [ISSUE-DIR] [/switches]
+#pragma once
+#include <string>
+#include <vector>
+
+namespace launcher {
+
+struct Options {
+    std::string issueDir;                // empty: the sample issue beside the launcher
+    std::vector<std::string> switches;   // for the shell, %1 %2 %3 of GO1.BAT
+    std::vector<std::string> settings;   // "PELLAVON_VIDEO=sdl", ... for the machine
+    std::string media;                   // the issue disks' kind; empty: chosen from their size
+    bool help = false, version = false;
+    std::string error;                   // set when the command line is wrong
+};
+
+// isDirectory tells a host path ("/srv/issue") from a shell switch ("/C").
+Options parseOptions(const std::vector<std::string>& args, bool (*isDirectory)(const std::string&));
+
+// The shell's switches with what the launcher adds: "/C" in front while
+// the shell has no graphics screens, unless a display switch is given.
+std::vector<std::string> shellSwitches(const std::vector<std::string>& given, bool shellHasGraphics);
+
+extern const char* const USAGE;
+
+}  // namespace launcher

@@ -1,0 +1,73 @@
+// DOS standard output: the host's file or pipe when redirected, else the
+// terminal's own lines, else the BIOS teletype into text memory.
+#include "pc/console.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "pc/bios.h"
+#include "pc/pc.h"
+#include "pc/runtime_internal.h"
+
+namespace pc::console {
+
+namespace {
+
+int gRedirected = -1;
+
+bool writeAll(int fd, const uint8_t* p, size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;  // EPIPE (SIGPIPE is ignored), ENOSPC, ...
+        }
+        p += w;
+        n -= size_t(w);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool redirected() {
+    if (gRedirected < 0) {
+        struct stat st;
+        gRedirected = (fstat(1, &st) == 0 && (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)))
+                          ? 1
+                          : 0;
+    }
+    return gRedirected == 1;
+}
+
+bool write(const void* bytes, size_t n) {
+    const uint8_t* p = static_cast<const uint8_t*>(bytes);
+    if (n == 0) return true;
+    if (redirected()) return writeAll(1, p, n);
+    Machine& m = machine();
+    Front* f = rt::front();
+    if (f && !m.modeSetByProgram && f->writeConsole(p, n)) return true;
+    for (size_t i = 0; i < n; ++i) {
+        if (p[i] == '\t') {
+            // DOS expands a tab to the next multiple of 8 columns.
+            uint8_t row, col;
+            bios::cursorPos(bios::activePage(), row, col);
+            unsigned columns = bios::videoColumns() ? bios::videoColumns() : 80;
+            do {
+                bios::teletype(' ');
+                ++col;
+            } while ((col & 7) != 0 && col < columns);
+        } else {
+            bios::teletype(p[i]);
+        }
+    }
+    return true;
+}
+
+bool write(std::string_view s) { return write(s.data(), s.size()); }
+
+void resetForTest(int redirectedState) { gRedirected = redirectedState; }
+
+}  // namespace pc::console

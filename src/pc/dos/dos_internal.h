@@ -1,0 +1,142 @@
+// Internal state and helpers of the DOS services. Only src/pc/dos and its
+// tests include this.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pc::dos::detail {
+
+// Floppy presets: what DOS reports for those media.
+struct MediaPreset {
+    const char* name;
+    uint32_t clusters;
+    uint16_t bytesPerSector;
+    uint16_t sectorsPerCluster;
+};
+const MediaPreset* findMedia(std::string_view name);   // nullptr for "hd" or unknown
+
+struct Drive {
+    bool mapped = false;
+    std::vector<std::string> disks;     // host directories; the set of a drive
+    const MediaPreset* media = nullptr; // nullptr: the host file system's figures
+    std::string label;                  // upper case, at most 11 bytes
+    std::string cwd;                    // "" at the root, "QRX\\12" below it
+    // Clusters in use on a preset disk; recounted when usedValid is false.
+    bool usedValid = false;
+    uint64_t usedClusters = 0;
+};
+
+struct State {
+    bool configured = false;
+    Drive drives[26];
+    uint8_t current = 2;
+};
+
+// The configuration, read from the environment on first use.
+State& state();
+// Host directory of the disk in a drive ("" for an unmapped drive).
+const std::string& driveRoot(uint8_t drive);
+int diskIn(uint8_t drive);
+// Forget every cached directory listing (the host tree changed under us).
+void invalidateListings();
+// Forget the cached listing of one host directory and the preset usage of
+// the drive it belongs to.
+void touched(const std::string& hostDir, uint8_t drive);
+
+// --- Names ---
+bool validNameChar(uint8_t c);
+// A valid upper-case 8.3 name: 1-8 characters, optionally a dot and 1-3 more.
+bool isValid83(std::string_view name);
+std::string upperAscii(std::string_view s);
+// Host file name (UTF-8) to code page 437; false when some character had
+// no code page 437 form (it is then "_").
+bool hostToCp437(std::string_view host, std::string& out);
+// The 8.3 form a DOS program's name component is looked up under: upper
+// case, name cut to 8 and extension to 3 as DOS parses names.
+std::string normalize83(std::string_view component);
+// Eleven-byte blank-padded form (FCB) of a name or a pattern; '*' fills
+// the rest of its part with '?'.
+void toFcb(std::string_view name, char out[11]);
+bool fcbMatch(const char pattern[11], const char name[11]);
+bool hasWildcards(std::string_view s);
+// DOS packed date and time from host seconds, and back (local time).
+void packTime(int64_t seconds, uint16_t& date, uint16_t& time);
+int64_t unpackTime(uint16_t date, uint16_t time);
+
+// --- Directory listings ---
+struct Entry {
+    std::string host;      // host name
+    char dos[13];          // DOS name, NUL-terminated
+    uint8_t type;          // DT_* of readdir
+};
+struct Listing {
+    std::string dir;       // host directory, no trailing slash (except "/")
+    std::string root;      // host directory of the drive root it lies under
+    std::vector<Entry> entries;   // sorted by DOS name
+    // Host identity when listed, so a changed directory is listed again.
+    uint64_t dev = 0, ino = 0;
+    int64_t mtimeNs = 0;
+    // Real paths of the directories from the root down to this one, for
+    // the link-loop test; filled on first need.
+    mutable bool chainReady = false;
+    mutable std::vector<std::string> chain;
+
+    const Entry* find(std::string_view dosName) const;
+};
+// Gives the entries of one directory (host and type set) their DOS names
+// and sorts them by DOS name. Exposed for tests.
+void assignDosNames(std::vector<Entry>& entries);
+// The listing of a host directory (cached); nullptr when it cannot be read.
+std::shared_ptr<const Listing> listDir(const std::string& dir, const std::string& root);
+
+struct EntryInfo {
+    uint8_t attr = 0;
+    uint64_t size = 0;
+    uint16_t date = 0, time = 0;
+    bool isDir = false;
+};
+// What DOS shows of an entry; false when it is left out (not a file or a
+// directory, a dangling link, or a link to a directory at or above itself).
+bool entryInfo(const Listing& l, const Entry& e, EntryInfo& info);
+bool hostInfo(const std::string& path, EntryInfo& info, std::string_view name);
+
+// --- Path resolution ---
+struct Resolved {
+    uint8_t drive = 0;
+    std::string full;          // the full DOS path
+    std::string canon;         // the same with the DOS names as found
+    std::string parentDir;     // host directory that holds the last component
+    std::string host;          // host path of the last component (existing, or to create)
+    std::string lastDos;       // last component as DOS names it ("" for a root)
+    bool exists = false;
+    bool isRoot = false;
+    EntryInfo info;            // when exists
+};
+// DOS path to host: 0, or ERR_PATH_NOT_FOUND when a directory on the way
+// is missing, ERR_INVALID_DRIVE for an unmapped drive. A missing last
+// component is not an error (exists is false).
+uint16_t resolve(const char* path, Resolved& r);
+
+// A host errno as the DOS error closest to it.
+uint16_t hostError(int e, uint16_t otherwise);
+
+// --- Devices ---
+enum class Device { None, Printer, Nul };
+Device deviceName(std::string_view fullPath);
+
+// --- Space on preset disks ---
+uint32_t clusterBytes(const Drive& d);
+uint64_t clustersFor(uint64_t bytes, uint32_t cluster);
+// Clusters in use on the disk in a preset drive (counted on first need).
+uint64_t usedClusters(uint8_t drive);
+void addUsedClusters(uint8_t drive, int64_t delta);
+
+// --- Handles ---
+void closeDriveHandles(uint8_t drive);
+void closeAllHandles();
+void closeAllSearches();
+
+}  // namespace pc::dos::detail

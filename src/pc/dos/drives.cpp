@@ -1,0 +1,256 @@
+// Drives: the configuration (PELLAVON_DRIVES, PELLAVON_CWD), the current
+// drive, volume labels and disk sets.
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "pc/dos.h"
+#include "pc/dos/dos_internal.h"
+#include "pc/pc.h"
+#include "pc/printer.h"
+
+namespace pc::dos {
+using namespace detail;
+
+namespace detail {
+
+namespace {
+
+const MediaPreset PRESETS[] = {
+    {"360k", 354, 512, 2},
+    {"720k", 713, 512, 2},
+    {"1.2m", 2371, 512, 1},
+    {"1.44m", 2847, 512, 1},
+};
+
+State& rawState() {
+    static State s;
+    return s;
+}
+
+std::vector<std::string> split(std::string_view s, char sep) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (true) {
+        size_t p = s.find(sep, start);
+        out.emplace_back(s.substr(start, p == std::string_view::npos ? std::string_view::npos : p - start));
+        if (p == std::string_view::npos) break;
+        start = p + 1;
+    }
+    return out;
+}
+
+std::string trimSlashes(std::string d) {
+    while (d.size() > 1 && d.back() == '/') d.pop_back();
+    return d;
+}
+
+std::string realPath(const std::string& p) {
+    char buf[PATH_MAX];
+    if (!realpath(p.c_str(), buf)) return {};
+    return buf;
+}
+
+// The DOS path of a host directory below a drive root, one component at a
+// time through the same names find shows; false when some component is
+// not shown to DOS.
+bool dosPathOf(const std::string& root, const std::string& below, std::string& dosPath) {
+    dosPath.clear();
+    std::string dir = root;
+    for (const std::string& comp : split(below, '/')) {
+        if (comp.empty()) continue;
+        auto l = listDir(dir, root);
+        if (!l) return false;
+        const Entry* hit = nullptr;
+        for (const Entry& e : l->entries)
+            if (e.host == comp) hit = &e;
+        if (!hit) return false;
+        if (!dosPath.empty()) dosPath += '\\';
+        dosPath += hit->dos;
+        dir = dir == "/" ? "/" + comp : dir + "/" + comp;
+    }
+    return true;
+}
+
+// Without PELLAVON_CWD: the host's current directory when it lies on a
+// drive, else the root of C (or of the first drive there is).
+void startWhereTheHostIs(State& s) {
+    char buf[PATH_MAX];
+    std::string cwd = getcwd(buf, sizeof buf) ? buf : "";
+    int best = -1;
+    size_t bestLen = 0;
+    std::string bestBelow;
+    for (int d = 0; d < 26 && !cwd.empty(); ++d) {
+        if (!s.drives[d].mapped) continue;
+        std::string root = realPath(driveRoot(uint8_t(d)));
+        if (root.empty()) continue;
+        bool inside = root == "/" || cwd == root || cwd.compare(0, root.size() + 1, root + "/") == 0;
+        if (inside && (best < 0 || root.size() > bestLen)) {
+            best = d;
+            bestLen = root.size();
+            bestBelow = root == "/" ? cwd : cwd.substr(root.size());
+        }
+    }
+    if (best >= 0) {
+        s.current = uint8_t(best);
+        std::string dosPath;
+        // Walk from the configured root, which may itself be a link.
+        if (dosPathOf(driveRoot(uint8_t(best)), bestBelow, dosPath)) s.drives[best].cwd = dosPath;
+        return;
+    }
+    if (s.drives[2].mapped) {
+        s.current = 2;
+        return;
+    }
+    for (int d = 0; d < 26; ++d)
+        if (s.drives[d].mapped) {
+            s.current = uint8_t(d);
+            return;
+        }
+}
+
+bool parseDrives(State& s, std::string_view spec) {
+    bool ok = true;
+    for (const std::string& item : split(spec, ';')) {
+        if (item.find_first_not_of(" \t") == std::string::npos) continue;
+        size_t eq = item.find('=');
+        char letter = eq == 1 ? char(std::toupper(uint8_t(item[0]))) : 0;
+        if (letter < 'A' || letter > 'Z') {
+            ok = false;
+            continue;
+        }
+        std::vector<std::string> parts = split(std::string_view(item).substr(2), ',');
+        Drive d;
+        for (const std::string& dir : split(parts[0], '|'))
+            if (!dir.empty()) d.disks.push_back(trimSlashes(dir));
+        for (size_t i = 1; i < parts.size(); ++i) {
+            const std::string& opt = parts[i];
+            if (opt.rfind("media=", 0) == 0) {
+                std::string m = opt.substr(6);
+                for (char& c : m) c = char(std::tolower(uint8_t(c)));
+                d.media = findMedia(m);
+                if (!d.media && m != "hd" && m != "none") ok = false;
+            } else if (opt.rfind("label=", 0) == 0) {
+                d.label = upperAscii(opt.substr(6));
+                if (d.label.size() > 11) d.label.resize(11);
+            } else {
+                ok = false;
+            }
+        }
+        if (d.disks.empty()) {
+            ok = false;
+            continue;
+        }
+        d.mapped = true;
+        s.drives[letter - 'A'] = std::move(d);
+    }
+    return ok;
+}
+
+void applyCwd(State& s, std::string_view cwd) {
+    if (cwd.size() >= 2 && cwd[1] == ':') {
+        uint8_t d = uint8_t(std::toupper(uint8_t(cwd[0])) - 'A');
+        if (d < 26 && s.drives[d].mapped) s.current = d;
+    }
+    std::string path(cwd);
+    changeDir(path.c_str());
+}
+
+bool configureState(const char* drives, const char* cwd, const char* printerSpec) {
+    closeAllHandles();
+    closeAllSearches();
+    invalidateListings();
+    State& s = rawState();
+    s = State();
+    s.configured = true;
+    bool ok = true;
+    if (drives && *drives) {
+        ok = parseDrives(s, drives);
+    } else {
+        s.drives[2].mapped = true;
+        s.drives[2].disks.push_back("/");
+    }
+    if (cwd && *cwd) applyCwd(s, cwd);
+    else startWhereTheHostIs(s);
+    printer::configure(printerSpec ? printerSpec : "");
+    return ok;
+}
+
+}  // namespace
+
+const MediaPreset* findMedia(std::string_view name) {
+    for (const MediaPreset& m : PRESETS)
+        if (name == m.name) return &m;
+    return nullptr;
+}
+
+State& state() {
+    State& s = rawState();
+    if (!s.configured)
+        configureState(std::getenv("PELLAVON_DRIVES"), std::getenv("PELLAVON_CWD"),
+                       std::getenv("PELLAVON_PRINTER"));
+    return s;
+}
+
+int diskIn(uint8_t drive) {
+    const Drive& d = rawState().drives[drive];
+    int n = int(d.disks.size());
+    if (n <= 1) return 0;
+    return machine().diskIndex[drive] % n;
+}
+
+const std::string& driveRoot(uint8_t drive) {
+    static const std::string none;
+    if (drive >= 26) return none;
+    const Drive& d = rawState().drives[drive];
+    if (!d.mapped || d.disks.empty()) return none;
+    return d.disks[size_t(diskIn(drive))];
+}
+
+}  // namespace detail
+
+bool configure(const char* drives, const char* cwd, const char* printerSpec) {
+    return configureState(drives, cwd, printerSpec);
+}
+
+uint8_t currentDrive() { return state().current; }
+
+bool driveExists(uint8_t drive) { return drive < 26 && state().drives[drive].mapped; }
+
+uint16_t setCurrentDrive(uint8_t drive) {
+    if (!driveExists(drive)) return ERR_INVALID_DRIVE;
+    state().current = drive;
+    return ERR_NONE;
+}
+
+uint16_t currentDir(uint8_t drive, std::string& dir) {
+    State& s = state();
+    uint8_t d = drive == 0 ? s.current : uint8_t(drive - 1);
+    if (!driveExists(d)) return ERR_INVALID_DRIVE;
+    dir = s.drives[d].cwd;
+    return ERR_NONE;
+}
+
+std::string volumeLabel(uint8_t drive) {
+    return driveExists(drive) ? state().drives[drive].label : std::string();
+}
+
+int diskCount(uint8_t drive) {
+    return driveExists(drive) ? int(state().drives[drive].disks.size()) : 0;
+}
+
+int diskIndex(uint8_t drive) { return driveExists(drive) ? diskIn(drive) : 0; }
+
+bool swapDisk(uint8_t drive) {
+    if (diskCount(drive) <= 1) return false;
+    closeDriveHandles(drive);
+    Drive& d = state().drives[drive];
+    machine().diskIndex[drive] = uint8_t((diskIn(drive) + 1) % int(d.disks.size()));
+    d.cwd.clear();
+    d.usedValid = false;
+    return true;
+}
+
+}  // namespace pc::dos

@@ -1,0 +1,258 @@
+// Find first / find next. A search holds the listing of its one directory
+// and the next entry that matches; it is released when it runs out, on
+// findClose, or when findFirst reuses its FindData. Searches that a
+// program leaves half done (DOS keeps no state, so programs do) lose their
+// listing to newer ones and list the directory again if they are resumed.
+#include <algorithm>
+#include <cstring>
+
+#include "pc/dos.h"
+#include "pc/dos/dos_internal.h"
+
+namespace pc::dos {
+using namespace detail;
+
+namespace {
+
+constexpr size_t MAX_SEARCHES = 1024;   // beyond this the oldest is forgotten
+constexpr size_t MAX_LISTINGS = 16;     // searches holding a listing at once
+
+enum Step : size_t { STEP_LABEL = 0, STEP_DOT = 1, STEP_DOTDOT = 2, STEP_ENTRIES = 3 };
+
+struct Found {
+    char name[13] = {};
+    EntryInfo info;
+};
+
+struct Search {
+    bool used = false;
+    uint16_t gen = 0;
+    uint64_t lastUse = 0;
+    std::shared_ptr<const Listing> listing;
+    std::string dir, root;
+    char pattern[11] = {};
+    uint8_t attr = 0;
+    bool volumeOnly = false, atRoot = false;
+    std::string label;       // as find shows it ("" when none)
+    size_t step = 0;         // next step to look at
+    std::string resumeAfter; // DOS name of the last entry looked at
+    Found pending;           // the match findNext returns next
+};
+
+struct Searches {
+    std::vector<Search> slots;
+    uint64_t clock = 0;
+};
+
+Searches& searches() {
+    static Searches s;
+    return s;
+}
+
+std::string parentOf(const std::string& dir) {
+    size_t p = dir.rfind('/');
+    if (p == 0 || p == std::string::npos) return "/";
+    return dir.substr(0, p);
+}
+
+// Only the most recently used searches keep their listings.
+void limitListings() {
+    auto& slots = searches().slots;
+    size_t held = 0;
+    for (auto& s : slots) held += s.used && s.listing;
+    while (held > MAX_LISTINGS) {
+        Search* oldest = nullptr;
+        for (auto& s : slots)
+            if (s.used && s.listing && (!oldest || s.lastUse < oldest->lastUse)) oldest = &s;
+        oldest->listing.reset();
+        --held;
+    }
+}
+
+bool wanted(const Search& s, const EntryInfo& info) {
+    uint8_t special = info.attr & (ATTR_HIDDEN | ATTR_SYSTEM | ATTR_DIRECTORY);
+    return (special & ~s.attr) == 0;
+}
+
+// Moves the search to its next match; false when there is none.
+bool advance(Search& s) {
+    char fcb[11];
+    if (s.step == STEP_LABEL) {
+        s.step = STEP_DOT;
+        if (!s.label.empty()) {
+            toFcb(s.label, fcb);
+            if (fcbMatch(s.pattern, fcb)) {
+                std::memset(s.pending.name, 0, 13);
+                std::memcpy(s.pending.name, s.label.data(), std::min<size_t>(s.label.size(), 12));
+                s.pending.info = EntryInfo();
+                s.pending.info.attr = ATTR_VOLUME;
+                hostInfo(s.root, s.pending.info, "");
+                s.pending.info.attr = ATTR_VOLUME;
+                s.pending.info.isDir = false;
+                return true;
+            }
+        }
+    }
+    if (s.volumeOnly) return false;
+    while (s.step < STEP_ENTRIES) {
+        const char* name = s.step == STEP_DOT ? "." : "..";
+        size_t step = s.step++;
+        if (s.atRoot) continue;
+        toFcb(name, fcb);
+        if (!fcbMatch(s.pattern, fcb)) continue;
+        EntryInfo info;
+        if (!hostInfo(step == STEP_DOT ? s.dir : parentOf(s.dir), info, "")) continue;
+        info.attr = ATTR_DIRECTORY;
+        if (!wanted(s, info)) continue;
+        std::memset(s.pending.name, 0, 13);
+        std::strcpy(s.pending.name, name);
+        s.pending.info = info;
+        return true;
+    }
+    if (!s.listing) {
+        s.listing = listDir(s.dir, s.root);
+        if (!s.listing) return false;
+        // Go on after the last name looked at, wherever it now stands.
+        auto& es = s.listing->entries;
+        auto it = std::upper_bound(es.begin(), es.end(), s.resumeAfter,
+                                   [](const std::string& n, const Entry& e) { return n < std::string_view(e.dos); });
+        s.step = STEP_ENTRIES + size_t(it - es.begin());
+        limitListings();
+    }
+    const auto& es = s.listing->entries;
+    while (s.step - STEP_ENTRIES < es.size()) {
+        const Entry& e = es[s.step - STEP_ENTRIES];
+        ++s.step;
+        s.resumeAfter = e.dos;
+        toFcb(e.dos, fcb);
+        if (!fcbMatch(s.pattern, fcb)) continue;
+        EntryInfo info;
+        if (!entryInfo(*s.listing, e, info) || !wanted(s, info)) continue;
+        std::memcpy(s.pending.name, e.dos, 13);
+        s.pending.info = info;
+        return true;
+    }
+    return false;
+}
+
+Search* lookup(const FindData& f) {
+    if (f.search < 0) return nullptr;
+    size_t slot = size_t(f.search & 0xFFFF);
+    auto& slots = searches().slots;
+    if (slot >= slots.size() || !slots[slot].used || slots[slot].gen != uint16_t(f.search >> 16)) return nullptr;
+    return &slots[slot];
+}
+
+void release(Search& s) {
+    s.used = false;
+    s.listing.reset();
+    s.resumeAfter.clear();
+    s.dir.clear();
+}
+
+int32_t allocate() {
+    auto& ss = searches();
+    size_t slot = ss.slots.size();
+    for (size_t i = 0; i < ss.slots.size(); ++i)
+        if (!ss.slots[i].used) {
+            slot = i;
+            break;
+        }
+    if (slot == ss.slots.size()) {
+        if (ss.slots.size() < MAX_SEARCHES) {
+            ss.slots.emplace_back();
+        } else {
+            slot = 0;
+            for (size_t i = 1; i < ss.slots.size(); ++i)
+                if (ss.slots[i].lastUse < ss.slots[slot].lastUse) slot = i;
+            release(ss.slots[slot]);
+        }
+    }
+    Search& s = ss.slots[slot];
+    s.used = true;
+    s.gen = uint16_t((s.gen + 1) & 0x7FFF);
+    return int32_t(slot) | (int32_t(s.gen) << 16);
+}
+
+// Gives f the pending match and looks for the one after it, so a search
+// that has nothing more is released at once.
+void deliver(Search& s, FindData& f) {
+    f.attr = s.pending.info.attr;
+    f.date = s.pending.info.date;
+    f.time = s.pending.info.time;
+    f.size = s.pending.info.isDir ? 0 : s.pending.info.size;
+    std::memcpy(f.name, s.pending.name, 13);
+    s.lastUse = ++searches().clock;
+    if (!advance(s)) {
+        release(s);
+        f.search = -1;
+    }
+}
+
+// A label as find shows it: up to eight characters, a dot, the rest.
+std::string labelName(const std::string& label) {
+    std::string l = label;
+    while (!l.empty() && l.back() == ' ') l.pop_back();
+    if (l.size() <= 8) return l;
+    std::string ext = l.substr(8);
+    while (!ext.empty() && ext.back() == ' ') ext.pop_back();
+    return l.substr(0, 8) + (ext.empty() ? "" : "." + ext);
+}
+
+}  // namespace
+
+namespace detail {
+void closeAllSearches() {
+    for (auto& s : searches().slots) release(s);
+}
+}  // namespace detail
+
+uint16_t findFirst(const char* pattern, uint8_t attrMask, FindData& f) {
+    findClose(f);
+    Resolved r;
+    uint16_t err = resolve(pattern, r);
+    if (err) return ERR_PATH_NOT_FOUND;
+    if (r.isRoot || r.full.back() == '\\') return ERR_PATH_NOT_FOUND;
+    auto listing = listDir(r.parentDir, driveRoot(r.drive));
+    if (!listing) return ERR_PATH_NOT_FOUND;
+    int32_t id = allocate();
+    Search& s = searches().slots[size_t(id & 0xFFFF)];
+    s.listing = listing;
+    s.dir = r.parentDir;
+    s.root = driveRoot(r.drive);
+    toFcb(r.lastDos, s.pattern);
+    s.attr = attrMask;
+    s.volumeOnly = attrMask == ATTR_VOLUME;
+    s.atRoot = s.dir == s.root;
+    s.label.clear();
+    if ((attrMask & ATTR_VOLUME) && s.atRoot) s.label = labelName(state().drives[r.drive].label);
+    s.step = STEP_LABEL;
+    s.resumeAfter.clear();
+    s.lastUse = ++searches().clock;
+    limitListings();
+    if (!advance(s)) {
+        release(s);
+        f.search = -1;
+        return hasWildcards(r.lastDos) ? ERR_NO_MORE_FILES : ERR_FILE_NOT_FOUND;
+    }
+    f.search = id;
+    deliver(s, f);
+    return ERR_NONE;
+}
+
+uint16_t findNext(FindData& f) {
+    Search* s = lookup(f);
+    if (!s) {
+        f.search = -1;
+        return ERR_NO_MORE_FILES;
+    }
+    deliver(*s, f);
+    return ERR_NONE;
+}
+
+void findClose(FindData& f) {
+    if (Search* s = lookup(f)) release(*s);
+    f.search = -1;
+}
+
+}  // namespace pc::dos

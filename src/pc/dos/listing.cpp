@@ -1,0 +1,172 @@
+// Host directories as DOS sees them: the names of one directory with their
+// DOS names, kept in a small cache, and what DOS shows of each entry.
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include "pc/dos.h"
+#include "pc/dos/dos_internal.h"
+
+namespace pc::dos::detail {
+
+namespace {
+
+// A few listings: the directories of a path being resolved again and again
+// (every level of a walk) without holding a tree.
+constexpr size_t CACHE_SIZE = 8;
+
+struct Cache {
+    std::vector<std::shared_ptr<const Listing>> items;   // most recent last
+};
+
+Cache& cache() {
+    static Cache c;
+    return c;
+}
+
+int64_t mtimeNs(const struct stat& st) {
+    return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+    return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+std::string realPath(const std::string& p) {
+    char buf[PATH_MAX];
+    if (!realpath(p.c_str(), buf)) return {};
+    return buf;
+}
+
+// Is a at or above b (as real paths)?
+bool atOrAbove(const std::string& a, const std::string& b) {
+    if (a == "/" || a == b) return true;
+    return b.size() > a.size() && b.compare(0, a.size(), a) == 0 && b[a.size()] == '/';
+}
+
+void fillChain(const Listing& l) {
+    l.chainReady = true;
+    l.chain.clear();
+    std::string p = l.root;
+    l.chain.push_back(realPath(p));
+    if (l.dir.size() > l.root.size()) {
+        std::string below = l.dir.substr(l.root == "/" ? 0 : l.root.size());
+        size_t i = 0;
+        while (i < below.size()) {
+            size_t j = below.find('/', i + 1);
+            if (j == std::string::npos) j = below.size();
+            std::string comp = below.substr(i + 1, j - i - 1);
+            if (!comp.empty()) {
+                p = join(p, comp);
+                l.chain.push_back(realPath(p));
+            }
+            i = j;
+        }
+    }
+}
+
+std::shared_ptr<const Listing> readListing(const std::string& dir, const std::string& root,
+                                           const struct stat& st) {
+    DIR* d = opendir(dir.c_str());
+    if (!d) return nullptr;
+    auto l = std::make_shared<Listing>();
+    l->dir = dir;
+    l->root = root;
+    l->dev = st.st_dev;
+    l->ino = st.st_ino;
+    l->mtimeNs = mtimeNs(st);
+    while (struct dirent* de = readdir(d)) {
+        const char* n = de->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+        Entry e;
+        e.host = n;
+        e.type = de->d_type;
+        l->entries.push_back(std::move(e));
+    }
+    closedir(d);
+    assignDosNames(l->entries);
+    return l;
+}
+
+}  // namespace
+
+const Entry* Listing::find(std::string_view dosName) const {
+    auto it = std::lower_bound(entries.begin(), entries.end(), dosName,
+                               [](const Entry& e, std::string_view n) { return std::string_view(e.dos) < n; });
+    if (it != entries.end() && std::string_view(it->dos) == dosName) return &*it;
+    return nullptr;
+}
+
+std::shared_ptr<const Listing> listDir(const std::string& dir, const std::string& root) {
+    struct stat st;
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+    auto& items = cache().items;
+    for (size_t i = 0; i < items.size(); ++i) {
+        auto& l = items[i];
+        if (l->dir != dir || l->root != root) continue;
+        if (l->dev == uint64_t(st.st_dev) && l->ino == uint64_t(st.st_ino) && l->mtimeNs == mtimeNs(st)) {
+            auto hit = l;
+            items.erase(items.begin() + long(i));
+            items.push_back(hit);
+            return hit;
+        }
+        items.erase(items.begin() + long(i));
+        break;
+    }
+    auto l = readListing(dir, root, st);
+    if (!l) return nullptr;
+    if (items.size() >= CACHE_SIZE) items.erase(items.begin());
+    items.push_back(l);
+    return l;
+}
+
+void invalidateListings() { cache().items.clear(); }
+
+void touched(const std::string& hostDir, uint8_t drive) {
+    auto& items = cache().items;
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [&](const std::shared_ptr<const Listing>& l) { return l->dir == hostDir; }),
+                items.end());
+    if (drive < 26) state().drives[drive].usedValid = false;
+}
+
+bool hostInfo(const std::string& path, EntryInfo& info, std::string_view name) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return false;
+    info = EntryInfo();
+    if (S_ISDIR(st.st_mode)) {
+        info.isDir = true;
+        info.attr = ATTR_DIRECTORY;
+    } else if (S_ISREG(st.st_mode)) {
+        info.attr = ATTR_ARCHIVE;
+        info.size = uint64_t(st.st_size);
+    } else {
+        return false;   // devices, pipes, sockets: nothing DOS could open
+    }
+    if (!(st.st_mode & S_IWUSR)) info.attr |= ATTR_READONLY;
+    if (!name.empty() && name[0] == '.') info.attr |= ATTR_HIDDEN;
+    packTime(st.st_mtim.tv_sec, info.date, info.time);
+    return true;
+}
+
+bool entryInfo(const Listing& l, const Entry& e, EntryInfo& info) {
+    std::string path = join(l.dir, e.host);
+    if (!hostInfo(path, info, e.host)) return false;
+    if (info.isDir && (e.type == DT_LNK || e.type == DT_UNKNOWN)) {
+        struct stat lst;
+        if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+            // A link back up its own tree would make every walk endless.
+            if (!l.chainReady) fillChain(l);
+            std::string target = realPath(path);
+            if (target.empty()) return false;
+            for (const std::string& c : l.chain)
+                if (!c.empty() && atOrAbove(target, c)) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace pc::dos::detail

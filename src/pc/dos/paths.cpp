@@ -1,0 +1,230 @@
+// Paths: full-path expansion, DOS paths to host paths, and the calls that
+// work on names (directories, remove, rename, attributes).
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "pc/cp437.h"
+#include "pc/dos.h"
+#include "pc/dos/dos_internal.h"
+
+namespace pc::dos {
+using namespace detail;
+
+namespace {
+
+std::vector<std::string> components(std::string_view p) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i <= p.size()) {
+        size_t j = p.find('\\', i);
+        if (j == std::string_view::npos) j = p.size();
+        if (j > i) out.emplace_back(p.substr(i, j - i));
+        i = j + 1;
+    }
+    return out;
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+    return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+}  // namespace
+
+uint16_t fullPath(const char* path, std::string& full) {
+    State& s = state();
+    std::string p = path ? path : "";
+    for (char& c : p) {
+        if (c == '/') c = '\\';
+        else if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    }
+    uint8_t drive = s.current;
+    size_t i = 0;
+    bool badDrive = false;
+    if (p.size() >= 2 && p[1] == ':') {
+        if (p[0] >= 'A' && p[0] <= 'Z') drive = uint8_t(p[0] - 'A');
+        else badDrive = true;
+        i = 2;
+    }
+    std::vector<std::string> comps;
+    std::string_view rest = std::string_view(p).substr(i);
+    if (!rest.empty() && rest[0] == '\\') rest.remove_prefix(1);
+    else if (!badDrive) comps = components(s.drives[drive].cwd);
+    bool trailing = !rest.empty() && rest.back() == '\\';
+    for (std::string& c : components(rest)) {
+        if (c == ".") continue;
+        if (c == "..") {
+            // Never above the root, as DOS has it.
+            if (!comps.empty()) comps.pop_back();
+            continue;
+        }
+        comps.push_back(std::move(c));
+    }
+    full.assign(1, char('A' + drive));
+    full += ":\\";
+    for (size_t k = 0; k < comps.size(); ++k) {
+        if (k) full += '\\';
+        full += comps[k];
+    }
+    if (trailing && !comps.empty()) full += '\\';
+    if (badDrive || !s.drives[drive].mapped) return ERR_INVALID_DRIVE;
+    return ERR_NONE;
+}
+
+namespace detail {
+
+uint16_t hostError(int e, uint16_t otherwise) {
+    switch (e) {
+        case ENOENT: return ERR_FILE_NOT_FOUND;
+        case ENOTDIR: return ERR_PATH_NOT_FOUND;
+        case EACCES: case EPERM: case EROFS: case EEXIST: case ENOTEMPTY: case EISDIR:
+            return ERR_ACCESS_DENIED;
+        case EMFILE: case ENFILE: return ERR_TOO_MANY_OPEN_FILES;
+        case ENOSPC: case EDQUOT: return ERR_DISK_FULL;
+        default: return otherwise;
+    }
+}
+
+uint16_t resolve(const char* path, Resolved& r) {
+    r = Resolved();
+    uint16_t err = fullPath(path, r.full);
+    if (err) return err;
+    r.drive = uint8_t(r.full[0] - 'A');
+    const std::string& root = driveRoot(r.drive);
+    std::vector<std::string> comps = components(std::string_view(r.full).substr(3));
+    std::string host = root;
+    r.canon = r.full.substr(0, 3);
+    for (size_t i = 0; i + 1 < comps.size(); ++i) {
+        std::string name = normalize83(comps[i]);
+        if (name.empty() || hasWildcards(name)) return ERR_PATH_NOT_FOUND;
+        auto l = listDir(host, root);
+        const Entry* e = l ? l->find(name) : nullptr;
+        EntryInfo info;
+        if (!e || !entryInfo(*l, *e, info) || !info.isDir) return ERR_PATH_NOT_FOUND;
+        host = join(host, e->host);
+        if (i) r.canon += '\\';
+        r.canon += e->dos;
+    }
+    if (comps.empty()) {
+        r.isRoot = true;
+        r.parentDir = root;
+        r.host = root;
+        if (!hostInfo(root, r.info, "") || !r.info.isDir) return ERR_PATH_NOT_FOUND;
+        r.info.attr = ATTR_DIRECTORY;
+        r.exists = true;
+        return ERR_NONE;
+    }
+    r.parentDir = host;
+    r.lastDos = normalize83(comps.back());
+    auto l = listDir(host, root);
+    if (!l) return ERR_PATH_NOT_FOUND;
+    const Entry* e = l->find(r.lastDos);
+    if (r.canon.size() > 3) r.canon += '\\';
+    if (e && entryInfo(*l, *e, r.info)) {
+        r.exists = true;
+        r.host = join(host, e->host);
+        r.canon += e->dos;
+    } else {
+        r.host = join(host, cp437ToUtf8(r.lastDos));
+        r.canon += r.lastDos;
+    }
+    return ERR_NONE;
+}
+
+Device deviceName(std::string_view full) {
+    size_t slash = full.rfind('\\');
+    std::string_view last = slash == std::string_view::npos ? full : full.substr(slash + 1);
+    size_t dot = last.find('.');
+    if (dot != std::string_view::npos) last = last.substr(0, dot);
+    if (!last.empty() && last.back() == ':') last.remove_suffix(1);
+    if (last == "LPT1" || last == "PRN") return Device::Printer;
+    if (last == "NUL") return Device::Nul;
+    return Device::None;
+}
+
+}  // namespace detail
+
+std::string hostPath(const char* dosPath) {
+    Resolved r;
+    if (resolve(dosPath, r)) return {};
+    return r.host;
+}
+
+uint16_t changeDir(const char* path) {
+    Resolved r;
+    uint16_t err = resolve(path, r);
+    if (err) return err == ERR_INVALID_DRIVE ? err : uint16_t(ERR_PATH_NOT_FOUND);
+    if (!r.exists || !r.info.isDir) return ERR_PATH_NOT_FOUND;
+    state().drives[r.drive].cwd = r.canon.substr(3);
+    return ERR_NONE;
+}
+
+uint16_t makeDir(const char* path) {
+    Resolved r;
+    uint16_t err = resolve(path, r);
+    if (err) return err;
+    if (r.exists || r.isRoot) return ERR_ACCESS_DENIED;
+    if (!isValid83(r.lastDos)) return ERR_PATH_NOT_FOUND;
+    Drive& d = state().drives[r.drive];
+    if (d.media && usedClusters(r.drive) >= d.media->clusters) return ERR_ACCESS_DENIED;
+    if (::mkdir(r.host.c_str(), 0777) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? ERR_PATH_NOT_FOUND : ERR_ACCESS_DENIED;
+    touched(r.parentDir, r.drive);
+    return ERR_NONE;
+}
+
+uint16_t removeDir(const char* path) {
+    Resolved r;
+    uint16_t err = resolve(path, r);
+    if (err) return err;
+    if (!r.exists || !r.info.isDir) return ERR_PATH_NOT_FOUND;
+    if (r.isRoot) return ERR_ACCESS_DENIED;
+    if (r.canon.substr(3) == state().drives[r.drive].cwd) return ERR_REMOVE_CURRENT_DIR;
+    if (::rmdir(r.host.c_str()) != 0) return ERR_ACCESS_DENIED;
+    touched(r.parentDir, r.drive);
+    touched(r.host, r.drive);
+    return ERR_NONE;
+}
+
+uint16_t removeFile(const char* path) {
+    Resolved r;
+    uint16_t err = resolve(path, r);
+    if (err) return err;
+    if (hasWildcards(r.lastDos) || !r.exists) return ERR_FILE_NOT_FOUND;
+    if (r.info.isDir || (r.info.attr & ATTR_READONLY)) return ERR_ACCESS_DENIED;
+    if (::unlink(r.host.c_str()) != 0) return hostError(errno, ERR_ACCESS_DENIED);
+    touched(r.parentDir, r.drive);
+    return ERR_NONE;
+}
+
+uint16_t renameFile(const char* from, const char* to) {
+    Resolved a, b;
+    uint16_t err = resolve(from, a);
+    if (err) return err;
+    if (!a.exists || hasWildcards(a.lastDos)) return ERR_FILE_NOT_FOUND;
+    if (a.isRoot) return ERR_ACCESS_DENIED;
+    err = resolve(to, b);
+    if (err == ERR_INVALID_DRIVE) return err;
+    if (err) return ERR_PATH_NOT_FOUND;
+    if (a.drive != b.drive) return ERR_NOT_SAME_DEVICE;
+    if (b.isRoot || (b.exists && b.info.isDir && b.host != a.host)) return ERR_ACCESS_DENIED;
+    if (!b.exists && !isValid83(b.lastDos)) return ERR_PATH_NOT_FOUND;
+    if (a.host != b.host && ::rename(a.host.c_str(), b.host.c_str()) != 0)
+        return hostError(errno, ERR_ACCESS_DENIED);
+    touched(a.parentDir, a.drive);
+    touched(b.parentDir, b.drive);
+    if (a.info.isDir) invalidateListings();
+    return ERR_NONE;
+}
+
+uint16_t fileAttributes(const char* path, uint8_t& attr) {
+    Resolved r;
+    uint16_t err = resolve(path, r);
+    if (err) return err;
+    if (!r.exists || hasWildcards(r.lastDos)) return ERR_FILE_NOT_FOUND;
+    attr = r.info.attr;
+    return ERR_NONE;
+}
+
+}  // namespace pc::dos

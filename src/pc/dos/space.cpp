@@ -1,0 +1,112 @@
+// Drive figures: size, free space and allocation unit, from the host file
+// system or from a floppy preset whose free space is counted from what the
+// directory holds, cluster by cluster.
+#include <algorithm>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include "pc/dos.h"
+#include "pc/dos/dos_internal.h"
+
+namespace pc::dos {
+using namespace detail;
+
+namespace detail {
+
+uint32_t clusterBytes(const Drive& d) {
+    return d.media ? uint32_t(d.media->bytesPerSector) * d.media->sectorsPerCluster : 0;
+}
+
+uint64_t clustersFor(uint64_t bytes, uint32_t cluster) {
+    return cluster ? (bytes + cluster - 1) / cluster : 0;
+}
+
+namespace {
+
+// Files take their clusters; a subdirectory takes at least one for its
+// entries (32 bytes each, "." and ".." included); the root takes none.
+uint64_t countClusters(const std::string& root, uint32_t cluster) {
+    uint64_t total = 0;
+    std::vector<std::string> pending{root};
+    while (!pending.empty()) {
+        std::string dir = std::move(pending.back());
+        pending.pop_back();
+        DIR* d = opendir(dir.c_str());
+        if (!d) continue;
+        uint64_t entries = 0;
+        while (struct dirent* de = readdir(d)) {
+            const char* n = de->d_name;
+            if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+            ++entries;
+            std::string path = dir + "/" + n;
+            struct stat st;
+            if (::lstat(path.c_str(), &st) != 0) continue;
+            if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0) continue;
+            if (S_ISREG(st.st_mode)) total += clustersFor(uint64_t(st.st_size), cluster);
+            // Linked directories are not walked: they may lead anywhere.
+            else if (S_ISDIR(st.st_mode) && de->d_type != DT_LNK) pending.push_back(path);
+        }
+        closedir(d);
+        if (dir != root) total += std::max<uint64_t>(1, clustersFor((entries + 2) * 32, cluster));
+    }
+    return total;
+}
+
+}  // namespace
+
+uint64_t usedClusters(uint8_t drive) {
+    Drive& d = state().drives[drive];
+    if (!d.media) return 0;
+    if (!d.usedValid) {
+        d.usedClusters = countClusters(driveRoot(drive), clusterBytes(d));
+        d.usedValid = true;
+    }
+    return d.usedClusters;
+}
+
+void addUsedClusters(uint8_t drive, int64_t delta) {
+    Drive& d = state().drives[drive];
+    if (!d.media || !d.usedValid) return;   // counted afresh on next need
+    int64_t v = int64_t(d.usedClusters) + delta;
+    d.usedClusters = v < 0 ? 0 : uint64_t(v);
+}
+
+}  // namespace detail
+
+uint16_t driveInfo(uint8_t drive, DriveInfo& info) {
+    info = DriveInfo();
+    State& s = state();
+    uint8_t d = drive == 0 ? s.current : uint8_t(drive - 1);
+    if (!driveExists(d)) return ERR_INVALID_DRIVE;
+    const Drive& dr = s.drives[d];
+    if (dr.media) {
+        uint32_t cluster = clusterBytes(dr);
+        uint64_t used = std::min<uint64_t>(usedClusters(d), dr.media->clusters);
+        info.bytesPerSector = dr.media->bytesPerSector;
+        info.sectorsPerCluster = dr.media->sectorsPerCluster;
+        info.totalClusters = dr.media->clusters;
+        info.freeClusters = uint32_t(dr.media->clusters - used);
+        info.totalBytes = uint64_t(info.totalClusters) * cluster;
+        info.freeBytes = uint64_t(info.freeClusters) * cluster;
+        return ERR_NONE;
+    }
+    struct statvfs vfs;
+    if (statvfs(driveRoot(d).c_str(), &vfs) != 0) return ERR_NOT_READY;
+    uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
+    if (unit == 0) unit = 4096;
+    if (unit >= 512 && unit % 512 == 0 && unit / 512 <= 0xFFFF) {
+        info.bytesPerSector = 512;
+        info.sectorsPerCluster = uint16_t(unit / 512);
+    } else {
+        info.bytesPerSector = uint16_t(std::min<uint64_t>(unit, 0xFFFF));
+        info.sectorsPerCluster = 1;
+    }
+    info.totalBytes = uint64_t(vfs.f_blocks) * unit;
+    info.freeBytes = uint64_t(vfs.f_bavail) * unit;
+    info.totalClusters = uint32_t(std::min<uint64_t>(vfs.f_blocks, 0xFFFFFFFFu));
+    info.freeClusters = uint32_t(std::min<uint64_t>(vfs.f_bavail, 0xFFFFFFFFu));
+    return ERR_NONE;
+}
+
+}  // namespace pc::dos

@@ -1,0 +1,135 @@
+#include "pc/front/frame.h"
+
+#include <algorithm>
+
+#include "pc/front/text_render.h"
+#include "pc/video.h"
+
+namespace pc::frame {
+
+namespace {
+
+// The driver's graphics pointer: '#' outline, 'o' fill, hot spot top left.
+const char* const ARROW[] = {
+    "#",
+    "##",
+    "#o#",
+    "#oo#",
+    "#ooo#",
+    "#oooo#",
+    "#ooooo#",
+    "#oooooo#",
+    "#ooooooo#",
+    "#oooooooo#",
+    "#ooooo#####",
+    "#oo#oo#",
+    "#o# #oo#",
+    "##  #oo#",
+    "#    #oo#",
+    "     #oo#",
+    "      ##",
+};
+
+bool pointerShown(const Machine& m) { return m.mouse.driverLoaded && m.mouse.hideCounter == 0; }
+
+}  // namespace
+
+void render(const Machine& m, Picture& p, bool blinkPhase, bool cursorPhase) {
+    bool ega = m.kind == MachineKind::Vga || m.kind == MachineKind::Ega || m.kind == MachineKind::Ega64;
+    int w, h;
+    if (textview::textFrameSize(m, w, h)) {
+        p.width = w;
+        p.height = h;
+        p.pixels.resize(size_t(w) * size_t(h));
+        textview::renderText(m, p.pixels.data(), blinkPhase, cursorPhase);
+        p.border = 0xFF000000 | (ega ? textview::paletteRgb(m.video.overscan & 0x3F) : 0);
+        if (pointerShown(m)) {
+            textview::TextView v;
+            textview::textView(m, v);
+            int cellH = v.mono ? 14 : 16;
+            int col = m.mouse.x / (640 / v.columns), row = m.mouse.y / 8;
+            if (col >= 0 && col < v.columns && row >= 0 && row < v.rows)
+                for (int y = 0; y < cellH; ++y)
+                    for (int x = 0; x < 9; ++x) p.pixels[size_t(row * cellH + y) * w + size_t(col * 9 + x)] ^= 0x00FFFFFF;
+        }
+        return;
+    }
+    if (!video::graphicsSize(m.video.mode, w, h)) {
+        p.width = p.height = 0;
+        p.pixels.clear();
+        return;
+    }
+    p.width = w;
+    p.height = h;
+    p.pixels.resize(size_t(w) * size_t(h));
+    video::renderGraphics(m, p.pixels.data());
+    uint8_t mode = m.video.mode;
+    if (mode == 4 || mode == 5) p.border = 0xFF000000 | textview::cgaRgb(m.video.cgaBackground & 15);
+    else p.border = 0xFF000000 | (ega ? textview::paletteRgb(m.video.overscan & 0x3F) : 0);
+    if (pointerShown(m)) {
+        int px = w < 640 ? m.mouse.x * w / 640 : m.mouse.x, py = m.mouse.y;
+        for (int r = 0; r < int(sizeof ARROW / sizeof ARROW[0]); ++r)
+            for (int c = 0; ARROW[r][c]; ++c) {
+                int x = px + c, y = py + r;
+                if (x < 0 || y < 0 || x >= w || y >= h || ARROW[r][c] == ' ') continue;
+                p.pixels[size_t(y) * w + size_t(x)] = ARROW[r][c] == '#' ? 0xFF000000 : 0xFFFFFFFF;
+            }
+    }
+}
+
+Rect fit(int width, int height, int windowW, int windowH, bool squarePixels) {
+    Rect r;
+    if (width <= 0 || height <= 0 || windowW <= 0 || windowH <= 0) return r;
+    // 4:3 unless square pixels are asked for.
+    long num = squarePixels ? width : 4, den = squarePixels ? height : 3;
+    if (long(windowW) * den <= long(windowH) * num) {
+        r.w = windowW;
+        r.h = int(long(windowW) * den / num);
+    } else {
+        r.h = windowH;
+        r.w = int(long(windowH) * num / den);
+    }
+    r.x = (windowW - r.w) / 2;
+    r.y = (windowH - r.h) / 2;
+    return r;
+}
+
+void sharpFactors(int width, int height, const Rect& d, int& fx, int& fy) {
+    fx = width > 0 ? std::max(1, d.w / width) : 1;
+    fy = height > 0 ? std::max(1, d.h / height) : 1;
+}
+
+void enlarge(const Picture& p, int fx, int fy, std::vector<uint32_t>& out) {
+    size_t ow = size_t(p.width) * fx;
+    out.resize(ow * size_t(p.height) * fy);
+    for (int y = 0; y < p.height; ++y) {
+        const uint32_t* src = p.pixels.data() + size_t(y) * p.width;
+        uint32_t* dst = out.data() + size_t(y) * fy * ow;
+        if (fx == 1) std::copy(src, src + p.width, dst);
+        else
+            for (int x = 0; x < p.width; ++x) std::fill_n(dst + size_t(x) * fx, fx, src[x]);
+        for (int k = 1; k < fy; ++k) std::copy(dst, dst + ow, dst + k * ow);
+    }
+}
+
+bool driverPosition(const Machine& m, const Rect& d, int wx, int wy, int16_t& x, int16_t& y) {
+    if (d.w <= 0 || d.h <= 0) return false;
+    bool inside = wx >= d.x && wy >= d.y && wx < d.x + d.w && wy < d.y + d.h;
+    wx = std::clamp(wx, d.x, d.x + d.w - 1);
+    wy = std::clamp(wy, d.y, d.y + d.h - 1);
+    textview::TextView v;
+    if (textview::textView(m, v)) {
+        int col = (wx - d.x) * v.columns / d.w, row = (wy - d.y) * v.rows / d.h;
+        x = int16_t(col * (640 / v.columns));
+        y = int16_t(row * 8);
+        return inside;
+    }
+    int w, h;
+    if (!video::graphicsSize(m.video.mode, w, h)) return false;
+    int px = (wx - d.x) * w / d.w, py = (wy - d.y) * h / d.h;
+    x = int16_t(w < 640 ? px * 640 / w : px);
+    y = int16_t(py);
+    return inside;
+}
+
+}  // namespace pc::frame

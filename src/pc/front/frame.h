@@ -1,0 +1,38 @@
+// The picture the window shows for a machine: the frame of the mode in
+// pixels, with the mouse driver's pointer over it, and where it goes in a
+// window of a given size.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "pc/machine.h"
+
+namespace pc::frame {
+
+// The shown picture of the machine, pointer included. width x height is
+// the mode's own size (720 x 400 or 720 x 350 for text, 640 x 350,
+// 320 x 200 ... for graphics); `border` the overscan colour.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;  // 0xFFRRGGBB
+    uint32_t border = 0xFF000000;
+};
+void render(const Machine& m, Picture& p, bool blinkPhase, bool cursorPhase);
+
+// Where a width x height picture goes in a window: the largest rectangle
+// of the 4:3 shape of a PC monitor (or of the picture's own shape with
+// square pixels), centred.
+struct Rect { int x = 0, y = 0, w = 0, h = 0; };
+Rect fit(int width, int height, int windowW, int windowH, bool squarePixels);
+
+// Whole-number factors for a sharp picture: each source pixel becomes a
+// block of fx x fy before the last, smooth step to dest.
+void sharpFactors(int width, int height, const Rect& dest, int& fx, int& fy);
+// The picture enlarged by whole factors (nearest neighbour).
+void enlarge(const Picture& p, int fx, int fy, std::vector<uint32_t>& out);
+
+// A window position (pixels, inside dest) as the mouse driver's position
+// in the current mode; false outside the picture.
+bool driverPosition(const Machine& m, const Rect& dest, int wx, int wy, int16_t& x, int16_t& y);
+
+}  // namespace pc::frame

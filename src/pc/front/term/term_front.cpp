@@ -1,0 +1,383 @@
+// The terminal front-end: text modes drawn as UTF-8 cells, keys and the
+// mouse read from escape sequences. A program that only writes lines keeps
+// the terminal as it is; the screen is taken over (alternate screen, mouse
+// reports) when the program sets a video mode, and handed back on every way
+// out.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "pc/cp437.h"
+#include "pc/front.h"
+#include "pc/front/term/term_front.h"
+#include "pc/front/text_render.h"
+#include "pc/front/wakeable.h"
+
+namespace pc {
+
+namespace term {
+
+bool terminalHasColour() {
+    if (getenv("NO_COLOR")) return false;
+    const char* ct = getenv("COLORTERM");
+    if (ct && *ct) return true;
+    const char* t = getenv("TERM");
+    if (!t || !*t || strcmp(t, "dumb") == 0) return false;
+    if (strncmp(t, "vt1", 3) == 0 || strncmp(t, "vt2", 3) == 0) return false;
+    return true;
+}
+
+bool terminalTrueColour() {
+    const char* ct = getenv("COLORTERM");
+    return terminalHasColour() && ct && (strcmp(ct, "truecolor") == 0 || strcmp(ct, "24bit") == 0);
+}
+
+}  // namespace term
+
+namespace {
+
+constexpr char ENTER_SCREEN[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?1000h\x1b[?1002h\x1b[?1006h\x1b[H\x1b[0m\x1b[2J";
+constexpr char LEAVE_SCREEN[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
+constexpr int FRAME_MS = 16;  // at most about 60 updates a second
+
+int64_t nowMs() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void writeAll(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        ssize_t k = write(fd, p, n);
+        if (k < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        p += k;
+        n -= size_t(k);
+    }
+}
+
+class TermFront;
+
+// What the signal handlers need, kept where they can reach it.
+struct SignalState {
+    TermFront* front = nullptr;
+    termios saved{}, raw{};
+    volatile sig_atomic_t tookOver = 0;
+    volatile sig_atomic_t restored = 0;
+    volatile sig_atomic_t redraw = 0;
+    int wakeWrite = -1;
+    struct sigaction oldTstp{}, oldCont{}, oldWinch{};
+};
+SignalState g_sig;
+
+void wakeSignalSafe() {
+    if (g_sig.wakeWrite >= 0) {
+        char b = 1;
+        ssize_t ignored = write(g_sig.wakeWrite, &b, 1);
+        (void)ignored;
+    }
+}
+
+void onWinch(int) {
+    g_sig.redraw = 1;
+    wakeSignalSafe();
+}
+
+void onCont(int) {
+    if (g_sig.restored) return;
+    tcsetattr(0, TCSANOW, &g_sig.raw);
+    if (g_sig.tookOver) writeAll(1, ENTER_SCREEN, sizeof ENTER_SCREEN - 1);
+    g_sig.redraw = 1;
+    wakeSignalSafe();
+}
+
+void onTstp(int) {
+    int saved = errno;
+    if (!g_sig.restored) {
+        if (g_sig.tookOver) writeAll(1, LEAVE_SCREEN, sizeof LEAVE_SCREEN - 1);
+        tcsetattr(0, TCSANOW, &g_sig.saved);
+    }
+    struct sigaction dfl{};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(SIGTSTP, &dfl, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(SIGTSTP);
+    // Back from the stop (SIGCONT has put the screen back).
+    struct sigaction again{};
+    again.sa_handler = onTstp;
+    sigemptyset(&again.sa_mask);
+    again.sa_flags = SA_RESTART;
+    sigaction(SIGTSTP, &again, nullptr);
+    errno = saved;
+}
+
+class TermFront : public Front, public Wakeable {
+public:
+    TermFront() {
+        colours_ = term::terminalTrueColour() ? term::Painter::Colours::TrueColour
+                   : term::terminalHasColour() ? term::Painter::Colours::Ansi16
+                                               : term::Painter::Colours::Mono;
+        painter_ = term::Painter(colours_);
+    }
+
+    bool start() {
+        if (!isatty(0) || !isatty(1)) return false;
+        if (tcgetattr(0, &g_sig.saved) != 0) return false;
+        if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+        g_sig.raw = g_sig.saved;
+        g_sig.raw.c_lflag &= tcflag_t(~(ICANON | ECHO | IEXTEN));
+        g_sig.raw.c_iflag &= tcflag_t(~(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT));
+        g_sig.raw.c_cc[VMIN] = 1;
+        g_sig.raw.c_cc[VTIME] = 0;
+        if (tcsetattr(0, TCSANOW, &g_sig.raw) != 0) return false;
+        g_sig.front = this;
+        g_sig.restored = 0;
+        g_sig.tookOver = 0;
+        g_sig.wakeWrite = wake_[1];
+        struct sigaction sa{};
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        sa.sa_handler = onWinch;
+        sigaction(SIGWINCH, &sa, &g_sig.oldWinch);
+        sa.sa_handler = onCont;
+        sigaction(SIGCONT, &sa, &g_sig.oldCont);
+        sa.sa_handler = onTstp;
+        sigaction(SIGTSTP, &sa, &g_sig.oldTstp);
+        static bool atexitSet = false;
+        if (!atexitSet) {
+            atexitSet = true;
+            std::atexit([] { if (g_sig.front) g_sig.front->restore(); });
+        }
+        querySize();
+        return true;
+    }
+
+    ~TermFront() override {
+        restore();
+        if (g_sig.front == this) g_sig.front = nullptr;
+        g_sig.wakeWrite = -1;
+        close(wake_[0]);
+        close(wake_[1]);
+    }
+
+    const char* name() const override { return "terminal"; }
+
+    void present(const Machine& m) override {
+        last_ = &m;
+        if (g_sig.restored) return;
+        if (!g_sig.tookOver) {
+            if (!m.modeSetByProgram) return;
+            writeAll(1, ENTER_SCREEN, sizeof ENTER_SCREEN - 1);
+            g_sig.tookOver = 1;
+            painter_.invalidate();
+            noteShown_.clear();
+        }
+        int64_t now = nowMs();
+        if (now - lastPaint_ < FRAME_MS) {
+            dirty_ = true;
+            return;
+        }
+        paint(now);
+    }
+
+    bool pollEvent(HostEvent& e) override {
+        service();
+        if (decoder_.next(e)) return true;
+        if (hungUp_ && !quitSent_) {
+            quitSent_ = true;
+            e = HostEvent{};
+            e.type = HostEvent::Quit;
+            return true;
+        }
+        return false;
+    }
+
+    void waitEvent(int timeoutMs) override {
+        int64_t now = nowMs();
+        int t = timeoutMs;
+        if (dirty_) {
+            int left = int(lastPaint_ + FRAME_MS - now);
+            t = left < 0 ? 0 : (t < 0 || left < t ? left : t);
+        }
+        int esc = decoder_.msUntilExpiry(now);
+        if (esc >= 0 && (t < 0 || esc < t)) t = esc;
+        pollfd p[2] = {{hungUp_ ? -1 : 0, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        poll(p, 2, t);
+        char buf[64];
+        while (read(wake_[0], buf, sizeof buf) > 0) {}
+    }
+
+    void wakeUp() override { wakeSignalSafe(); }
+
+    void tone(unsigned hz) override {
+        // A terminal has no speaker of ours; the bell stands in for a beep.
+        if (hz && !toneOn_ && g_sig.tookOver && !g_sig.restored) writeAll(1, "\a", 1);
+        toneOn_ = hz != 0;
+    }
+
+    bool writeConsole(const uint8_t* bytes, size_t n) override {
+        if (g_sig.tookOver || g_sig.restored || (last_ && last_->modeSetByProgram)) return false;
+        std::string s;
+        s.reserve(n + n / 2);
+        char g[4];
+        for (size_t i = 0; i < n; ++i) {
+            uint8_t b = bytes[i];
+            if (b == '\r' || b == '\n' || b == '\a' || b == '\b' || b == '\t') s += char(b);
+            else s.append(g, cp437ToUtf8(b, g));
+        }
+        writeAll(1, s.data(), s.size());
+        return true;
+    }
+
+    void consoleSize(int& columns, int& rows) override {
+        querySize();
+        columns = cols_;
+        rows = rows_;
+    }
+
+    // Async-signal-safe: writes and tcsetattr only.
+    void restore() override {
+        if (g_sig.restored) return;
+        g_sig.restored = 1;
+        if (g_sig.tookOver) writeAll(1, LEAVE_SCREEN, sizeof LEAVE_SCREEN - 1);
+        tcsetattr(0, TCSANOW, &g_sig.saved);
+        sigaction(SIGWINCH, &g_sig.oldWinch, nullptr);
+        sigaction(SIGCONT, &g_sig.oldCont, nullptr);
+        sigaction(SIGTSTP, &g_sig.oldTstp, nullptr);
+    }
+
+private:
+    void querySize() {
+        winsize ws{};
+        if (ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) {
+            cols_ = ws.ws_col;
+            rows_ = ws.ws_row;
+        }
+    }
+
+    void service() {
+        if (g_sig.restored) return;
+        if (g_sig.redraw) {
+            g_sig.redraw = 0;
+            querySize();
+            painter_.invalidate();
+            noteShown_.clear();
+            if (g_sig.tookOver) dirty_ = true;
+        }
+        pollfd p{0, POLLIN, 0};
+        while (!hungUp_ && poll(&p, 1, 0) > 0) {
+            if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) { hungUp_ = true; break; }
+            char buf[512];
+            ssize_t n = read(0, buf, sizeof buf);
+            if (n <= 0) {
+                if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+                hungUp_ = true;
+                break;
+            }
+            decoder_.feed(buf, size_t(n), nowMs());
+        }
+        decoder_.expire(nowMs());
+        int64_t now = nowMs();
+        if (dirty_ && last_ && now - lastPaint_ >= FRAME_MS) paint(now);
+    }
+
+    // A whole-screen note in place of the picture (too small, graphics).
+    void note(const std::string& text) {
+        if (noteShown_ == text) return;
+        noteShown_ = text;
+        std::string out = "\x1b[0m\x1b[2J\x1b[?25l";
+        int row = rows_ / 2;
+        size_t at = 0;
+        int width = cols_ > 4 ? cols_ - 2 : cols_;
+        while (at < text.size()) {
+            size_t len = text.size() - at;
+            if (int(len) > width) {
+                size_t cut = text.rfind(' ', at + size_t(width));
+                len = cut != std::string::npos && cut > at ? cut - at : size_t(width);
+            }
+            std::string line = text.substr(at, len);
+            int col = (cols_ - int(line.size())) / 2 + 1;
+            out += "\x1b[" + std::to_string(row < 1 ? 1 : row) + ";" + std::to_string(col < 1 ? 1 : col) + "H" + line;
+            ++row;
+            at += len;
+            while (at < text.size() && text[at] == ' ') ++at;
+        }
+        writeAll(1, out.data(), out.size());
+        painter_.invalidate();
+    }
+
+    void paint(int64_t now) {
+        dirty_ = false;
+        lastPaint_ = now;
+        if (!last_ || g_sig.restored || !g_sig.tookOver) return;
+        const Machine& m = *last_;
+        textview::TextView v;
+        if (!textview::textView(m, v)) {
+            char b[96];
+            snprintf(b, sizeof b, "Video mode %02Xh is a graphics mode: a terminal shows text modes only.", m.video.mode);
+            note(b);
+            return;
+        }
+        if (cols_ < v.columns || rows_ < v.rows) {
+            char b[160];
+            snprintf(b, sizeof b, "This terminal is %d x %d. Pellavon needs at least %d x %d: please make it larger.",
+                     cols_, rows_, v.columns, v.rows);
+            note(b);
+            return;
+        }
+        noteShown_.clear();
+        decoder_.setCellUnits(640 / v.columns, 8);
+        term::Painter::Frame f;
+        f.cells = v.cells;
+        f.columns = v.columns;
+        f.rows = v.rows;
+        f.mono = v.mono;
+        for (int i = 0; i < 16; ++i) f.rgb[i] = textview::textRgb(m, uint8_t(i));
+        f.cursorVisible = v.cursorVisible;
+        f.cursorRow = v.cursorRow;
+        f.cursorCol = v.cursorCol;
+        f.cursorBlock = (v.cursorEnd & 0x1F) - (v.cursorStart & 0x1F) >= 3;
+        out_.clear();
+        painter_.paint(f, out_);
+        if (!out_.empty()) writeAll(1, out_.data(), out_.size());
+    }
+
+    term::Painter::Colours colours_;
+    term::Painter painter_{term::Painter::Colours::Ansi16};
+    term::InputDecoder decoder_;
+    int wake_[2] = {-1, -1};
+    const Machine* last_ = nullptr;
+    int64_t lastPaint_ = -1000;
+    bool dirty_ = false;
+    bool toneOn_ = false;
+    bool hungUp_ = false, quitSent_ = false;
+    int cols_ = 80, rows_ = 25;
+    std::string noteShown_;
+    std::string out_;
+};
+
+}  // namespace
+
+std::unique_ptr<Front> createTermFront() {
+    if (g_sig.front) return nullptr;  // one terminal front-end a process
+    auto f = std::make_unique<TermFront>();
+    if (!f->start()) return nullptr;
+    return f;
+}
+
+}  // namespace pc

@@ -1,0 +1,105 @@
+#include "shell/core/shell_main.h"
+
+#include "pc/dos.h"
+#include "pc/pc.h"
+#include "shell/core/entry_table.h"
+#include "shell/disk/disk_ops.h"
+#include "shell/disk/status.h"
+#include "shell/menu/menu_screen.h"
+#include "shell/reader/box.h"
+#include "shell/screen/display.h"
+#include "shell/screen/input.h"
+#include "shell/screen/large_block.h"
+#include "shell/screen/text_screen.h"
+
+namespace qrx::core {
+
+CoreState core;
+
+void initCore() { core = CoreState{}; }
+
+LaunchBatch launchBatchFor(const CoreState& c) {
+    LaunchBatch b;
+    if (c.restartInstalled) {
+        b.lines.push_back(std::string(c.installPath.view().substr(0, 2)));
+        b.lines.push_back("cd " + std::string(c.installPath.view()));
+        b.lines.push_back("go %1 %2 %3");
+        return b;
+    }
+    int k = c.runEntry;
+    if (k < 0 || k > ENTRY_MAX) k = 0;
+    const MenuEntry& e = issue.entryTable[k];
+    if (k == 0) {
+        // Quitting ends the batch chain: no echo, no go line.
+        b.lines.push_back(std::string(e.command.view()));
+        return b;
+    }
+    b.lines.push_back("echo    Running " + std::string(e.title.view()));
+    b.lines.push_back(std::string(e.command.view()));
+    if (e.flags & FLAG_PAUSE_AFTER_RUN) b.lines.push_back("pause");
+    b.lines.push_back("go %1 %2 %3");
+    b.needsSwap = c.driveKB < SWAP_DRIVE_KB && e.diskNumber != 1;
+    return b;
+}
+
+bool writeLaunchBatch() {
+    disk::waitWritable();
+    if (disk::status.lastIoError != 0) return false;
+    LaunchBatch b = launchBatchFor(core);
+    std::vector<std::string_view> lines(b.lines.begin(), b.lines.end());
+    uint16_t err = disk::replaceFileAtomically(LAUNCH_FILE, lines.data(), int(lines.size()));
+    if (err != 0) {
+        disk::status.lastIoError = err;
+        // An old GO1.BAT must not run the previous choice again.
+        pc::dos::removeFile(LAUNCH_FILE);
+        if (err == pc::dos::ERR_DISK_FULL || err == pc::dos::ERR_WRITE_FAULT) pc::runError(101);
+        return false;
+    }
+    return b.needsSwap;
+}
+
+void mainLoop() {
+    if (disk::status.menuPos == 0) reader::showTitleScreen();
+    readIssueMenu();
+    reader::loadStandardPictures();
+    for (;;) {
+        core.runEntry = menu::runMenuScreen();
+        int d = disk::readStatusDisk();
+        if (d == 1) disk::writeStatus();
+        if (d == 0) break;
+        if (!writeLaunchBatch()) break;
+        int k = core.runEntry;
+        if (k < 0 || k > ENTRY_MAX) break;
+        screen::KeyCode key = disk::askForDisk(issue.entryTable[k].diskNumber);
+        if (key == screen::KEY_ESC) {
+            // Back to the menu; the next choice replaces the GO1.BAT just written.
+            reader::restoreUnder();
+            continue;
+        }
+        writeLaunchBatch();
+        break;
+    }
+    reader::restoreUnder();
+}
+
+int shellMain(int argc, char** argv) {
+    screen::setParams(argc, argv);
+    screen::detectDisplay();
+    screen::initTextScreen();
+    screen::initInput();
+    screen::clearChunkTable();
+    initCore();
+    reader::initScreenOps();
+    disk::openPrinter();
+    menu::initMenuScreens();
+    screen::chainDisplayExit();
+    pc::dos::DriveInfo info;
+    if (pc::dos::driveInfo(0, info) == 0) core.driveKB = uint32_t(info.totalBytes / 1024);
+    screen::enterShellDisplay();
+    if (screen::mouseInUse()) screen::resetMouse();
+    if (disk::readStatus()) mainLoop();
+    screen::restoreStartMode();
+    return 0;
+}
+
+}  // namespace qrx::core

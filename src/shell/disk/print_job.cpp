@@ -1,0 +1,176 @@
+#include "shell/disk/print_job.h"
+
+#include "shell/reader/article_format.h"
+#include "shell/screen/helpers.h"
+
+namespace qrx::disk {
+
+namespace {
+
+constexpr int MARGIN = 10;
+constexpr int PAPER_WIDTH = 65;   // columns after the margin
+
+bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+}  // namespace
+
+pc::String255 printIssueLabel(int16_t issueNumber, std::string_view issueName,
+                              std::string_view issueDate) {
+    pc::String255 label("QRX ");
+    if (issueNumber != 0) {
+        label.append(screen::intToText(issueNumber).view());
+        label.append(' ');
+        label.append(issueDate);
+    } else {
+        label.append(issueName);
+    }
+    return label;
+}
+
+std::string printedLine(std::string_view text) {
+    int indent = 0;
+    if (!text.empty()) {
+        const uint8_t first = uint8_t(text.front());
+        const int rest = int(text.size()) - 1;
+        switch (first) {
+            case reader::CODE_CENTRE: indent = (PAPER_WIDTH - rest) / 2; break;
+            case reader::CODE_RIGHT: indent = PAPER_WIDTH - rest; break;
+            case reader::CODE_MIDDLE: indent = 32; break;
+            default: break;
+        }
+        if (first >= reader::CODE_CENTRE && first <= reader::CODE_MIDDLE) text.remove_prefix(1);
+    }
+    if (indent < 1) indent = 1;
+    std::string out(size_t(MARGIN + indent), ' ');
+    out.append(text);
+    out.append("\r\n");
+    return out;
+}
+
+bool PrintJob::readNext(pc::String255& line) {
+    for (;;) {
+        if (source_->readLine(line) == 0) return true;
+        if (!hooks_->diskNotReady()) {
+            aborted = true;
+            return false;
+        }
+    }
+}
+
+void PrintJob::printLine(std::string_view text) {
+    if (aborted) return;
+    const bool sent = port_->write(printedLine(text));
+    ++pageLines;
+    if (!sent && !hooks_->printerNotReady()) aborted = true;
+}
+
+void PrintJob::startPage() {
+    pageLines = 0;
+    hooks_->pageStarted(page);
+    printLine("");
+    printLine("");
+    printLine(header.view());
+    printLine("");
+}
+
+void PrintJob::footer() {
+    printLine("");
+    // An abort stops the count, so the filler must stop with it.
+    while (pageLines <= PAGE_LINES && !aborted) printLine("");
+    pc::String255 pageLine("\x0e-- Page ");
+    pageLine.append(screen::intToText(int16_t(page)).view());
+    pageLine.append(" --");
+    printLine(pageLine.view());
+    printLine("\x0c");
+    ++page;
+    if (singleSheets && !lastPage && !aborted && !hooks_->readyNextSheet()) aborted = true;
+}
+
+PrintEnd PrintJob::run(ArticleSource& source, PrinterPort& port, PrintHooks& hooks) {
+    source_ = &source;
+    port_ = &port;
+    hooks_ = &hooks;
+    page = 1;
+    pageLines = 0;
+    lastPage = false;
+    aborted = false;
+
+    while (source.open() != 0) {
+        if (!hooks.diskNotReady()) {
+            aborted = true;
+            return PrintEnd::Aborted;
+        }
+    }
+
+    auto stop = [&] {
+        source.close();
+        return aborted ? PrintEnd::Aborted : PrintEnd::Finished;
+    };
+
+    pc::String255 line;
+    if (!readNext(line)) return stop();
+    header = "\x0e";
+    header.append(screen::upperCopy(line.view()).view());
+    header.append(" - ");
+    header.append(issueLabel.view());
+    startPage();
+    if (aborted) return stop();
+
+    for (;;) {
+        if (source.atEnd()) {
+            lastPage = true;
+            footer();
+            return stop();
+        }
+        if (!readNext(line)) return stop();
+        pc::String255 upper = screen::upperCopy(line.view());
+        // Each keyword test sees the line the one before it left in place.
+        for (;;) {
+            if (startsWith(upper.view(), ".PA")) {
+                footer();
+                if (aborted) return stop();
+                startPage();
+                if (!readNext(line)) return stop();
+                upper = screen::upperCopy(line.view());
+            }
+            if (upper.view().find("BANNER COLORS") != std::string_view::npos ||
+                startsWith(upper.view(), "^P")) {
+                if (!readNext(line)) return stop();
+                upper = screen::upperCopy(line.view());
+                continue;
+            }
+            break;
+        }
+        if (upper == "SG" || upper == "AG") {
+            // A graphics script means nothing on paper: up to its closing
+            // empty line, which is printed.
+            do {
+                if (!readNext(line)) return stop();
+            } while (!line.empty());
+        }
+        printLine(reader::stripCodesForPrint(line.view()).view());
+        if (pageLines > PAGE_LINES) {
+            footer();
+            if (aborted) return stop();
+            startPage();
+        }
+        if (aborted || hooks.abortPressed()) {
+            aborted = true;
+            return stop();
+        }
+    }
+}
+
+PrintEnd printWith(std::string_view fileName, std::string_view issueLabel, PrintScreen& screen,
+                   ArticleSource& source, PrinterPort& port) {
+    if (!screen.confirmStart(fileName)) return PrintEnd::Aborted;
+    PrintJob job;
+    job.issueLabel = issueLabel;
+    job.singleSheets = screen.askSingleSheets();
+    screen.showAbortPrompt();
+    const PrintEnd end = job.run(source, port, screen);
+    screen.finish(end == PrintEnd::Aborted);
+    return end;
+}
+
+}  // namespace qrx::disk

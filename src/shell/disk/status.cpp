@@ -1,0 +1,203 @@
+// STATUS.QRY, the write test and the disk prompt.
+#include "shell/disk/status.h"
+
+#include "pc/dos.h"
+#include "shell/core/entry_table.h"
+#include "shell/reader/box.h"
+
+namespace qrx::disk {
+
+StatusValues status;
+
+void initStatus() { status = StatusValues{}; }
+
+namespace {
+
+DiskMapper diskMapper = nullptr;
+
+bool statusFilePresent() {
+    pc::dos::FindData f;
+    bool found = pc::dos::findFirst(STATUS_FILE, 0, f) == 0;
+    pc::dos::findClose(f);
+    return found;
+}
+
+void showDiskError() {
+    reader::showMessage(reader::STANDARD_STYLE,
+                        {"\x12" "Disk Error!!", " ", "\x12There is no disk in the drive or",
+                         "\x12it is write-protected.", "\x12Please correct and", "\x12"},
+                        reader::ANSWER_ANY);
+}
+
+// Reads the next line; a read error is kept in t.error and in lastIoError.
+bool nextLine(pc::dos::TextFile& t, pc::String255& line) {
+    bool got = pc::dos::textReadLine(t, line);
+    if (t.error) status.lastIoError = t.error;
+    return got;
+}
+
+pc::String255 tempNameFor(const char* name) {
+    std::string_view n = name;
+    size_t base = n.find_last_of("\\:");
+    base = base == std::string_view::npos ? 0 : base + 1;
+    size_t dot = n.find('.', base);
+    pc::String255 temp(n.substr(0, dot == std::string_view::npos ? n.size() : dot));
+    temp.append(".$$$");
+    return temp;
+}
+
+}  // namespace
+
+int16_t parseStatusNumber(std::string_view line) {
+    size_t b = 0, e = line.size();
+    while (b < e && (line[b] == ' ' || line[b] == '\t')) ++b;
+    while (e > b && (line[e - 1] == ' ' || line[e - 1] == '\t')) --e;
+    if (b == e) return 0;
+    bool negative = false;
+    if (line[b] == '+' || line[b] == '-') {
+        negative = line[b] == '-';
+        ++b;
+    }
+    if (b == e) return 0;
+    int32_t v = 0;
+    for (size_t i = b; i < e; ++i) {
+        char c = line[i];
+        if (c < '0' || c > '9') return 0;
+        v = v * 10 + (c - '0');
+        if (v > 32768) return 0;
+    }
+    if (negative) v = -v;
+    if (v > 32767 || v < -32768) return 0;
+    return int16_t(v);
+}
+
+bool testWritable() {
+    pc::dos::Handle h = -1;
+    if (pc::dos::create(WRITE_TEST_FILE, 0, h) != 0) return false;
+    return pc::dos::close(h) == 0;
+}
+
+void waitWritable() {
+    while (!testWritable()) showDiskError();
+}
+
+bool readStatus() {
+    waitWritable();
+    if (!statusFilePresent()) return false;
+    pc::dos::TextFile t;
+    if (pc::dos::textOpenRead(t, STATUS_FILE) != 0) return false;
+    status.lastIoError = 0;
+    pc::String255 line;
+    nextLine(t, line);
+    if (t.error || !(line == std::string_view(STATUS_HEADER))) {
+        pc::dos::textClose(t);
+        return false;
+    }
+    StatusValues v;
+    pc::String255 lines[8];
+    for (auto& l : lines) nextLine(t, l);
+    pc::dos::textClose(t);
+    if (t.error) return false;   // half-read values must never be written back
+    v.statusText = lines[0];
+    v.issueNumber = parseStatusNumber(lines[1]);
+    v.issueName = lines[2];
+    v.thisDisk = parseStatusNumber(lines[3]);
+    v.menuPos = parseStatusNumber(lines[4]);
+    v.articlePage = parseStatusNumber(lines[5]);
+    v.issueDate = lines[7];
+    status = v;
+    return true;
+}
+
+int readStatusDisk() {
+    waitWritable();
+    if (!statusFilePresent()) return 0;
+    pc::dos::TextFile t;
+    uint16_t err = pc::dos::textOpenRead(t, STATUS_FILE);
+    if (err != 0) return err;
+    pc::String255 line;
+    int result = 0;
+    nextLine(t, line);
+    if (!t.error && line == std::string_view(STATUS_HEADER)) {
+        for (int i = 2; i <= 5; ++i) nextLine(t, line);
+        if (!t.error) result = parseStatusNumber(line);
+    }
+    pc::dos::textClose(t);
+    return result;
+}
+
+bool writeStatus() {
+    waitWritable();
+    if (!statusFilePresent()) return false;
+    auto n = [](int16_t v) { return screen::intToText(v); };
+    auto issue = n(status.issueNumber), disk = n(status.thisDisk), pos = n(status.menuPos),
+         page = n(status.articlePage);
+    uint16_t err = replaceFileAtomically(
+        STATUS_FILE, {STATUS_HEADER, status.statusText.view(), issue.view(), status.issueName.view(),
+                      disk.view(), pos.view(), page.view(), "0", status.issueDate.view()});
+    status.lastIoError = err;
+    if (err != 0) {
+        showDiskError();
+        return false;
+    }
+    return true;
+}
+
+void setDiskMapper(DiskMapper mapper) { diskMapper = mapper; }
+
+screen::KeyCode askForDisk(int diskNumber) {
+    int wanted = diskMapper ? diskMapper(diskNumber) : core::diskOnMedia(int16_t(diskNumber));
+    screen::KeyCode last = 0;
+    for (;;) {
+        if (readStatusDisk() == wanted) return last;
+        pc::String255 prompt("Insert disk number ");
+        prompt.append(screen::intToText(int16_t(wanted)).view());
+        last = reader::showMessage(reader::STANDARD_STYLE, {prompt.view(), " "}, reader::ANSWER_ANY);
+        if (last == screen::KEY_ESC) return last;
+    }
+}
+
+pc::String255 shortLabel() {
+    pc::String255 s("QRX ");
+    if (status.issueNumber != 0) {
+        s.append(screen::intToText(status.issueNumber).view());
+        s.append(' ');
+        s.append(status.issueDate.view());
+    } else {
+        s.append(status.issueName.view());
+    }
+    return s;
+}
+
+pc::String255 installLabel() {
+    pc::String255 s;
+    if (status.issueNumber != 0) {
+        s = "QRX Issue ";
+        s.append(screen::intToText(status.issueNumber).view());
+    } else {
+        s = "QRX ";
+        s.append(status.issueName.view());
+    }
+    return s;
+}
+
+uint16_t replaceFileAtomically(const char* name, const std::string_view* lines, int count) {
+    pc::String255 temp = tempNameFor(name);
+    pc::dos::removeFile(temp.c_str());
+    pc::dos::TextFile t;
+    uint16_t err = pc::dos::textCreate(t, temp.c_str());
+    if (err != 0) return err;
+    for (int i = 0; i < count && err == 0; ++i)
+        if (!pc::dos::textWriteLine(t, lines[i])) err = t.error ? t.error : uint16_t(pc::dos::ERR_WRITE_FAULT);
+    uint16_t closeErr = pc::dos::textClose(t);
+    if (err == 0) err = closeErr;
+    if (err == 0) err = pc::dos::renameFile(temp.c_str(), name);
+    if (err != 0) pc::dos::removeFile(temp.c_str());
+    return err;
+}
+
+uint16_t replaceFileAtomically(const char* name, std::initializer_list<std::string_view> lines) {
+    return replaceFileAtomically(name, lines.begin(), int(lines.size()));
+}
+
+}  // namespace qrx::disk

@@ -1,0 +1,72 @@
+// STATUS.QRY: which issue and disk this is and where the reader was, the
+// test that the disk can be written, and the prompt for another disk.
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+#include "pc/pstring.h"
+#include "shell/screen/helpers.h"
+
+namespace qrx::disk {
+
+constexpr const char STATUS_FILE[] = "STATUS.QRY";
+constexpr const char STATUS_HEADER[] = "Status file for ZENTROVA PUBLISHING";
+constexpr const char WRITE_TEST_FILE[] = "--------.100";
+
+struct StatusValues {
+    pc::PString<51> statusText;
+    int16_t issueNumber = 0;
+    pc::PString<51> issueName;
+    int16_t thisDisk = 0;
+    int16_t menuPos = 0;
+    int16_t articlePage = 0;
+    pc::PString<31> issueDate;
+    // DOS error of the last status-file (or atomic replace) operation that
+    // failed, 0 when the last one went through.
+    uint16_t lastIoError = 0;
+};
+extern StatusValues status;
+// Back to the start values.
+void initStatus();
+
+// Decimal integer of a status line. Text that is not a number (or does not
+// fit 16 bits) reads as 0.
+int16_t parseStatusNumber(std::string_view line);
+
+// Creates the empty write-test file in the current directory; true when
+// that went without an error.
+bool testWritable();
+// Repeats the "Disk Error!!" box until the write test passes.
+void waitWritable();
+// True when STATUS.QRY is here with the right first line; fills `status`.
+bool readStatus();
+// Disk number on line 5 of STATUS.QRY here; 0 for none or a foreign file,
+// the DOS error when it is there but cannot be opened.
+int readStatusDisk();
+// Rewrites STATUS.QRY from `status`, only if one is already here. The new
+// file is written beside it and renamed over it, so the old one stands
+// until the new one is complete. True when written.
+bool writeStatus();
+// The prompt for 360 KB disk number n (mapped to the current media): 0 when
+// the disk is already in; otherwise the key that ended the last prompt
+// (ESC when the reader gave up).
+screen::KeyCode askForDisk(int diskNumber);
+// Which disk of the current media holds 360 KB disk n: the menu reader's
+// diskOnMedia unless another mapping is set (tests).
+using DiskMapper = int (*)(int diskNumber);
+void setDiskMapper(DiskMapper mapper);
+
+// "QRX <number> <date>" or "QRX <name>" (print header); "QRX Issue <number>"
+// or "QRX <name>" (install).
+pc::String255 shortLabel();
+pc::String255 installLabel();
+
+// Writes lines (each ended by CR LF) to a new file beside name and renames
+// it over name: the old file stays whole until the new one is. Returns 0 or
+// the DOS error; on an error the old file is untouched and the partial new
+// one removed. For STATUS.QRY and GO1.BAT.
+uint16_t replaceFileAtomically(const char* name, const std::string_view* lines, int count);
+uint16_t replaceFileAtomically(const char* name, std::initializer_list<std::string_view> lines);
+
+}  // namespace qrx::disk

@@ -1,0 +1,142 @@
+#include "shell/reader/pager.h"
+
+#include "shell/core/entry_table.h"
+#include "shell/disk/disk_ops.h"
+#include "shell/disk/status.h"
+#include "shell/menu/help.h"
+#include "shell/menu/menu_screen.h"
+#include "shell/reader/box.h"
+#include "shell/reader/line_store.h"
+#include "shell/screen/display.h"
+#include "shell/screen/input.h"
+
+namespace qrx::reader {
+
+PagerState pager;
+
+void initPager() { pager = PagerState{}; }
+
+int16_t& articlePage() { return disk::status.articlePage; }
+
+const std::string_view ARTICLE_HELP[18] = {
+    "\x12" "Article Help:",
+    " ",
+    "Arrows turn pages",
+    " ",
+    "R: Runs program",
+    " ",
+    "P: Print article",
+    " ",
+    "C: Copy program files to another disk",
+    " ",
+    "ESC / M: Return to menu",
+    " ",
+    "F1 / H:   Help",
+    " ",
+    "\x12" "Any item that is dimmed is",
+    "\x12" "not available at that time.",
+    " ",
+    "\x12",
+};
+
+void computePageLength() {
+    // The graphics shell works its page length out from the body font
+    // when its screens exist; the text shell always shows 16 lines.
+    lineStore.pageLength = TEXT_PAGE_LENGTH;
+}
+
+namespace {
+
+KeyCode showLines(std::initializer_list<std::string_view> lines, std::string_view answers) {
+    return showMessage(STANDARD_STYLE, lines, answers);
+}
+
+void showArticleHelp() {
+    MessageLine lines[18];
+    for (int i = 0; i < 18; ++i) lines[i] = ARTICLE_HELP[i];
+    showMessage(STANDARD_STYLE, lines, 18, ANSWER_ANY);
+}
+
+}  // namespace
+
+KeyCode openArticle(int entry, void (*beforeTitle)()) {
+    const core::MenuEntry& e = core::issue.entryTable[entry];
+    if (entry != pager.lastOpenedEntry) {
+        articlePage() = 0;
+        pager.lastOpenedEntry = int16_t(entry);
+        MessageLine reading("Reading ");
+        reading.append(e.title.view());
+        reading.append(".");
+        showMessage(STANDARD_STYLE, &reading, 1, ANSWER_NONE);
+        loadArticle(e.fileName.c_str());
+        restoreUnder();
+        pager.savedBanner1 = lineStore.bannerColour1;
+        pager.savedBanner2 = lineStore.bannerColour2;
+    } else {
+        lineStore.bannerColour1 = pager.savedBanner1;
+        lineStore.bannerColour2 = pager.savedBanner2;
+    }
+    pager.openEntry = int16_t(entry);
+    if (beforeTitle) beforeTitle();
+    KeyCode key = menu::menuOps.runTitleScreen();
+    menu::setButtonStates(e.flags);
+    menu::menuOps.drawButtons(1);
+    menu::menuOps.drawPointer();
+    if (key == screen::KEY_ESC) return screen::KEY_ESC;
+    return pageLoop(entry);
+}
+
+KeyCode pageLoop(int entry) {
+    const core::MenuEntry& e = core::issue.entryTable[entry];
+    resetStyleState();
+    pager.lastDrawnPage = -1;
+    KeyCode result = 0;
+    for (;;) {
+        // A page saved in STATUS.QRY may be past the end of a changed article.
+        int16_t& page = articlePage();
+        if (page < 0 || page > lineStore.lastPage) page = 0;
+        if (page != pager.lastDrawnPage) {
+            menu::menuOps.drawArticlePage();
+            pager.lastDrawnPage = page;
+        }
+        showScreen();
+        screen::mouseShow();
+        KeyCode key = screen::upperKey(screen::waitInput());
+        screen::mouseHide();
+        uint8_t ch = screen::keyChar(key);
+        if (key == screen::KEY_UP || key == screen::KEY_LEFT || key == screen::KEY_PGUP) {
+            if (page > 0) --page;
+            else errorBeep();
+        } else if (key == screen::KEY_DOWN || key == screen::KEY_RIGHT || key == screen::KEY_PGDN) {
+            if (page < lineStore.lastPage) ++page;
+            else lowBeep();
+        } else if (key == screen::KEY_HOME) {
+            page = 0;
+        } else if (key == screen::KEY_END) {
+            page = lineStore.lastPage;
+        } else if (key == screen::KEY_ALT_O) {
+            menu::showAbout();
+        } else if (ch == 'H' || key == screen::KEY_F1) {
+            showArticleHelp();
+        } else if (ch == 'C') {
+            if (core::isCopyable(entry)) disk::installOrCopy(e.title.c_str(), e.fileList.c_str());
+        } else if (ch == 'P') {
+            if (core::isPrintable(entry)) disk::printArticle(e.fileName.c_str());
+        } else if (ch == 'R') {
+            if (!core::isRunnable(entry)) continue;
+            if (screen::adapterClass() == screen::ADAPTER_MONO && (e.flags & core::FLAG_NEEDS_GRAPHICS)) {
+                showLines({"This program requires a graphics adapter."}, ANSWER_ANY);
+                continue;
+            }
+            result = key;
+            break;
+        } else if (ch == 'M' || key == screen::KEY_ESC) {
+            result = 0;
+            break;
+        }
+    }
+    resetStyleState();
+    return result;
+}
+
+}  // namespace qrx::reader

@@ -1,0 +1,173 @@
+// Files by handle and DOS text files.
+#include "dos_fixture.h"
+
+using namespace pc::dos;
+
+namespace {
+
+struct Files : ::testing::Test {
+    dostest::Tree t;
+    void SetUp() override {
+        std::string drives = "C=" + t.tmp.path;
+        ASSERT_TRUE(configure(drives.c_str(), "C:\\"));
+    }
+    uint16_t put(const char* path, const std::string& bytes) {
+        Handle h;
+        if (uint16_t err = create(path, 0, h)) return err;
+        uint32_t written = 0;
+        uint16_t err = write(h, bytes.data(), uint32_t(bytes.size()), written);
+        close(h);
+        return err;
+    }
+};
+
+}  // namespace
+
+TEST_F(Files, WriteSeekReadTruncate) {
+    Handle h;
+    ASSERT_EQ(create("data.bin", 0, h), 0);
+    EXPECT_TRUE(testsupport::fileExists(t.path("DATA.BIN")));
+    uint32_t n = 0;
+    ASSERT_EQ(write(h, "hello world", 11, n), 0);
+    EXPECT_EQ(n, 11u);
+    uint64_t pos = 0;
+    ASSERT_EQ(seek(h, 5, SEEK_FROM_START, pos), 0);
+    ASSERT_EQ(write(h, nullptr, 0, n), 0);   // end of file here
+    ASSERT_EQ(seek(h, 0, SEEK_FROM_END, pos), 0);
+    EXPECT_EQ(pos, 5u);
+    ASSERT_EQ(seek(h, -3, SEEK_FROM_CURRENT, pos), 0);
+    EXPECT_EQ(pos, 2u);
+    char buf[16] = {};
+    ASSERT_EQ(read(h, buf, sizeof buf, n), 0);
+    EXPECT_EQ(std::string(buf, n), "llo");
+    ASSERT_EQ(read(h, buf, sizeof buf, n), 0);
+    EXPECT_EQ(n, 0u);
+    // Date and time go through the packed form: even seconds survive.
+    uint16_t date = uint16_t((15 << 9) | (3 << 5) | 9), time = uint16_t((8 << 11) | (30 << 5) | 21);
+    ASSERT_EQ(setFileTime(h, date, time), 0);
+    uint16_t d2 = 0, t2 = 0;
+    ASSERT_EQ(fileTime(h, d2, t2), 0);
+    EXPECT_EQ(d2, date);
+    EXPECT_EQ(t2, time);
+    uint16_t info = 0xFFFF;
+    ASSERT_EQ(deviceInfo(h, info), 0);
+    EXPECT_EQ(info & 0x80, 0);   // a file, on drive C
+    EXPECT_EQ(info & 0x3F, 2);
+    ASSERT_EQ(close(h), 0);
+    EXPECT_EQ(close(h), ERR_INVALID_HANDLE);
+    EXPECT_EQ(t.read("DATA.BIN"), "hello");
+    // Create truncates what is there.
+    ASSERT_EQ(put("DATA.BIN", "x"), 0);
+    EXPECT_EQ(t.read("DATA.BIN"), "x");
+}
+
+TEST_F(Files, OpenErrorsAsDos) {
+    t.file("ro.txt", "r");
+    ::chmod(t.path("ro.txt").c_str(), 0444);
+    t.dir("DIR");
+    t.file("ok.txt", "k");
+    ASSERT_EQ(::mkfifo(t.path("PIPE").c_str(), 0644), 0);
+    struct Case {
+        const char* path;
+        uint8_t mode;
+        uint16_t err;
+    } cases[] = {
+        {"NONE.TXT", OPEN_READ, ERR_FILE_NOT_FOUND},
+        {"NODIR\\OK.TXT", OPEN_READ, ERR_PATH_NOT_FOUND},
+        {"DIR", OPEN_READ, ERR_ACCESS_DENIED},
+        {"RO.TXT", OPEN_WRITE, ERR_ACCESS_DENIED},
+        {"RO.TXT", OPEN_READ, ERR_NONE},
+        {"OK.TXT", 3, ERR_INVALID_ACCESS},
+        {"OK.TXT", 0x42, ERR_NONE},   // sharing bits are accepted
+        {"*.TXT", OPEN_READ, ERR_FILE_NOT_FOUND},
+        {"PIPE", OPEN_READ, ERR_FILE_NOT_FOUND},   // not shown to DOS, never opened
+    };
+    for (auto& c : cases) {
+        Handle h = -1;
+        EXPECT_EQ(open(c.path, c.mode, h), c.err) << c.path;
+        if (c.err == 0) close(h);
+    }
+    Handle h;
+    EXPECT_EQ(create("RO.TXT", 0, h), ERR_ACCESS_DENIED);
+    EXPECT_EQ(create("DIR", 0, h), ERR_ACCESS_DENIED);
+    EXPECT_EQ(create("PIPE", 0, h), ERR_ACCESS_DENIED);
+    EXPECT_EQ(create("BAD+NAME.TXT", 0, h), ERR_PATH_NOT_FOUND);
+    EXPECT_EQ(create("NODIR\\X.TXT", 0, h), ERR_PATH_NOT_FOUND);
+    Handle w;
+    ASSERT_EQ(open("OK.TXT", OPEN_READ, w), 0);
+    uint32_t n;
+    EXPECT_EQ(write(w, "x", 1, n), ERR_ACCESS_DENIED);
+    close(w);
+}
+
+TEST_F(Files, HandleTableIsCapped) {
+    t.file("ok.txt", "k");
+    std::vector<Handle> hs;
+    Handle h;
+    while (open("OK.TXT", OPEN_READ, h) == 0) hs.push_back(h);
+    EXPECT_EQ(hs.size(), 20u);
+    EXPECT_EQ(hs.front(), 5);
+    EXPECT_EQ(open("OK.TXT", OPEN_READ, h), ERR_TOO_MANY_OPEN_FILES);
+    close(hs[3]);
+    EXPECT_EQ(open("OK.TXT", OPEN_READ, h), 0);
+    EXPECT_EQ(h, hs[3]);
+}
+
+TEST_F(Files, TextLines) {
+    std::string longLine(300, 'x');
+    longLine[254] = 'y';
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"crlf", "one\r\ntwo\r\n", {"one", "two"}},
+        {"lf", "one\ntwo\n", {"one", "two"}},
+        {"noend", "one\r\nlast", {"one", "last"}},
+        {"blank", "\r\n\r\nx", {"", "", "x"}},
+        {"bare cr", "a\rb\r\n", {"a\rb"}},
+        {"long", longLine + "\r\nnext\r\n", {longLine.substr(0, 255), "next"}},
+        {"ctrlz", "one\r\n\x1A", {"one"}},
+        {"empty", "", {}},
+    };
+    for (auto& c : cases) {
+        t.file("T.TXT", c.bytes);
+        TextFile f;
+        ASSERT_EQ(textOpenRead(f, "T.TXT"), 0);
+        std::vector<std::string> got;
+        pc::String255 line;
+        while (!textEof(f)) {
+            ASSERT_TRUE(textReadLine(f, line));
+            got.emplace_back(line.view());
+        }
+        EXPECT_FALSE(textReadLine(f, line));
+        EXPECT_TRUE(line.empty());
+        EXPECT_EQ(got, c.lines) << c.name;
+        textClose(f);
+    }
+    // A CR LF split across buffer refills is still one line end.
+    std::string big(4095, 'a');
+    t.file("T.TXT", big + "\r\nb");
+    TextFile f;
+    ASSERT_EQ(textOpenRead(f, "T.TXT"), 0);
+    pc::String255 line;
+    ASSERT_TRUE(textReadLine(f, line));
+    ASSERT_TRUE(textReadLine(f, line));
+    EXPECT_EQ(line, "b");
+    textClose(f);
+    TextFile missing;
+    EXPECT_EQ(textOpenRead(missing, "NONE.TXT"), ERR_FILE_NOT_FOUND);
+    EXPECT_FALSE(textReadLine(missing, line));
+}
+
+TEST_F(Files, TextLinesWrittenWithCrLf) {
+    TextFile f;
+    ASSERT_EQ(textCreate(f, "GO1.BAT"), 0);
+    EXPECT_TRUE(textWriteLine(f, "@echo off"));
+    EXPECT_TRUE(textWriteLine(f, ""));
+    EXPECT_TRUE(textWriteLine(f, "go %1"));
+    EXPECT_EQ(textClose(f), 0);
+    EXPECT_EQ(t.read("GO1.BAT"), "@echo off\r\n\r\ngo %1\r\n");
+    EXPECT_FALSE(textWriteLine(f, "closed"));
+    EXPECT_EQ(f.error, ERR_INVALID_HANDLE);
+}

@@ -1,0 +1,210 @@
+// One machine for a chain of programs: a host starts programs (this test
+// program again, in a child role) one after the other on the same machine.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "pc/front/host_link.h"
+#include "pc/host.h"
+#include "pc/keys.h"
+
+using namespace pc;
+
+namespace {
+
+void putText(Machine& m, int row, const std::string& s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        m.colorText[(row * 80 + i) * 2] = uint8_t(s[i]);
+        m.colorText[(row * 80 + i) * 2 + 1] = 0x1E;
+    }
+}
+
+std::string textAt(const Machine& m, int row, size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += char(m.colorText[(row * 80 + i) * 2]);
+    return s;
+}
+
+// The child side: what a hosted program does, without the run time.
+int childMain(const std::string& role) {
+    std::unique_ptr<Front> front;
+    Machine* m = attachToHost(front);
+    if (!m || !front) return 90;
+    if (getenv(hostlink::ENV_SOCKET) || getenv(hostlink::ENV_MEMORY)) return 91;  // would leak to grandchildren
+    int row = atoi(getenv("FRONT_TEST_ROW") ? getenv("FRONT_TEST_ROW") : "0");
+    if (role.rfind("take:", 0) == 0) {
+        // Takes N keys, writes their characters on its row, and exits.
+        int n = atoi(role.c_str() + 5);
+        std::string got;
+        for (int waited = 0; int(got.size()) < n && waited < 500;) {
+            HostEvent e;
+            if (front->pollEvent(e)) {
+                if (e.type == HostEvent::KeyDown) got += char(keys::wordFor(e.scan, e.mods, e.ch) & 0xFF);
+                continue;
+            }
+            front->waitEvent(10);
+            ++waited;
+        }
+        putText(*m, row, got);
+        m->video.mode = 3;
+        m->bda[BDA_CURSOR_POS] = uint8_t(got.size());
+        front->present(*m);
+        return int(got.size());
+    }
+    if (role == "state") {
+        // Reports what it found: the clock kind, the script, the cwd and an added variable.
+        char cwd[256] = "";
+        if (!getcwd(cwd, sizeof cwd)) return 92;
+        std::string s = std::string(front->virtualTime() ? "V" : "R") + (m->scriptLoaded ? "S" : "-") +
+                        std::string(m->script, m->scriptLength) + "|" + cwd + "|" +
+                        (getenv("FRONT_TEST_ADDED") ? getenv("FRONT_TEST_ADDED") : "") + "|" +
+                        (getenv("FRONT_TEST_REMOVED") ? "still" : "gone");
+        putText(*m, row, s);
+        return 0;
+    }
+    if (role == "tone") {
+        front->tone(880);
+        m->speakerHz = 880;
+        return 0;
+    }
+    if (role == "die") {
+        putText(*m, row, "died");
+        front->tone(440);
+        kill(getpid(), SIGKILL);
+    }
+    return 93;
+}
+
+const bool IN_CHILD_ROLE = [] {
+    if (const char* role = getenv("FRONT_TEST_CHILD")) _exit(childMain(role));
+    return false;
+}();
+
+std::string self() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, size_t(n)) : std::string();
+}
+
+struct HeadlessHost : testing::Test {
+    void SetUp() override {
+        setenv("PELLAVON_VIDEO", "headless", 1);
+        setenv("PELLAVON_KEYS", "Enter \"hi\"", 1);
+        unsetenv("PELLAVON_MACHINE");
+        std::string err;
+        host = Host::create("test", &err);
+        ASSERT_TRUE(host) << err;
+    }
+    void TearDown() override {
+        host.reset();
+        unsetenv("PELLAVON_KEYS");
+    }
+    int run(const std::string& role, int row, std::vector<std::string> env = {}, const std::string& cwd = {}) {
+        env.push_back("FRONT_TEST_CHILD=" + role);
+        env.push_back("FRONT_TEST_ROW=" + std::to_string(row));
+        return host->run({self()}, env, cwd);
+    }
+    void type(const char* chars) {
+        for (const char* p = chars; *p; ++p) {
+            HostEvent e;
+            e.type = HostEvent::KeyDown;
+            e.scan = 0x1E;  // the character decides the word
+            e.ch = uint8_t(*p);
+            ASSERT_TRUE(hostlink::ringPush(host->machine().input, e));
+            e.type = HostEvent::KeyUp;
+            ASSERT_TRUE(hostlink::ringPush(host->machine().input, e));
+        }
+    }
+    std::unique_ptr<Host> host;
+};
+
+TEST_F(HeadlessHost, KeysTypedAcrossTheHandOverReachTheNextProgram) {
+    type("abc");
+    EXPECT_EQ(run("take:2", 0), 2);
+    // The third key waited in the machine for the next program; the screen
+    // stays as the first program left it.
+    EXPECT_EQ(run("take:1", 1), 1);
+    EXPECT_EQ(textAt(host->machine(), 0, 2), "ab");
+    EXPECT_EQ(textAt(host->machine(), 1, 1), "c");
+    EXPECT_EQ(host->machine().bda[BDA_CURSOR_POS], 1);
+    // Only the release of the last key is left over.
+    HostEvent e;
+    ASSERT_TRUE(hostlink::ringPop(host->machine().input, e));
+    EXPECT_EQ(e.type, HostEvent::KeyUp);
+    EXPECT_TRUE(hostlink::ringEmpty(host->machine().input));
+}
+
+TEST_F(HeadlessHost, ProgramsSeeTheHostsClockScriptDirectoryAndEnvironment) {
+    setenv("FRONT_TEST_REMOVED", "x", 1);
+    EXPECT_EQ(run("state", 2, {"FRONT_TEST_ADDED=yes", "FRONT_TEST_REMOVED="}, "/tmp"), 0);
+    unsetenv("FRONT_TEST_REMOVED");
+    EXPECT_EQ(textAt(host->machine(), 2, 26), "VSEnter \"hi\"|/tmp|yes|gone");
+}
+
+TEST_F(HeadlessHost, ExitStatusesAndProgramsThatDie) {
+    EXPECT_EQ(run("tone", 0), 0);
+    EXPECT_EQ(host->machine().speakerHz, 0);  // nothing left sounding
+    EXPECT_EQ(run("die", 3), 128 + SIGKILL);
+    EXPECT_EQ(textAt(host->machine(), 3, 4), "died");
+    // The machine serves the next program after one died.
+    type("z");
+    EXPECT_EQ(run("take:1", 4), 1);
+    EXPECT_EQ(textAt(host->machine(), 4, 1), "z");
+    EXPECT_EQ(host->run({"/nonexistent/program"}), 127);
+    EXPECT_NE(host->lastError().find("/nonexistent/program"), std::string::npos);
+    EXPECT_EQ(run("state", 0, {}, "/nonexistent-dir"), 127);
+}
+
+TEST_F(HeadlessHost, TheHostProcessAttachesToItsOwnMachine) {
+    std::unique_ptr<Front> front;
+    Machine* m = attachToHost(front);
+    ASSERT_EQ(m, &host->machine());
+    ASSERT_TRUE(front);
+    EXPECT_TRUE(front->virtualTime());
+    // Its keys come through the same ring as a program's.
+    type("q");
+    HostEvent e;
+    ASSERT_TRUE(front->pollEvent(e));
+    EXPECT_EQ(e.ch, 'q');
+    // A second host in one process is refused.
+    std::string err;
+    EXPECT_FALSE(Host::create("again", &err));
+    EXPECT_FALSE(err.empty());
+}
+
+TEST(HostSetUp, MachineAndScriptFromTheEnvironment) {
+    setenv("PELLAVON_VIDEO", "headless", 1);
+    setenv("PELLAVON_MACHINE", "hercules", 1);
+    setenv("PELLAVON_MOUSE", "iret", 1);
+    char path[] = "/tmp/front-keys-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "F1 Esc", 6), 6);
+    close(fd);
+    setenv("PELLAVON_KEYS", (std::string("@") + path).c_str(), 1);
+    {
+        auto host = Host::create("t");
+        ASSERT_TRUE(host);
+        const Machine& m = host->machine();
+        EXPECT_EQ(m.kind, MachineKind::Hercules);
+        EXPECT_EQ(m.mouseKind, MouseKind::Iret);
+        EXPECT_EQ(m.video.mode, 7);
+        EXPECT_EQ(m.bda[BDA_VIDEO_MODE], 7);
+        EXPECT_EQ(m.bda[BDA_CRTC_PORT] | m.bda[BDA_CRTC_PORT + 1] << 8, 0x3B4);
+        EXPECT_EQ(std::string(m.script, m.scriptLength), "F1 Esc");
+    }
+    setenv("PELLAVON_KEYS", "@/nonexistent/keys", 1);
+    std::string err;
+    EXPECT_FALSE(Host::create("t", &err));
+    EXPECT_NE(err.find("/nonexistent/keys"), std::string::npos);
+    unlink(path);
+    unsetenv("PELLAVON_KEYS");
+    unsetenv("PELLAVON_MACHINE");
+    unsetenv("PELLAVON_MOUSE");
+}
+
+}  // namespace

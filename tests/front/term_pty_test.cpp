@@ -1,0 +1,194 @@
+// The terminal front-end on a real pseudo-terminal: keys in, screen out,
+// and the terminal put back however the program ends.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "pc/front.h"
+#include "pc/front/host_machine.h"
+#include "pc/keys.h"
+
+using namespace pc;
+
+namespace {
+
+std::unique_ptr<Front> g_front;
+
+// What the program in the terminal does, by role.
+void child(const std::string& role, int report) {
+    setenv("TERM", "xterm", 1);
+    unsetenv("COLORTERM");
+    g_front = createTermFront();
+    if (!g_front) _exit(80);
+    if (role == "lines") {
+        const uint8_t text[] = "Line \x01 one\r\n";
+        bool shown = g_front->writeConsole(text, sizeof text - 1);
+        int c, r;
+        g_front->consoleSize(c, r);
+        dprintf(report, "%d %dx%d\n", shown ? 1 : 0, c, r);
+        g_front->restore();
+        _exit(0);
+    }
+    auto m = std::make_unique<Machine>();
+    hostlink::powerOn(*m, MachineKind::Cga, MouseKind::On);
+    m->modeSetByProgram = true;
+    const char* hello = "HELLO";
+    for (int i = 0; hello[i]; ++i) {
+        m->colorText[2 * (80 * 2 + 10 + i)] = uint8_t(hello[i]);
+        m->colorText[2 * (80 * 2 + 10 + i) + 1] = 0x1E;
+    }
+    if (role == "sigterm") {
+        // As the run time does: restore from the handler, then end.
+        signal(SIGTERM, [](int) { g_front->restore(); _exit(0); });
+    }
+    g_front->present(*m);
+    dprintf(report, "ready\n");
+    // Keys until Esc, reported as BIOS words; resizes redraw in between.
+    for (int i = 0; i < 500; ++i) {
+        HostEvent e;
+        while (g_front->pollEvent(e)) {
+            if (e.type == HostEvent::KeyDown) {
+                uint16_t w = keys::wordFor(e.scan, e.mods, e.ch);
+                dprintf(report, "%04X\n", w);
+                if (w == 0x011B) {
+                    g_front->restore();
+                    _exit(0);
+                }
+            } else if (e.type == HostEvent::MouseButton) {
+                dprintf(report, "M%d,%d,%d\n", e.x, e.y, e.buttons);
+            }
+        }
+        g_front->present(*m);
+        g_front->waitEvent(20);
+    }
+    _exit(81);
+}
+
+struct Pty {
+    int master = -1, report = -1;
+    pid_t pid = -1;
+    std::string screen, reported;
+
+    void start(const std::string& role, int cols = 80, int rows = 25) {
+        int p[2];
+        ASSERT_EQ(pipe(p), 0);
+        winsize ws{};
+        ws.ws_col = uint16_t(cols);
+        ws.ws_row = uint16_t(rows);
+        pid = forkpty(&master, nullptr, nullptr, &ws);
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(p[0]);
+            child(role, p[1]);
+        }
+        close(p[1]);
+        report = p[0];
+    }
+    ~Pty() {
+        if (pid > 0) { kill(pid, SIGKILL); waitpid(pid, nullptr, 0); }
+        if (master >= 0) close(master);
+        if (report >= 0) close(report);
+    }
+    // Reads both streams until `what` shows in one of them (or 3 s pass).
+    bool waitFor(const std::string& what, bool onScreen) {
+        timespec start;
+        clock_gettime(CLOCK_MONOTONIC, &start);
+        for (;;) {
+            std::string& s = onScreen ? screen : reported;
+            if (s.find(what) != std::string::npos) return true;
+            timespec now;
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            if (now.tv_sec - start.tv_sec > 3) return false;
+            pollfd f[2] = {{master, POLLIN, 0}, {report, POLLIN, 0}};
+            poll(f, 2, 50);
+            char buf[4096];
+            if (f[0].revents & POLLIN) { ssize_t n = read(master, buf, sizeof buf); if (n > 0) screen.append(buf, size_t(n)); }
+            if (f[1].revents & POLLIN) { ssize_t n = read(report, buf, sizeof buf); if (n > 0) reported.append(buf, size_t(n)); }
+            if ((f[0].revents & POLLHUP) && (f[1].revents & POLLHUP)) return s.find(what) != std::string::npos;
+        }
+    }
+    void type(const std::string& bytes) { ASSERT_EQ(write(master, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    int wait() {
+        int st = 0;
+        waitFor("\x1b[?1049l", true);
+        waitpid(pid, &st, 0);
+        pid = -1;
+        return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    }
+    bool cooked() {
+        termios t;
+        return tcgetattr(master, &t) == 0 && (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
+    }
+};
+
+TEST(TermPty, LineWritingProgramKeepsTheTerminal) {
+    Pty t;
+    t.start("lines", 100, 30);
+    ASSERT_TRUE(t.waitFor("\n", false));
+    EXPECT_EQ(t.reported, "1 100x30\n");
+    EXPECT_TRUE(t.waitFor("Line \xe2\x98\xba one", true));
+    EXPECT_EQ(t.screen.find("\x1b[?1049h"), std::string::npos);  // no alternate screen
+    int st;
+    waitpid(t.pid, &st, 0);
+    t.pid = -1;
+    EXPECT_TRUE(t.cooked());
+}
+
+TEST(TermPty, KeysInScreenOutAndRestoredAtTheEnd) {
+    Pty t;
+    t.start("keys");
+    ASSERT_TRUE(t.waitFor("ready", false));
+    ASSERT_TRUE(t.waitFor("\x1b[?1049h", true));
+    EXPECT_TRUE(t.waitFor("\x1b[?1006h", true));           // mouse reports on
+    EXPECT_TRUE(t.waitFor("\x1b[0;93;44mHELLO", true));
+    EXPECT_FALSE(t.cooked());
+    t.type("\x1b[A");
+    t.type("x");
+    t.type("\x1b[<0;3;2M\x1b[<0;3;2m");
+    t.type("\x1b[15~");
+    t.type("\x1b");  // a lone Esc, after its timeout
+    EXPECT_TRUE(t.waitFor("011B\n", false));
+    EXPECT_EQ(t.reported, "ready\n4800\n2D78\nM16,8,1\nM16,8,0\n3F00\n011B\n");
+    EXPECT_EQ(t.wait(), 0);
+    EXPECT_TRUE(t.cooked());
+    EXPECT_NE(t.screen.find("\x1b[?1000l"), std::string::npos);
+}
+
+TEST(TermPty, RestoredAfterSigterm) {
+    Pty t;
+    t.start("sigterm");
+    ASSERT_TRUE(t.waitFor("ready", false));
+    ASSERT_TRUE(t.waitFor("HELLO", true));
+    kill(t.pid, SIGTERM);
+    EXPECT_EQ(t.wait(), 0);
+    EXPECT_TRUE(t.cooked());
+    EXPECT_NE(t.screen.rfind("\x1b[?1049l"), std::string::npos);
+}
+
+TEST(TermPty, SmallTerminalGetsAMessageAndResizingRedraws) {
+    Pty t;
+    t.start("keys", 60, 20);
+    ASSERT_TRUE(t.waitFor("ready", false));
+    EXPECT_TRUE(t.waitFor("at least 80 x 25", true));
+    EXPECT_EQ(t.screen.find("HELLO"), std::string::npos);
+    winsize ws{};
+    ws.ws_col = 80;
+    ws.ws_row = 25;
+    ioctl(t.master, TIOCSWINSZ, &ws);  // the kernel signals SIGWINCH
+    EXPECT_TRUE(t.waitFor("HELLO", true));
+    t.type("\x1b");
+    EXPECT_EQ(t.wait(), 0);
+    EXPECT_TRUE(t.cooked());
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "machine_env.h"
+#include "pc/bios.h"
+#include "pc/memory.h"
+#include "pc/pc.h"
+#include "pc/video.h"
+#include "shell/reader/box.h"
+#include "shell/screen/display.h"
+#include "shell/screen/input.h"
+#include "shell/screen/large_block.h"
+#include "shell/screen/text_screen.h"
+
+using namespace qrx::screen;
+using shelltest::MachineTest;
+
+using Layer = MachineTest;
+
+TEST_F(Layer, AVgaStartsTheTextShellUntilTheGraphicsScreensExist) {
+    EXPECT_EQ(display.adapterClass, ADAPTER_CGA);
+    EXPECT_EQ(display.startVideoMode, 3);
+    EXPECT_EQ(pc::bios::videoMode(), 3);
+    EXPECT_EQ(textScreen.rows, 25);
+    EXPECT_EQ(textScreen.columns, 80);
+    EXPECT_EQ(textScreen.textSegment, 0xB800);
+    EXPECT_EQ(qrx::reader::textWidth(), 49);
+    EXPECT_EQ(input.variant, TickVariant::TextCoordinates);
+    EXPECT_EQ(textBase.cells, textBuffer);
+}
+
+TEST_F(Layer, TheShowCopiesTheBufferToTextMemory) {
+    fillRect(1, 1, 25, 80, 0x1E, 'x');
+    writeAt(25, 80, 0x4F, "!");
+    qrx::reader::showScreen();
+    const uint8_t* mem = pc::video::textMemory(0xB800);
+    EXPECT_EQ(mem[0], 'x');
+    EXPECT_EQ(mem[1], 0x1E);
+    EXPECT_EQ(mem[3998], '!');
+    EXPECT_EQ(mem[3999], 0x4F);
+}
+
+TEST_F(Layer, OneKeyAMovesPerTick) {
+    shelltest::typeKeys({0x1E61, 0x3062, 0x2E63});
+    inputTick();
+    EXPECT_EQ(input.queue.count(), 1);
+    uint16_t w = 0;
+    ASSERT_TRUE(pc::bios::keyPeek(w));
+    EXPECT_EQ(w, 0x3062);
+    EXPECT_EQ(waitInput(), 0x1E61);
+    EXPECT_EQ(waitInput(), 0x3062);
+    EXPECT_EQ(waitInput(), 0x2E63);
+}
+
+TEST_F(Layer, ClickOnTheMastheadThroughTheMouseDriver) {
+    qrx::reader::loadStandardPictures();
+    clickModes.pagerClickMode = true;
+    shelltest::onEachTick([](int n) {
+        if (n == 1) shelltest::setMouse(60, 2, true);
+        if (n == 3) shelltest::setMouse(60, 2, false);
+    });
+    EXPECT_EQ(waitInput(), KEY_ALT_O);
+    shelltest::onEachTick([](int n) {
+        if (n == 1) shelltest::setMouse(70, 12, true);
+        if (n == 2) shelltest::setMouse(70, 12, false);
+    });
+    EXPECT_EQ(waitInput(), KEY_ESC);
+}
+
+TEST_F(Layer, FlushDropsWhatIsQueued) {
+    shelltest::typeKeys({0x1E61});
+    inputTick();
+    flushInput();
+    EXPECT_TRUE(input.queue.empty());
+}
+
+TEST_F(Layer, LargeBlocksComeFromTheHeapBudget) {
+    uint32_t before = pc::memory::memAvail();
+    uint8_t* p = nullptr;
+    allocLarge(p, 112004);
+    ASSERT_NE(p, nullptr);
+    EXPECT_LE(pc::memory::memAvail(), before - 112004);
+    p[112003] = 7;   // the whole range is there
+    EXPECT_EQ(offsetPointer(p, 70000), p + 70000);
+
+    uint8_t* kept = p;
+    allocLarge(p, 100);   // not nil: nothing happens
+    EXPECT_EQ(p, kept);
+    freeLarge(p, 112004);
+    EXPECT_EQ(p, nullptr);
+    EXPECT_EQ(pc::memory::memAvail(), before);
+
+    allocLarge(p, 0);
+    EXPECT_EQ(p, nullptr);
+    allocLarge(p, before + 1);
+    EXPECT_EQ(p, nullptr);
+    uint8_t dummy = 0;
+    uint8_t* q = &dummy;
+    freeLarge(q, 0);   // size 0 only forgets the pointer
+    EXPECT_EQ(q, nullptr);
+}

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "machine_env.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "pc/bios.h"
+#include "pc/dos.h"
+#include "pc/pc.h"
+#include "shell/reader/box.h"
+#include "shell/screen/display.h"
+#include "shell/screen/input.h"
+#include "shell/screen/large_block.h"
+#include "shell/screen/text_screen.h"
+
+namespace shelltest {
+
+namespace sc = qrx::screen;
+
+namespace {
+std::function<void(int)> tickFn;
+int tickCount = 0;
+void testHook() {
+    if (tickFn) tickFn(tickCount++);
+    sc::inputTick();
+}
+}  // namespace
+
+Drives& drives() {
+    static Drives d;
+    return d;
+}
+
+void bootOnce() {
+    static bool booted = false;
+    if (booted) return;
+    booted = true;
+    Drives& d = drives();
+    std::string spec = "A=" + d.a1.path + "|" + d.a2.path + ",media=360k;B=" + d.b.path +
+                       ",media=360k;C=" + d.c.path;
+    setenv("PELLAVON_VIDEO", "headless", 1);
+    setenv("PELLAVON_DRIVES", spec.c_str(), 1);
+    setenv("PELLAVON_CWD", "C:\\", 1);
+    setenv("PELLAVON_MOUSE", "on", 1);
+    setenv("PELLAVON_MACHINE", "vga", 1);
+    unsetenv("PELLAVON_KEYS");
+    unsetenv("PELLAVON_MEMORY");
+    pc::boot("shellscreen_tests");
+    const char* argv[] = {"qrx"};
+    sc::setParams(1, argv);
+    sc::detectDisplay();
+    sc::initTextScreen();
+    sc::initInput();
+    sc::clearChunkTable();
+    qrx::reader::initScreenOps();
+    sc::enterShellDisplay();
+    sc::resetMouse();
+}
+
+void typeKeys(std::initializer_list<uint16_t> words) {
+    for (uint16_t w : words) pc::bios::keyStuff(w);
+}
+
+void onEachTick(std::function<void(int)> f) {
+    tickFn = std::move(f);
+    tickCount = 0;
+}
+
+void setMouse(int column, int row, bool down) {
+    pc::Machine& m = pc::machine();
+    m.mouse.x = int16_t((column - 1) * 8);
+    m.mouse.y = int16_t((row - 1) * 8);
+    m.mouse.buttons = down ? 1 : 0;
+}
+
+void MachineTest::SetUp() {
+    bootOnce();
+    pc::machine().idleTicksAfterScript = 0;
+    uint16_t w;
+    while (pc::bios::keyPeek(w)) pc::bios::keyRead();
+    onEachTick(nullptr);
+    pc::setTickHook(testHook);
+    pc::machine().mouse.buttons = 0;
+    sc::input.queue.readIndex = sc::input.queue.writeIndex;
+    sc::input.buttonBefore = sc::input.buttonAtPoll = 0;
+    sc::input.pendingCode = 0;
+    sc::input.mouseInUse = true;
+    sc::clickModes = sc::ClickModes{};
+    sc::clickModes.anyClickMode = false;
+    sc::clickModes.mainMenuClickMode = false;
+    qrx::reader::initScreenOps();
+    pc::dos::setCurrentDrive(2);
+    pc::dos::changeDir("C:\\");
+}
+
+void MachineTest::TearDown() {
+    onEachTick(nullptr);
+    while (qrx::reader::boxStack.depth > 0) qrx::reader::popBox();
+}
+
+}  // namespace shelltest

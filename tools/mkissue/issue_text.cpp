@@ -1,0 +1,145 @@
+#include "issue_text.h"
+
+#include "pc/cp437.h"
+
+namespace mkissue {
+
+bool toDosText(std::string_view utf8, std::string& out, int& badLine, int& badColumn) {
+    out.clear();
+    badLine = badColumn = 0;
+    if (utf8.substr(0, 3) == "\xEF\xBB\xBF") utf8.remove_prefix(3);
+    int lineNo = 1;
+    size_t start = 0;
+    while (start < utf8.size()) {
+        size_t end = utf8.find('\n', start);
+        bool last = end == std::string_view::npos;
+        std::string_view line = utf8.substr(start, last ? std::string_view::npos : end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        std::string bytes;
+        size_t bad = 0;
+        if (!pc::utf8ToCp437(line, bytes, &bad)) {
+            // Columns count characters, not bytes, so an editor finds the place.
+            int column = 1;
+            for (size_t i = 0; i < bad; ++i)
+                if ((uint8_t(line[i]) & 0xC0) != 0x80) ++column;
+            badLine = lineNo;
+            badColumn = column;
+            return false;
+        }
+        out += bytes;
+        out += "\r\n";
+        if (last) break;
+        start = end + 1;
+        ++lineNo;
+    }
+    return true;
+}
+
+std::vector<std::string> splitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.emplace_back(line);
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+namespace {
+
+bool nameChar(unsigned char c) {
+    if (c >= 128) return true;
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+    return std::string_view("!#$%&'()-@^_`{}~").find(char(c)) != std::string_view::npos;
+}
+
+}  // namespace
+
+bool isValid83(std::string_view name) {
+    size_t dot = name.find('.');
+    std::string_view base = name.substr(0, dot);
+    std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+    if (dot != std::string_view::npos && ext.empty()) return false;
+    for (unsigned char c : base)
+        if (!nameChar(c)) return false;
+    for (unsigned char c : ext)
+        if (!nameChar(c)) return false;
+    return true;
+}
+
+std::string upper(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return r;
+}
+
+std::string convertCodes(std::string_view line) {
+    static constexpr std::string_view PAIRS = "^C^R^F^H^B^U^S^O ";
+    std::string s(line);
+    for (size_t i = 0; i + 1 < s.size(); ++i) {
+        if (s[i] != '^') continue;
+        for (size_t p = 0; p + 1 < PAIRS.size(); p += 2) {
+            if (PAIRS[p + 1] == s[i + 1]) {
+                s.erase(i, 2);
+                s.insert(s.begin() + long(i), char(14 + p / 2));
+                break;
+            }
+        }
+    }
+    return s;
+}
+
+int visibleWidth(std::string_view line) {
+    int n = 0;
+    for (unsigned char c : line)
+        if (c >= 30) ++n;
+    return n;
+}
+
+std::string wrap(std::string& work, int width) {
+    std::string carry;
+    while (visibleWidth(work) > width) {
+        size_t space = work.rfind(' ');
+        if (space == std::string::npos) break;
+        carry = (work.substr(space) + carry).substr(0, 255);
+        work.erase(space, 80);
+    }
+    size_t lead = carry.find_first_not_of(' ');
+    carry.erase(0, lead == std::string::npos ? carry.size() : lead);
+    return carry;
+}
+
+int contentsLineCount(const std::vector<std::string>& body) {
+    constexpr int WIDTH = 49;
+    const std::string MARKER = "\x12\x11";
+    std::string carry, marker = MARKER;
+    int count = 0;
+    for (size_t i = 0; i < body.size(); ++i) {
+        std::string text = (marker + carry + convertCodes(body[i]) + marker).substr(0, 255);
+        std::string rest = wrap(text, WIDTH);
+        ++count;
+        marker.clear();
+        if (rest.empty()) {
+            carry.clear();
+        } else {
+            std::string rest2 = wrap(rest, WIDTH);
+            if (!rest2.empty()) {
+                ++count;
+                carry = rest2;
+            } else {
+                carry = rest;
+            }
+            if (!carry.empty() && carry.back() != ' ') carry += ' ';
+        }
+        if (i + 1 == body.size() && !carry.empty()) ++count;
+    }
+    return count;
+}
+
+}  // namespace mkissue

@@ -1,0 +1,92 @@
+// mkissue: builds issue disks from an issue's UTF-8 sources, after checking
+// them the way the shell will read them.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "issue_layout.h"
+#include "issue_model.h"
+
+namespace {
+
+const char* USAGE =
+    "Usage: mkissue [options] SOURCE-DIR [OUT-DIR]\n"
+    "Builds the disks of an issue from its sources, or checks them.\n"
+    "\n"
+    "  --layout=one     one disk in OUT-DIR (the default)\n"
+    "  --layout=360k    360 KB disks in OUT-DIR/DISK1, OUT-DIR/DISK2, ...\n"
+    "  --program NAME.EXE=FILE\n"
+    "                   copies a program onto the disks of the entries that run it\n"
+    "  --link NAME.EXE=PROGRAM\n"
+    "                   puts a link to a program beside the launcher there instead\n"
+    "  --check          checks the sources and writes nothing\n"
+    "  --help           shows this text\n"
+    "\n"
+    "SOURCE-DIR holds issue.txt (number, name, publisher, date as \"key: value\"),\n"
+    "menu.qry, contents.qry, text/ (articles and other texts, UTF-8) and\n"
+    "files/ (copied as they are). Texts become code page 437 with CR LF line\n"
+    "ends; names become upper-case 8.3 names. Each disk must fit the floppy\n"
+    "it stands for.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace mkissue;
+    Layout layout = Layout::OneDisk;
+    bool checkOnly = false;
+    std::vector<ProgramArg> programs;
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(USAGE, stdout);
+            return 0;
+        } else if (a == "--check") {
+            checkOnly = true;
+        } else if (a == "--layout=one") {
+            layout = Layout::OneDisk;
+        } else if (a == "--layout=360k") {
+            layout = Layout::Floppy360;
+        } else if (a == "--program" || a == "--link") {
+            std::string spec = i + 1 < argc ? argv[++i] : "";
+            size_t eq = spec.find('=');
+            if (eq == std::string::npos || eq == 0 || eq + 1 == spec.size()) {
+                std::fprintf(stderr, "mkissue: %s needs NAME.EXE=%s, not \"%s\"\n", a.c_str(),
+                             a == "--link" ? "PROGRAM" : "FILE", spec.c_str());
+                return 2;
+            }
+            programs.push_back({spec.substr(0, eq), spec.substr(eq + 1), a == "--link"});
+        } else if (a.rfind("--", 0) == 0) {
+            std::fprintf(stderr, "mkissue: unknown option %s\n%s", a.c_str(), USAGE);
+            return 2;
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.empty() || positional.size() > 2 || (!checkOnly && positional.size() != 2)) {
+        std::fputs(USAGE, stderr);
+        return 2;
+    }
+
+    Issue issue;
+    Diagnostics diag;
+    loadIssue(positional[0], programs, issue, diag);
+    checkIssue(issue, diag);
+    std::vector<Disk> disks = planDisks(issue, layout, diag);
+    bool ok = diag.errorCount() == 0;
+    if (ok && !checkOnly) ok = writeDisks(disks, layout, positional[1], diag);
+    std::string source = positional[0];
+    while (source.size() > 1 && source.back() == '/') source.pop_back();
+    std::fputs(diag.report(source).c_str(), stderr);
+    if (!ok) {
+        std::fprintf(stderr, "mkissue: %d error(s); %s\n", diag.errorCount(), checkOnly ? "see above" : "no disks written");
+        return 1;
+    }
+    if (!checkOnly) {
+        size_t files = 0;
+        for (const Disk& d : disks) files += d.files.size();
+        std::printf("mkissue: %zu disk(s), %zu files in %s\n", disks.size(), files, positional[1].c_str());
+    }
+    return 0;
+}
