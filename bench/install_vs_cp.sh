@@ -2,15 +2,15 @@
 # Installing a 1.4 MB issue with qrx (headless, through the main menu's I)
 # against `cp -r` of the same files. Rerunnable; prints the best of N runs.
 #
-#   bench/install_vs_cp.sh [BUILD_DIR] [RUNS]
+#   bench/install_vs_cp.sh [BUILD_DIR (build/release)] [RUNS (10)]
 #
 # The shell's run includes its start-up and the menu; a second run that
 # only starts and quits is timed too, so the copy's own share is shown.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$here/build-release}"
-runs="${2:-5}"
+build="${1:-$here/build/release}"
+runs="${2:-10}"
 qrx="$build/bin/qrx"
 [[ -x "$qrx" ]] || { echo "no qrx at $qrx (build it first: cmake --build $build --target qrx)" >&2; exit 1; }
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # vexum against GNU du over the same tree: `vexum X:\ /A /ND` and
-# `du -s --apparent-size`, warm cache, best of several runs each, with the
-# peak resident memory of each (/usr/bin/time). Also runs vexum on a tenth of the tree, so
-# memory that grew with the tree would show.
+# `du -s --apparent-size`, warm cache, best of several runs each (taking
+# turns), with the peak resident memory of each (/usr/bin/time). Also runs
+# vexum on a tenth of the tree, so memory that grew with the tree would show.
 #
 #   bench/vexum_vs_du.sh [TREE]      TREE: an existing directory to measure
 #
@@ -42,6 +42,10 @@ if [[ -z "$tree" ]]; then
   done
 fi
 tree="$(cd "$tree" && pwd)"
+if [[ "$tree" == *[,\;\|]* ]]; then
+  echo "the tree's path may not hold , ; or | (they separate PELLAVON_DRIVES)" >&2
+  exit 1
+fi
 files=$(find "$tree" -type f | wc -l)
 first="$(find "$tree" -mindepth 1 -maxdepth 1 -type d | sort | head -1)"
 
@@ -49,18 +53,15 @@ vexum_env=(env PELLAVON_VIDEO=headless "PELLAVON_DRIVES=X=$tree" 'PELLAVON_CWD=X
 run_vexum() { "${vexum_env[@]}" "$vexum" "$1" /A /ND; }   # $1: the DOS path to scan
 run_du() { du -s --apparent-size "$tree"; }
 
-# Best wall time in seconds over $runs runs.
-best_time() {
-  local best="" s e t
-  for _ in $(seq "$runs"); do
-    s=$EPOCHREALTIME
-    "$@" >/dev/null 2>&1
-    e=$EPOCHREALTIME
-    t=$(awk -v s="$s" -v e="$e" 'BEGIN { printf "%.4f", e - s }')
-    if [[ -z "$best" ]] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best="$t"; fi
-  done
-  echo "$best"
+# Wall time of one run in seconds.
+one_time() {
+  local s e
+  s=$EPOCHREALTIME
+  "$@" >/dev/null 2>&1
+  e=$EPOCHREALTIME
+  awk -v s="$s" -v e="$e" 'BEGIN { printf "%.4f", e - s }'
 }
+min() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'; }
 # Peak resident memory in KB of one run.
 peak_rss() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1; }
 
@@ -70,12 +71,16 @@ run_vexum 'X:\' >/dev/null
 summary="$(run_vexum 'X:\' | tr -d '\r' | grep ' bytes in ' || true)"
 echo "tree: $tree ($files files)"
 echo "vexum: ${summary%%  *}"
-echo "du:    $(run_du | cut -f1) bytes"
+echo "du -sb: $(du -sb "$tree" | cut -f1) bytes (directories' own sizes included)"
 
 sub="X:\\$(basename "$first")"
-vt=$(best_time run_vexum 'X:\')
-dt=$(best_time run_du)
-st=$(best_time run_vexum "$sub")
+# Best of $runs each, the programs taking turns so a busy machine hurts both alike.
+vt="" dt="" st=""
+for _ in $(seq "$runs"); do
+  vt=$(min "$(one_time run_vexum 'X:\')" "$vt")
+  dt=$(min "$(one_time run_du)" "$dt")
+  st=$(min "$(one_time run_vexum "$sub")" "$st")
+done
 vr=$(peak_rss "${vexum_env[@]}" "$vexum" 'X:\' /A /ND)
 dr=$(peak_rss du -s --apparent-size "$tree")
 sr=$(peak_rss "${vexum_env[@]}" "$vexum" "$sub" /A /ND)

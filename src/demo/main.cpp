@@ -18,6 +18,8 @@ int main() {
     gStartMode = pc::bios::videoMode();
     bool mono = gStartMode == 7;
     pc::addExitProc(restoreMode);
+    // A screen of our own, not lines on the console.
+    pc::bios::setVideoMode(mono ? 7 : 3);
 
     uint16_t buttons = 0;
     bool mouse = pc::mouse::vectorSet() && pc::mouse::vectorFirstByte() != 0xCF && pc::mouse::reset(buttons) == 0xFFFF;
@@ -25,6 +27,7 @@ int main() {
 
     bool picture = false;
     demo::InputShown shown;
+    if (mouse) pc::mouse::state(shown.buttons, shown.mouseX, shown.mouseY);
     demo::drawTextPage(mono);
     demo::drawTextInput(shown, mono);
     for (;;) {
@@ -44,6 +47,7 @@ int main() {
                     demo::drawTextPage(mono);
                 }
                 if (mouse) {
+                    // The driver takes the ranges of the new mode.
                     pc::mouse::reset(buttons);
                     pc::mouse::show();
                 }

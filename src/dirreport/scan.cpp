@@ -1,6 +1,7 @@
 #include "dirreport/scan.h"
 
 #include <cstring>
+#include <vector>
 
 #include "dirreport/lines.h"
 
@@ -10,6 +11,7 @@ namespace {
 
 using pc::dos::FindData;
 using Path = pc::String255;
+using Name = pc::PString<12>;
 
 constexpr uint8_t FILES_ONLY = pc::dos::ATTR_READONLY | pc::dos::ATTR_HIDDEN | pc::dos::ATTR_SYSTEM |
                                pc::dos::ATTR_ARCHIVE;
@@ -91,10 +93,15 @@ bool recursiveScan(Scanner& s, std::string_view mask) {
     Path pattern(mask);
     DirTotals d;
     bool maskWritten = false;
+    // With "*.*" the first search meets every subdirectory already, in the
+    // order the second would give them: keep their names and search once.
+    bool everyName = filePattern == "*.*";
+    std::vector<Name> subdirs;
 
     FindData f;
     for (uint16_t rc = firstEntry(s.ops, pattern.c_str(), pc::dos::ATTR_ALL, f); rc == 0;
          rc = s.ops.findNext(s.ops.ctx, f)) {
+        if (everyName && (f.attr & IS_DIR_OR_LABEL) == pc::dos::ATTR_DIRECTORY) subdirs.emplace_back(f.name);
         bool listed = (f.attr & IS_DIR_OR_LABEL) != IS_DIR_OR_LABEL;
         if (listed && (s.showFiles || s.perDirReport) && !maskWritten) {
             maskWritten = true;
@@ -111,6 +118,10 @@ bool recursiveScan(Scanner& s, std::string_view mask) {
     s.ops.findClose(s.ops.ctx, f);
     if (out.failed) return false;
 
+    // A directory that holds only directories leaves its row of wide names
+    // open; end it, or the next directory's mask line would run on after it.
+    if (d.dirCount == 0 && s.wideListing && s.showFiles && out.column != 1 && !printLine(out, ""))
+        return false;
     if (d.dirCount > 0) {
         if (s.totalDirReport && !writeDirLine(out, mask, d)) return false;
         if (s.perDirReport && !writePerDirReport(out, d, s.showFiles || s.wideListing)) return false;
@@ -118,18 +129,24 @@ bool recursiveScan(Scanner& s, std::string_view mask) {
         if ((s.showFiles || s.perDirReport) && !printLine(out, "")) return false;
     }
 
+    auto descend = [&](std::string_view name) {
+        if (dirPart.size() + name.size() + 1 + filePattern.size() > MAX_DOS_PATH) return true;
+        Path sub(dirPart);
+        sub += name;
+        sub += '\\';
+        sub += filePattern;
+        return recursiveScan(s, sub);
+    };
+    if (everyName) {
+        for (const Name& name : subdirs)
+            if (!descend(name.view())) return false;
+        return true;
+    }
     Path all(dirPart);
     all += "*.*";
     for (uint16_t rc = firstEntry(s.ops, all.c_str(), WITH_DIRECTORIES, f); rc == 0;
          rc = s.ops.findNext(s.ops.ctx, f)) {
-        if (!(f.attr & pc::dos::ATTR_DIRECTORY)) continue;
-        size_t nameLen = std::strlen(f.name);
-        if (dirPart.size() + nameLen + 1 + filePattern.size() > MAX_DOS_PATH) continue;
-        Path sub(dirPart);
-        sub += f.name;
-        sub += '\\';
-        sub += filePattern;
-        if (!recursiveScan(s, sub)) break;
+        if ((f.attr & pc::dos::ATTR_DIRECTORY) && !descend(f.name)) break;
     }
     s.ops.findClose(s.ops.ctx, f);
     return !out.failed;

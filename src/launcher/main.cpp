@@ -1,2 +1,102 @@
-// Placeholder main until the program lands.
-int main() { return 0; }
+// pellavon: the outside batch file of the issue. Hosts the virtual PC,
+// maps drive A to the issue and C to the reader's own folder, and runs the
+// chain of the shell and the programs it asks for.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "launcher/chain.h"
+#include "launcher/issue_place.h"
+#include "launcher/options.h"
+#include "launcher/pc_host.h"
+#include "pc/host.h"
+#include "pc/pc.h"
+
+namespace {
+
+// The shell draws only its text screens so far; until its graphics
+// screens are there the launcher asks for the text shell.
+constexpr bool SHELL_HAS_GRAPHICS = false;
+
+bool isDirectory(const std::string& p) {
+    struct stat st;
+    return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string binDir() {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    buf[n] = 0;
+    return std::filesystem::path(buf).parent_path().string();
+}
+
+int fail(const std::string& why, int code = 1) {
+    std::fprintf(stderr, "pellavon: %s\n", why.c_str());
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace launcher;
+    Options o = parseOptions(std::vector<std::string>(argv + 1, argv + argc), isDirectory);
+    if (!o.error.empty()) return fail(o.error + "\nTry 'pellavon --help'.", 2);
+    if (o.help) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("pellavon %s\n", PELLAVON_VERSION);
+        return 0;
+    }
+    std::vector<std::string> switches = shellSwitches(o.switches, SHELL_HAS_GRAPHICS);
+    if (switches.size() > 3) return fail("the shell keeps three switches, and the launcher adds /C: give at most two", 2);
+
+    const std::string bin = binDir();
+    if (access((bin + "/qrx").c_str(), X_OK) != 0) return fail("the shell qrx is not beside the launcher in " + bin);
+    std::string issueDir = o.issueDir.empty() ? bin + "/../issue/disk" : o.issueDir;
+
+    IssuePlace place;
+    std::string error;
+    if (!findDisks(issueDir, place, error)) return fail(error);
+    place.media = o.media.empty() ? chooseMedia(place) : o.media;
+
+    const std::string data = userDataDir();
+    if (data.empty()) return fail("neither XDG_DATA_HOME nor HOME is set: no place for drive C");
+    if (!writable(place) || !nameable(place)) {
+        std::string original = place.disks.size() == 1 ? place.disks[0]
+                                                       : std::filesystem::path(place.disks[0]).parent_path().string();
+        if (!makeWorkingCopy(place, data + "/issues", error)) return fail(error);
+        std::fprintf(stderr, "pellavon: %s cannot be written; reading a working copy in %s\n", original.c_str(),
+                     place.disks.size() == 1 ? place.disks[0].c_str()
+                                             : std::filesystem::path(place.disks[0]).parent_path().c_str());
+        if (!nameable(place)) return fail("the working copy's folder holds ; | or , and cannot be a drive");
+    }
+    const std::string cDir = data + "/c";
+    std::error_code ec;
+    std::filesystem::create_directories(cDir, ec);
+    if (!isDirectory(cDir)) return fail("cannot create drive C in " + cDir);
+    if (cDir.find_first_of(";|,") != std::string::npos) return fail(cDir + " holds ; | or , and cannot be a drive");
+
+    const std::string drives = drivesSetting(place, cDir);
+    for (const std::string& s : o.settings) {
+        size_t eq = s.find('=');
+        setenv(s.substr(0, eq).c_str(), s.substr(eq + 1).c_str(), 1);
+    }
+    setenv("PELLAVON_DRIVES", drives.c_str(), 1);
+    setenv("PELLAVON_CWD", "A:\\", 1);
+
+    std::unique_ptr<pc::Host> host = pc::Host::create("Pellavon", &error);
+    if (!host) return fail(error);
+    pc::boot("pellavon");   // the launcher's own lines go to the one screen
+    PcChainHost machine(*host, bin, drives);
+    runChain(machine, switches);
+    return 0;
+}

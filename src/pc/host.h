@@ -51,6 +51,9 @@ public:
     int run(const std::vector<std::string>& argv, const std::vector<std::string>& envAdditions = {},
             const std::string& cwd = {});
     const std::string& lastError() const;
+    // The person has closed the window (or the terminal went away): a
+    // chain of programs should end rather than start the next one.
+    bool closed() const;
 
     struct Impl;
 

@@ -16,7 +16,9 @@ namespace pc {
 void boot(const char* programName);
 // Starts (or starts again) the layer on a fresh headless machine of the
 // given kind, without reading the environment or installing handlers:
-// for tests and tools. machine() before boot does this with a vga.
+// for tests and tools. machine() before boot does this with a vga. Its
+// clock is virtual; an input script ends the program when used up only
+// if one was loaded (script::load).
 void bootHeadless(MachineKind kind = MachineKind::Vga, MouseKind mouse = MouseKind::On);
 // The machine the program runs on.
 Machine& machine();

@@ -69,6 +69,19 @@ bool openDestination(Printer& p) {
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_adddup2(&fa, fds[0], 0);
+        // What the command says (a spooler's job number, its errors) goes
+        // to a log beside the default printer file, never onto the screen.
+        std::string log = defaultFile();
+        if (!log.empty()) {
+            log.replace(log.size() - 8, 8, "printer.log");
+            makeParents(log);
+        }
+        int logFd = log.empty() ? -1 : ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (logFd < 0) logFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (logFd >= 0) {
+            posix_spawn_file_actions_adddup2(&fa, logFd, 1);
+            posix_spawn_file_actions_adddup2(&fa, logFd, 2);
+        }
         // The command gets the usual signal set; ours may ignore SIGPIPE.
         posix_spawnattr_t attr;
         posix_spawnattr_init(&attr);
@@ -82,6 +95,7 @@ bool openDestination(Printer& p) {
         int rc = posix_spawn(&pid, "/bin/sh", &fa, &attr, const_cast<char**>(argv), environ);
         posix_spawn_file_actions_destroy(&fa);
         posix_spawnattr_destroy(&attr);
+        if (logFd >= 0) ::close(logFd);
         ::close(fds[0]);
         if (rc != 0) {
             ::close(fds[1]);

@@ -8,7 +8,8 @@
 namespace pc::printer {
 
 // Where the output goes: a host file path, "|command" (run through
-// /bin/sh -c on first output), or "" for the per-user default file
+// /bin/sh -c on first output, its own output appended to printer.log
+// beside the default file), or "" for the per-user default file
 // ($XDG_DATA_HOME/pellavon/lpt1.prn, else ~/.local/share/pellavon/lpt1.prn).
 // Ends a job in progress.
 void configure(const std::string& spec);

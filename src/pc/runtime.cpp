@@ -341,6 +341,8 @@ bool deliverScript(Machine& m) {
 // Counts the ticks a headless program waits for input after its script
 // ran out, and ends it when no more can come.
 void noteIdle(Machine& m) {
+    // A test on bootHeadless without a script may tick as long as it likes.
+    if (!gBooted && !m.scriptLoaded) return;
     if (!bios::keyBufferEmpty() || m.mouse.buttons) return;
     uint32_t now = rt::ticksAtNs(m, rt::elapsedNs(m));
     if (holding(m, now) || !scriptUsedUp(m)) return;
@@ -545,7 +547,7 @@ void inputPoint() {
 }
 
 void noteSpin() {
-    if (!gVirtual || gInHook || !gBooted) return;
+    if (!gVirtual || gInHook) return;
     if (++gSpin >= SPIN_LIMIT) {
         gSpin = 0;
         advanceOneTick();

@@ -109,7 +109,7 @@ Token next(std::string_view s, uint32_t& pos) {
         size_t i = pos & ~IN_TEXT;
         if (i > s.size()) i = s.size();
         if (pos & IN_TEXT) {
-            if (i >= s.size()) { pos = uint32_t(i); return Token{}; }
+            if (i >= s.size()) { pos = uint32_t(i) | IN_TEXT; return Token{}; }
             if (s[i] == '"') { pos = uint32_t(i + 1); continue; }
             char32_t c = 0;
             size_t n = decodeUtf8(s, i, c);
@@ -146,10 +146,9 @@ Token next(std::string_view s, uint32_t& pos) {
 bool check(std::string_view s, std::string& error) {
     uint32_t pos = 0;
     for (;;) {
-        uint32_t before = pos;
         Token t = next(s, pos);
         if (t.kind == Token::End) {
-            if (before & IN_TEXT || pos & IN_TEXT) {
+            if (pos & IN_TEXT) {
                 error = "a quoted text has no closing \"";
                 return false;
             }

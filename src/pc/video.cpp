@@ -162,14 +162,20 @@ uint8_t planarRead(uint16_t offset) { return planarRead(M(), offset); }
 void planarWrite(uint16_t offset, uint8_t value) { planarWrite(M(), offset, value); }
 
 void planarCopy(uint16_t to, uint16_t from, uint16_t count) {
+    // What write mode 1 does byte by byte: read loads the latches, the
+    // write stores them into the planes of the map mask.
     Machine& m = M();
-    uint8_t savedMode = m.video.gcMode;
-    m.video.gcMode = uint8_t((savedMode & ~3) | 1);
-    for (uint16_t i = 0; i < count; ++i) {
-        planarRead(m, uint16_t(from + i));
-        planarWrite(m, uint16_t(to + i), 0);
+    if (count == 0) return;
+    uint16_t mask = planeAddressMask(m);
+    for (int p = 0; p < 4; ++p) {
+        uint8_t* plane = m.planes[p];
+        bool write = m.video.seqMapMask & (1 << p);
+        uint16_t f = from, t = to;
+        for (uint16_t i = 0; i < count; ++i, ++f, ++t)
+            if (write) plane[t & mask] = plane[f & mask];
+        m.video.latch[p] = plane[uint16_t(from + count - 1) & mask];
     }
-    m.video.gcMode = savedMode;
+    rt::markDirty();
 }
 
 uint32_t paletteCodeToRgb(uint8_t code) {

@@ -169,6 +169,21 @@ TEST(Scan, RecursivePatternAppliesAtEveryLevelDirectoryFirst) {
     EXPECT_NE(std::find(tree.patterns.begin(), tree.patterns.end(), "X:\\ZED\\*.*"), tree.patterns.end());
 }
 
+TEST(Scan, WideRowOfADirectoryWithoutFilesIsEnded) {
+    FakeTree tree;
+    tree.listing = [](const std::string& dir) -> std::optional<std::vector<FindData>> {
+        if (dir == "X:\\") return std::vector<FindData>{item("ONLY", pc::dos::ATTR_DIRECTORY)};
+        if (dir == "X:\\ONLY\\") return std::vector<FindData>{item("A.TXT", 0x20, 5)};
+        return std::nullopt;
+    };
+    Capture cap;
+    Scanner s = scanner(cap, tree);
+    s.wideListing = true;
+    ASSERT_TRUE(recursiveScan(s, "X:\\*.*"));
+    EXPECT_EQ(cap.lines(), (std::vector<std::string>{"X:\\*.*", "  ONLY           ", "X:\\ONLY\\*.*",
+                                                     "  A.TXT          ", ""}));
+}
+
 TEST(Scan, EndlessTreeStopsAtTheLongestDosPath) {
     // Each directory holds itself again, as a host link back up would.
     FakeTree tree;

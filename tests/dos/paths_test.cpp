@@ -48,9 +48,12 @@ TEST(Paths, HostNamesReachedThroughTheirDosNames) {
     t.dir("Long Directory Name");
     t.file("Long Directory Name/readme.txt", "hello");
     t.file("Long Directory Name/Very long file name.text", "x");
+    t.file("Long Directory Name/README.TXT", "upper");
     std::string drives = "C=" + t.tmp.path;
     ASSERT_TRUE(configure(drives.c_str(), "C:\\"));
-    EXPECT_EQ(hostPath("c:\\longdi~1\\README.TXT"), t.path("Long Directory Name/readme.txt"));
+    // The real upper-case name keeps README.TXT; its lower-case twin gets an alias.
+    EXPECT_EQ(hostPath("c:\\longdi~1\\readme.txt"), t.path("Long Directory Name/README.TXT"));
+    EXPECT_EQ(hostPath("C:\\LONGDI~1\\README~1.TXT"), t.path("Long Directory Name/readme.txt"));
     EXPECT_EQ(hostPath("C:\\LONGDI~1\\VERYLO~1.TEX"), t.path("Long Directory Name/Very long file name.text"));
     // A new name is made upper case on the host.
     EXPECT_EQ(hostPath("C:\\LONGDI~1\\new.dat"), t.path("Long Directory Name/NEW.DAT"));
@@ -62,6 +65,10 @@ TEST(Paths, HostNamesReachedThroughTheirDosNames) {
     // Names longer than 8.3 are cut as DOS parses them.
     Handle h;
     ASSERT_EQ(open("README.TXTXX", OPEN_READ, h), 0);
+    char buf[8];
+    uint32_t n = 0;
+    read(h, buf, sizeof buf, n);
+    EXPECT_EQ(std::string(buf, n), "upper");
     close(h);
 }
 

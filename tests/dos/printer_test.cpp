@@ -18,10 +18,24 @@ std::pair<uint16_t, uint16_t> print(const char* device, const std::string& bytes
     return {werr, close(h)};
 }
 
+// Keeps the per-user printer files of the test in its own tree.
 struct Printer : ::testing::Test {
     dostest::Tree t;
     std::string drives;
-    void SetUp() override { drives = "C=" + t.tmp.path; }
+    std::string oldXdg;
+    bool hadXdg = false;
+    void SetUp() override {
+        drives = "C=" + t.tmp.path;
+        const char* old = std::getenv("XDG_DATA_HOME");
+        hadXdg = old != nullptr;
+        if (old) oldXdg = old;
+        setenv("XDG_DATA_HOME", t.path("data").c_str(), 1);
+    }
+    void TearDown() override {
+        configure(drives.c_str(), "C:\\", t.path("unused.prn").c_str());   // ends any job
+        if (hadXdg) setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
+        else unsetenv("XDG_DATA_HOME");
+    }
 };
 
 }  // namespace
@@ -45,21 +59,17 @@ TEST_F(Printer, FileGetsTheExactBytesAppended) {
 }
 
 TEST_F(Printer, DefaultFileIsPerUser) {
-    const char* old = std::getenv("XDG_DATA_HOME");
-    std::string keep = old ? old : "";
-    setenv("XDG_DATA_HOME", t.path("data").c_str(), 1);
     ASSERT_TRUE(configure(drives.c_str(), "C:\\", ""));
     print("PRN", "page\r\n");
     EXPECT_EQ(t.read("data/pellavon/lpt1.prn"), "page\r\n");
-    if (old) setenv("XDG_DATA_HOME", keep.c_str(), 1);
-    else unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(Printer, CommandGetsTheStreamOnItsInput) {
-    std::string spec = "|cat > '" + t.path("spool.out") + "'";
+    std::string spec = "|cat > '" + t.path("spool.out") + "'; echo request 7";
     ASSERT_TRUE(configure(drives.c_str(), "C:\\", spec.c_str()));
     EXPECT_EQ(print("LPT1", "line 1\r\n\x0c"), std::make_pair(uint16_t(0), uint16_t(0)));
     EXPECT_EQ(t.read("spool.out"), "line 1\r\n\x0c");
+    EXPECT_EQ(t.read("data/pellavon/printer.log"), "request 7\n");   // not on our screen
 }
 
 TEST_F(Printer, DestinationThatCannotTakeOutputIsNotReady) {

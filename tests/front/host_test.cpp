@@ -39,6 +39,9 @@ int childMain(const std::string& role) {
     if (role.rfind("take:", 0) == 0) {
         // Takes N keys, writes their characters on its row, and exits.
         int n = atoi(role.c_str() + 5);
+        m->video.mode = 3;
+        m->modeSetByProgram = true;
+        front->present(*m);
         std::string got;
         for (int waited = 0; int(got.size()) < n && waited < 500;) {
             HostEvent e;
@@ -50,7 +53,6 @@ int childMain(const std::string& role) {
             ++waited;
         }
         putText(*m, row, got);
-        m->video.mode = 3;
         m->bda[BDA_CURSOR_POS] = uint8_t(got.size());
         front->present(*m);
         return int(got.size());

@@ -16,6 +16,7 @@
 
 #include "pc/front.h"
 #include "pc/front/host_machine.h"
+#include "pc/host.h"
 #include "pc/keys.h"
 
 using namespace pc;
@@ -28,6 +29,21 @@ std::unique_ptr<Front> g_front;
 void child(const std::string& role, int report) {
     setenv("TERM", "xterm", 1);
     unsetenv("COLORTERM");
+    if (role == "host") {
+        // A host in this terminal runs two programs one after the other.
+        setenv("PELLAVON_VIDEO", "terminal", 1);
+        auto host = Host::create("t");
+        if (!host) _exit(82);
+        char exe[4096];
+        ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+        exe[n > 0 ? n : 0] = 0;
+        int a = host->run({exe}, {"FRONT_TEST_CHILD=take:2", "FRONT_TEST_ROW=0"});
+        int b = host->run({exe}, {"FRONT_TEST_CHILD=take:2", "FRONT_TEST_ROW=1"});
+        const Machine& m = host->machine();
+        dprintf(report, "%d %d %c%c %c%c\n", a, b, m.colorText[0], m.colorText[2], m.colorText[160], m.colorText[162]);
+        host.reset();
+        _exit(0);
+    }
     g_front = createTermFront();
     if (!g_front) _exit(80);
     if (role == "lines") {
@@ -189,6 +205,22 @@ TEST(TermPty, SmallTerminalGetsAMessageAndResizingRedraws) {
     t.type("\x1b");
     EXPECT_EQ(t.wait(), 0);
     EXPECT_TRUE(t.cooked());
+}
+
+TEST(TermPty, TwoProgramsInOneTerminalWithKeysAcrossTheHandOver) {
+    Pty t;
+    t.start("host");
+    ASSERT_TRUE(t.waitFor("\x1b[?1049h", true));
+    t.type("ab");
+    t.type("cd");
+    ASSERT_TRUE(t.waitFor("\n", false));
+    EXPECT_EQ(t.reported, "2 2 ab cd\n");
+    EXPECT_EQ(t.wait(), 0);
+    EXPECT_TRUE(t.cooked());
+    // The screen was taken once and kept across the hand-over.
+    size_t takes = 0;
+    for (size_t at = 0; (at = t.screen.find("\x1b[?1049h", at)) != std::string::npos; ++at) ++takes;
+    EXPECT_EQ(takes, 1u);
 }
 
 }  // namespace

@@ -126,7 +126,9 @@ void makeDosFile(const std::string& path, const std::string& bytes, uint16_t dat
     dos::Handle h;
     ASSERT_EQ(dos::create(path.c_str(), 0, h), 0) << path;
     uint32_t written = 0;
-    if (!bytes.empty()) ASSERT_EQ(dos::write(h, bytes.data(), uint32_t(bytes.size()), written), 0);
+    if (!bytes.empty()) {
+        ASSERT_EQ(dos::write(h, bytes.data(), uint32_t(bytes.size()), written), 0);
+    }
     ASSERT_EQ(dos::setFileTime(h, date, time), 0);
     ASSERT_EQ(dos::close(h), 0);
 }

@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "machine_env.h"
+#include "pc/memory.h"
 #include "shell/menu/help.h"
 #include "shell/reader/box.h"
 #include "shell/reader/title_text.h"
 #include "shell/screen/display.h"
 #include "shell/screen/input.h"
+#include "shell/screen/large_block.h"
 #include "shell/screen/text_screen.h"
 
 using namespace qrx::reader;
@@ -245,13 +247,12 @@ TEST_F(Boxes, TitleScreenWithAKeyPressedEarly) {
     EXPECT_EQ(rowText(2, titleLetterColumn(1, 10), 1), "Z");
     EXPECT_EQ(rowText(2, titleLetterColumn(10, 10), 1), "s");
     EXPECT_EQ(sc::readAttr(2, titleLetterColumn(1, 10)), 14);
-    // "Pellavon": Pe on row 11, l bright, then llav on row 12, on on row 13.
+    // "Pellavon": Pel on row 11 (the l bright), lavo on row 12, n on row 13.
     struct Letter { int i, row; char ch; uint8_t attr; };
     const Letter letters[] = {{1, 11, 'P', 13}, {2, 11, 'e', 13}, {3, 11, 'l', 15}, {4, 12, 'l', 9},
-                              {7, 12, 'v', 9}, {8, 13, 'o', 14}, {9, 13, 'n', 14}};
-    EXPECT_EQ(titleLetterColumn(1, 9), 4 + (40 - 18 - 1));
+                              {6, 12, 'v', 9}, {7, 12, 'o', 9}, {8, 13, 'n', 14}};
+    EXPECT_EQ(titleLetterColumn(1, 8), 4 + (40 - 16 - 1));
     for (const Letter& l : letters) {
-        if (l.i > 8) continue;
         EXPECT_EQ(char(sc::readChar(l.row, titleLetterColumn(l.i, 8))), l.ch) << l.i;
         EXPECT_EQ(sc::readAttr(l.row, titleLetterColumn(l.i, 8)), l.attr) << l.i;
     }
@@ -266,4 +267,58 @@ TEST_F(Boxes, AClickEndsTheTitleScreen) {
     });
     showTitleScreenText();
     EXPECT_FALSE(sc::clickModes.anyClickMode);
+}
+
+namespace {
+uint8_t* reserve = nullptr;
+uint32_t reserveSize = 0;
+int hookCalls = 0;
+// Stands in for the article's pictures: gives its memory back when asked.
+void releaseReserve() {
+    ++hookCalls;
+    sc::freeLarge(reserve, reserveSize);
+}
+}  // namespace
+
+TEST_F(Boxes, ShortMemoryReleasesThePicturesOnce) {
+    // Take the heap down to less than a box needs.
+    std::vector<std::pair<uint8_t*, uint32_t>> taken;
+    for (uint32_t size = 1u << 20; size >= 64; size /= 2) {
+        for (;;) {
+            uint8_t* p = nullptr;
+            sc::allocLarge(p, size);
+            if (!p) break;
+            taken.push_back({p, size});
+        }
+    }
+    ASSERT_LT(pc::memory::maxAvail(), 200u);
+    // The "pictures": one block the hook can free.
+    reserveSize = taken.front().second;
+    reserve = taken.front().first;
+    taken.erase(taken.begin());
+
+    sc::input.mouseInUse = false;
+    hookCalls = 0;
+    setLowMemoryHook(releaseReserve);
+    showMessage(STANDARD_STYLE, {"Reading", "x"}, ANSWER_NONE);
+    EXPECT_EQ(hookCalls, 1);
+    EXPECT_NE(currentBox().saved, nullptr);
+    restoreUnder();
+    EXPECT_EQ(snapshot(), before);
+
+    // Nothing left to release: the box goes on without saving.
+    for (;;) {
+        uint8_t* p = nullptr;
+        sc::allocLarge(p, 64);
+        if (!p) break;
+        taken.push_back({p, 64});
+    }
+    showMessage(STANDARD_STYLE, {"Reading", "x"}, ANSWER_NONE);
+    EXPECT_EQ(hookCalls, 2);
+    EXPECT_EQ(currentBox().saved, nullptr);
+    restoreUnder();
+    EXPECT_EQ(boxStack.depth, 0);
+
+    setLowMemoryHook(nullptr);
+    for (auto& [p, size] : taken) sc::freeLarge(p, size);
 }

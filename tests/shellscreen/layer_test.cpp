@@ -98,3 +98,44 @@ TEST_F(Layer, LargeBlocksComeFromTheHeapBudget) {
     freeLarge(q, 0);   // size 0 only forgets the pointer
     EXPECT_EQ(q, nullptr);
 }
+
+TEST_F(Layer, GraphicsModeStateAndPageCopies) {
+    setVideoMode(0x10, 0xFF);
+    ASSERT_EQ(pc::bios::videoMode(), 0x10);
+    EXPECT_EQ(display.graphicsMode, 0x10);
+    EXPECT_EQ(display.colourMask, 15);
+    EXPECT_EQ(display.bitsPerPixel, 4);
+    EXPECT_EQ(display.bytesPerLine, 80);
+    EXPECT_EQ(display.clipRect.x2, 639);
+    EXPECT_EQ(display.clipRect.y2, 349);
+    EXPECT_EQ(display.fullScreenRect.y2, 349);
+    EXPECT_EQ(display.displaySegment, 0xA000);
+
+    for (int p = 0; p < 4; ++p) {
+        pc::video::outSequencer(2, uint8_t(1 << p));
+        pc::video::planarWrite(0, uint8_t(0x10 + p));
+        pc::video::planarWrite(27999, uint8_t(0x20 + p));
+    }
+    pc::video::outSequencer(2, 0x0F);
+    selectBackPage(true);
+    EXPECT_EQ(display.drawPage, 0x8000);
+    for (int p = 0; p < 4; ++p) {
+        pc::video::outGraphics(4, uint8_t(p));
+        EXPECT_EQ(pc::video::planarRead(0x8000), 0x10 + p) << p;
+        EXPECT_EQ(pc::video::planarRead(0x8000 + 27999), 0x20 + p) << p;
+    }
+    // The back page drawn on and shown: the front page gets it.
+    pc::video::outSequencer(2, 0x04);
+    pc::video::planarWrite(0x8000 + 5, 0x5A);
+    pc::video::outSequencer(2, 0x0F);
+    EXPECT_EQ(showBackPage(), 0x8000);
+    pc::video::outGraphics(4, 2);
+    EXPECT_EQ(pc::video::planarRead(5), 0x5A);
+    selectFrontPage(false);
+    EXPECT_EQ(display.drawPage, 0);
+    pc::video::outGraphics(4, 0);
+
+    setVideoMode(3, 0xFF);
+    EXPECT_EQ(pc::bios::videoMode(), 3);
+    EXPECT_EQ(display.graphicsMode, 0x10);   // text modes leave the graphics state alone
+}

@@ -80,12 +80,13 @@ void MachineTest::SetUp() {
     uint16_t w;
     while (pc::bios::keyPeek(w)) pc::bios::keyRead();
     onEachTick(nullptr);
-    pc::setTickHook(testHook);
     pc::machine().mouse.buttons = 0;
     sc::input.queue.readIndex = sc::input.queue.writeIndex;
     sc::input.buttonBefore = sc::input.buttonAtPoll = 0;
     sc::input.pendingCode = 0;
     sc::input.mouseInUse = true;
+    sc::installTickHook();   // a pure test may have reset the input state
+    pc::setTickHook(testHook);
     sc::clickModes = sc::ClickModes{};
     sc::clickModes.anyClickMode = false;
     sc::clickModes.mainMenuClickMode = false;

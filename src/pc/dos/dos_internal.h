@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <sys/stat.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,11 @@ struct Entry {
     uint8_t type;          // DT_* of readdir
 };
 struct Listing {
+    Listing() = default;
+    Listing(const Listing&) = delete;
+    Listing& operator=(const Listing&) = delete;
+    ~Listing();
+    int fd = -1;           // the directory, so entries are looked at without a path walk
     std::string dir;       // host directory, no trailing slash (except "/")
     std::string root;      // host directory of the drive root it lies under
     std::vector<Entry> entries;   // sorted by DOS name
@@ -102,6 +108,7 @@ struct EntryInfo {
 // directory, a dangling link, or a link to a directory at or above itself).
 bool entryInfo(const Listing& l, const Entry& e, EntryInfo& info);
 bool hostInfo(const std::string& path, EntryInfo& info, std::string_view name);
+bool infoFromStat(const struct stat& st, EntryInfo& info, std::string_view name);
 
 // --- Path resolution ---
 struct Resolved {

@@ -171,6 +171,7 @@ int32_t allocate() {
     Search& s = ss.slots[slot];
     s.used = true;
     s.gen = uint16_t((s.gen + 1) & 0x7FFF);
+    if (s.gen == 0) s.gen = 1;   // a zeroed FindData never names a live search
     return int32_t(slot) | (int32_t(s.gen) << 16);
 }
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include "pc/dos.h"
@@ -15,8 +17,10 @@ namespace pc::dos::detail {
 namespace {
 
 // A few listings: the directories of a path being resolved again and again
-// (every level of a walk) without holding a tree.
-constexpr size_t CACHE_SIZE = 8;
+// (every level of a walk) without holding a tree. Bounded in count and in
+// entries, so one huge directory does not keep others' memory alive.
+constexpr size_t CACHE_SIZE = 24;
+constexpr size_t CACHE_ENTRIES = 200000;
 
 struct Cache {
     std::vector<std::shared_ptr<const Listing>> items;   // most recent last
@@ -70,9 +74,17 @@ void fillChain(const Listing& l) {
 
 std::shared_ptr<const Listing> readListing(const std::string& dir, const std::string& root,
                                            const struct stat& st) {
-    DIR* d = opendir(dir.c_str());
-    if (!d) return nullptr;
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    int dfd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    DIR* d = dfd >= 0 ? fdopendir(dfd) : nullptr;
+    if (!d) {
+        if (dfd >= 0) ::close(dfd);
+        ::close(fd);
+        return nullptr;
+    }
     auto l = std::make_shared<Listing>();
+    l->fd = fd;
     l->dir = dir;
     l->root = root;
     l->dev = st.st_dev;
@@ -92,6 +104,10 @@ std::shared_ptr<const Listing> readListing(const std::string& dir, const std::st
 }
 
 }  // namespace
+
+Listing::~Listing() {
+    if (fd >= 0) ::close(fd);
+}
 
 const Entry* Listing::find(std::string_view dosName) const {
     auto it = std::lower_bound(entries.begin(), entries.end(), dosName,
@@ -118,8 +134,13 @@ std::shared_ptr<const Listing> listDir(const std::string& dir, const std::string
     }
     auto l = readListing(dir, root, st);
     if (!l) return nullptr;
-    if (items.size() >= CACHE_SIZE) items.erase(items.begin());
     items.push_back(l);
+    size_t total = 0;
+    for (auto& it : items) total += it->entries.size();
+    while (items.size() > 1 && (items.size() > CACHE_SIZE || total > CACHE_ENTRIES)) {
+        total -= items.front()->entries.size();
+        items.erase(items.begin());
+    }
     return l;
 }
 
@@ -133,9 +154,7 @@ void touched(const std::string& hostDir, uint8_t drive) {
     if (drive < 26) state().drives[drive].usedValid = false;
 }
 
-bool hostInfo(const std::string& path, EntryInfo& info, std::string_view name) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return false;
+bool infoFromStat(const struct stat& st, EntryInfo& info, std::string_view name) {
     info = EntryInfo();
     if (S_ISDIR(st.st_mode)) {
         info.isDir = true;
@@ -152,10 +171,16 @@ bool hostInfo(const std::string& path, EntryInfo& info, std::string_view name) {
     return true;
 }
 
+bool hostInfo(const std::string& path, EntryInfo& info, std::string_view name) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && infoFromStat(st, info, name);
+}
+
 bool entryInfo(const Listing& l, const Entry& e, EntryInfo& info) {
-    std::string path = join(l.dir, e.host);
-    if (!hostInfo(path, info, e.host)) return false;
+    struct stat st;
+    if (::fstatat(l.fd, e.host.c_str(), &st, 0) != 0 || !infoFromStat(st, info, e.host)) return false;
     if (info.isDir && (e.type == DT_LNK || e.type == DT_UNKNOWN)) {
+        std::string path = join(l.dir, e.host);
         struct stat lst;
         if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
             // A link back up its own tree would make every walk endless.

@@ -1,6 +1,7 @@
 // 8.3 names: validity, the aliases of host names DOS cannot show, the
 // wildcard rules of find first, and packed dates.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -172,35 +173,39 @@ static void aliasBasis(const std::string& cp, std::string& base, std::string& ex
 namespace {
 
 // Open-addressing set of short names (an 8.3 name or an alias basis, at
-// most 12 bytes) with a counter each: a directory of 100,000 names is
-// named without a heap node per name.
+// most 12 bytes, never holding a NUL) with a counter each, one 16-byte slot
+// per name: a directory of 100,000 names is named without a heap node or
+// a second cache miss per name.
 class NameTable {
 public:
     explicit NameTable(size_t n) {
         size_t cap = 16;
         while (cap < n * 2 + 2) cap <<= 1;
-        keys_.assign(cap, Key{});
-        values_.assign(cap, 0);
+        slots_.assign(cap, Slot{});
         mask_ = cap - 1;
     }
-    // The slot of a name, added if new; `added` tells which.
+    // The counter of a name, the name added if new.
     unsigned& at(std::string_view name, bool& added) {
-        Key k{};
-        std::memcpy(k.bytes, name.data(), std::min<size_t>(name.size(), 12));
-        k.len = uint8_t(std::min<size_t>(name.size(), 12));
-        uint64_t h = 1469598103934665603ull;
-        for (size_t i = 0; i < k.len; ++i) h = (h ^ uint8_t(k.bytes[i])) * 1099511628211ull;
+        Slot k{};
+        std::memcpy(k.name, name.data(), std::min<size_t>(name.size(), 12));
+        uint64_t w0 = 0, w1 = 0;
+        std::memcpy(&w0, k.name, 8);
+        std::memcpy(&w1, k.name + 8, 4);
+        uint64_t h = (w0 * 0x9E3779B97F4A7C15ull) ^ ((w1 + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full);
+        h ^= h >> 31;
         for (size_t i = size_t(h) & mask_;; i = (i + 1) & mask_) {
-            Key& slot = keys_[i];
-            if (slot.len == 0) {
+            Slot& slot = slots_[i];
+            if (slot.name[0] == 0) {
                 slot = k;
                 added = true;
-                if (++count_ * 2 > keys_.size()) grow();
-                return find(name);
+                if (++count_ * 2 <= slots_.size()) return slot.value;
+                grow();
+                bool again;
+                return at(name, again);
             }
-            if (slot.len == k.len && std::memcmp(slot.bytes, k.bytes, k.len) == 0) {
+            if (std::memcmp(slot.name, k.name, 12) == 0) {
                 added = false;
-                return values_[i];
+                return slot.value;
             }
         }
     }
@@ -211,88 +216,94 @@ public:
     }
 
 private:
-    struct Key {
-        char bytes[12];
-        uint8_t len;
+    struct Slot {
+        char name[12];
+        unsigned value;
     };
-    unsigned& find(std::string_view name) {
-        bool added;
-        return at(name, added);
-    }
     void grow() {
-        std::vector<Key> keys = std::move(keys_);
-        std::vector<unsigned> values = std::move(values_);
-        keys_.assign(keys.size() * 2, Key{});
-        values_.assign(keys.size() * 2, 0);
-        mask_ = keys_.size() - 1;
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(old.size() * 2, Slot{});
+        mask_ = slots_.size() - 1;
         count_ = 0;
-        for (size_t i = 0; i < keys.size(); ++i)
-            if (keys[i].len) {
+        for (const Slot& s : old)
+            if (s.name[0]) {
                 bool added;
-                at(std::string_view(keys[i].bytes, keys[i].len), added) = values[i];
+                at(std::string_view(s.name, strnlen(s.name, 12)), added) = s.value;
             }
     }
-    std::vector<Key> keys_;
-    std::vector<unsigned> values_;
+    std::vector<Slot> slots_;
     size_t mask_ = 0, count_ = 0;
 };
 
 }  // namespace
 
+static void setDos(Entry& e, std::string_view name) {
+    std::memset(e.dos, 0, sizeof e.dos);
+    std::memcpy(e.dos, name.data(), std::min<size_t>(name.size(), 12));
+}
+
 void assignDosNames(std::vector<Entry>& entries) {
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry& a, const Entry& b) { return a.host < b.host; });
     size_t n = entries.size();
-    std::vector<std::string> dos(n), cp(n);
-    std::vector<char> lossless(n);
     NameTable taken(n);
+    std::vector<size_t> rest;
+    std::vector<std::string> cp(n);
+    std::vector<char> lossless(n);
     // Real upper-case 8.3 names keep their name whatever else is there.
     for (size_t i = 0; i < n; ++i) {
         lossless[i] = hostToCp437(entries[i].host, cp[i]);
         if (lossless[i] && isValid83(cp[i])) {
-            dos[i] = cp[i];
+            setDos(entries[i], cp[i]);
             taken.insert(cp[i]);   // host names are distinct: never there yet
+        } else {
+            entries[i].dos[0] = 0;
+            rest.push_back(i);
         }
     }
-    // Then 8.3 names in another case, first come in host order.
-    for (size_t i = 0; i < n; ++i) {
-        if (!dos[i].empty() || !lossless[i]) continue;
+    // The others in host-name order, so the same content names the same.
+    std::sort(rest.begin(), rest.end(), [&](size_t a, size_t b) { return entries[a].host < entries[b].host; });
+    // First 8.3 names in another case, first come first served.
+    for (size_t i : rest) {
+        if (!lossless[i]) continue;
         std::string up = upperAscii(cp[i]);
-        if (isValid83(up) && taken.insert(up)) dos[i] = up;
+        if (isValid83(up) && taken.insert(up)) setDos(entries[i], up);
     }
-    // The rest get NAME~N.EXT, N counting up per basis.
-    NameTable next(n);
-    for (size_t i = 0; i < n; ++i) {
-        if (!dos[i].empty()) continue;
+    // Then NAME~N.EXT, N counting up per basis.
+    NameTable next(rest.size());
+    for (size_t i : rest) {
+        if (entries[i].dos[0]) continue;
         std::string base, ext;
         aliasBasis(cp[i], base, ext);
         bool fresh;
         unsigned& counter = next.at(base + "." + ext, fresh);
         if (counter == 0) counter = 1;
         for (; counter <= 9999999; ++counter) {
-            std::string digits = std::to_string(counter);
-            size_t keep = std::min(base.size(), 7 - digits.size());
-            std::string alias = base.substr(0, keep) + "~" + digits;
-            if (!ext.empty()) alias += "." + ext;
-            if (taken.insert(alias)) {
-                dos[i] = alias;
+            char digits[8];
+            size_t nd = 0;
+            for (unsigned v = counter; v; v /= 10) digits[nd++] = char('0' + v % 10);
+            char alias[16];
+            size_t len = std::min(base.size(), 7 - nd);
+            std::memcpy(alias, base.data(), len);
+            alias[len++] = '~';
+            while (nd) alias[len++] = digits[--nd];
+            if (!ext.empty()) {
+                alias[len++] = '.';
+                std::memcpy(alias + len, ext.data(), ext.size());
+                len += ext.size();
+            }
+            std::string_view a(alias, len);
+            if (taken.insert(a)) {
+                setDos(entries[i], a);
                 ++counter;
                 break;
             }
         }
     }
-    size_t kept = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (dos[i].empty()) continue;   // ten million clashes: unreachable
-        Entry& e = entries[i];
-        std::memset(e.dos, 0, sizeof e.dos);
-        std::memcpy(e.dos, dos[i].data(), std::min<size_t>(dos[i].size(), 12));
-        if (kept != i) entries[kept] = std::move(e);
-        ++kept;
-    }
-    entries.resize(kept);
+    // Ten million clashes of one basis are left unnamed: unreachable.
+    entries.erase(std::remove_if(entries.begin(), entries.end(), [](const Entry& e) { return e.dos[0] == 0; }),
+                  entries.end());
+    // The names are NUL-padded, so twelve bytes compare as the strings do.
     std::sort(entries.begin(), entries.end(),
-              [](const Entry& a, const Entry& b) { return std::strcmp(a.dos, b.dos) < 0; });
+              [](const Entry& a, const Entry& b) { return std::memcmp(a.dos, b.dos, 12) < 0; });
 }
 
 }  // namespace pc::dos::detail

@@ -30,6 +30,34 @@ std::string join(const std::string& dir, const std::string& name) {
     return dir == "/" ? "/" + name : dir + "/" + name;
 }
 
+bool plainAscii(std::string_view s) {
+    for (char c : s)
+        if (uint8_t(c) >= 0x80) return false;
+    return true;
+}
+
+// Finds the host entry a DOS name stands for in a host directory. A host
+// name that is itself a valid upper-case 8.3 name is always its own DOS
+// name, so it is tried first without listing the directory; links go the
+// long way for the loop test.
+bool lookup(const std::string& dir, const std::string& root, const std::string& name,
+            std::string& hostName, std::string& dosName, EntryInfo& info) {
+    if (isValid83(name) && plainAscii(name)) {
+        struct stat st;
+        if (::lstat(join(dir, name).c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
+            if (!infoFromStat(st, info, name)) return false;
+            hostName = dosName = name;
+            return true;
+        }
+    }
+    auto l = listDir(dir, root);
+    const Entry* e = l ? l->find(name) : nullptr;
+    if (!e || !entryInfo(*l, *e, info)) return false;
+    hostName = e->host;
+    dosName = e->dos;
+    return true;
+}
+
 }  // namespace
 
 uint16_t fullPath(const char* path, std::string& full) {
@@ -95,16 +123,15 @@ uint16_t resolve(const char* path, Resolved& r) {
     std::vector<std::string> comps = components(std::string_view(r.full).substr(3));
     std::string host = root;
     r.canon = r.full.substr(0, 3);
+    std::string hostName, dosName;
     for (size_t i = 0; i + 1 < comps.size(); ++i) {
         std::string name = normalize83(comps[i]);
         if (name.empty() || hasWildcards(name)) return ERR_PATH_NOT_FOUND;
-        auto l = listDir(host, root);
-        const Entry* e = l ? l->find(name) : nullptr;
         EntryInfo info;
-        if (!e || !entryInfo(*l, *e, info) || !info.isDir) return ERR_PATH_NOT_FOUND;
-        host = join(host, e->host);
+        if (!lookup(host, root, name, hostName, dosName, info) || !info.isDir) return ERR_PATH_NOT_FOUND;
+        host = join(host, hostName);
         if (i) r.canon += '\\';
-        r.canon += e->dos;
+        r.canon += dosName;
     }
     if (comps.empty()) {
         r.isRoot = true;
@@ -117,15 +144,15 @@ uint16_t resolve(const char* path, Resolved& r) {
     }
     r.parentDir = host;
     r.lastDos = normalize83(comps.back());
-    auto l = listDir(host, root);
-    if (!l) return ERR_PATH_NOT_FOUND;
-    const Entry* e = l->find(r.lastDos);
     if (r.canon.size() > 3) r.canon += '\\';
-    if (e && entryInfo(*l, *e, r.info)) {
+    if (!hasWildcards(r.lastDos) && lookup(host, root, r.lastDos, hostName, dosName, r.info)) {
         r.exists = true;
-        r.host = join(host, e->host);
-        r.canon += e->dos;
+        r.host = join(host, hostName);
+        r.canon += dosName;
     } else {
+        r.info = EntryInfo();
+        struct stat st;
+        if (::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ERR_PATH_NOT_FOUND;
         r.host = join(host, cp437ToUtf8(r.lastDos));
         r.canon += r.lastDos;
     }

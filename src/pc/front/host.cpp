@@ -280,6 +280,7 @@ struct Host::Impl {
         if (machine().speakerHz != 0) machine().speakerHz = 0;
         front->tone(0);
         front->present(machine());
+        if (wakeable) wakeable->flush();
         return status;
     }
 };
@@ -346,6 +347,7 @@ std::unique_ptr<Host> Host::create(const char* title, std::string* error) {
 }
 
 Machine& Host::machine() { return impl_->machine(); }
+bool Host::closed() const { return impl_->wakeable && impl_->wakeable->closed(); }
 Front& Host::front() { return *impl_->front; }
 const std::string& Host::lastError() const { return impl_->error; }
 

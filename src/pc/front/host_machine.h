@@ -21,7 +21,7 @@ bool parseMouseKind(const char* text, MouseKind& kind);
 // mda/hercules) with blank text memory, the data area filled, the clock
 // started from local midnight.
 void powerOn(Machine& m, MachineKind kind, MouseKind mouse);
-// Loads PELLAVON_KEYS (inline text or @file) into the machine's script.
+// Loads PELLAVON_KEYS (inline text or @file) into the machine's script
 // False with a reason when the file cannot be read or is too long.
 bool loadScript(Machine& m, const char* spec, std::string* error);
 

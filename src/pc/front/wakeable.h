@@ -1,5 +1,8 @@
-// A front-end that another thread can wake while it sits in waitEvent: the
-// host waits for its front-end's input and its program's messages at once.
+// What a host needs of its front-end beyond Front: another thread can wake
+// it while it sits in waitEvent (the host waits for input and for its
+// program's messages at once), a frame held back by the rate limit can be
+// shown at once (the end of a program), and it tells when the person has
+// closed it.
 #pragma once
 
 namespace pc {
@@ -9,6 +12,10 @@ public:
     virtual ~Wakeable() = default;
     // Thread-safe; makes the current or the next waitEvent return.
     virtual void wakeUp() = 0;
+    // Shows a frame that present() held back.
+    virtual void flush() {}
+    // The window was closed (or the terminal hung up).
+    virtual bool closed() const { return false; }
 };
 
 }  // namespace pc

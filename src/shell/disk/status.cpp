@@ -114,7 +114,11 @@ int readStatusDisk() {
     if (!statusFilePresent()) return 0;
     pc::dos::TextFile t;
     uint16_t err = pc::dos::textOpenRead(t, STATUS_FILE);
-    if (err != 0) return err;
+    if (err != 0) {
+        // Negative, so a DOS error never reads as the number of a disk.
+        status.lastIoError = err;
+        return -int(err);
+    }
     pc::String255 line;
     int result = 0;
     nextLine(t, line);

@@ -41,8 +41,8 @@ bool testWritable();
 void waitWritable();
 // True when STATUS.QRY is here with the right first line; fills `status`.
 bool readStatus();
-// Disk number on line 5 of STATUS.QRY here; 0 for none or a foreign file,
-// the DOS error when it is there but cannot be opened.
+// Disk number on line 5 of STATUS.QRY here; 0 for none or a foreign file;
+// minus the DOS error when it is there but cannot be opened.
 int readStatusDisk();
 // Rewrites STATUS.QRY from `status`, only if one is already here. The new
 // file is written beside it and renamed over it, so the old one stands

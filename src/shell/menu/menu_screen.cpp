@@ -62,6 +62,8 @@ int16_t menuUp(int16_t pos) {
 void initMenuScreens() {
     initMenuState();
     reader::initPager();
+    // The graphics set joins here with the graphics screens; until then
+    // every display runs the text shell (enterShellDisplay falls back).
     fillTextMenuOps(menuOps);
     screen::bindMenuPositions(&menuPos(), &menu.dropPos);
     screen::setDisplayFallbackHook(&textFallback);

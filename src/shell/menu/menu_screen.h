@@ -29,7 +29,6 @@ struct MenuState {
     int16_t lastDrawnPos = 0;
     int16_t dropPitch = 1;        // rows (or pixels) per drop-menu line
     CommandButton buttons[6];     // 1..5
-    bool articleOpen = false;     // the pointer shows the article arrow
     // Text shell: the contents page and its size in cells.
     uint8_t contents[CONTENTS_BUFFER_CELLS * 2] = {};
     int16_t contentsWidth = 49;

@@ -130,7 +130,7 @@ void layoutText() {
         core::MenuEntry& e = m.entryTable[k];
         z.departmentZones[j] = visibleRow(row) ? screen::HotZone{58, int16_t(row), 79, int16_t(row)} : screen::HotZone{};
         z.departmentEntry[j] = int16_t(k);
-        z.secondZones[j] = screen::HotZone{};
+        z.secondZones[j] = z.departmentZones[j];   // the title is the picture here
         e.layoutX = TITLE_COLUMN;
         e.layoutY = int16_t(row);
         e.layoutMark = int16_t(line + 1);

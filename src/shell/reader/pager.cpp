@@ -125,7 +125,8 @@ KeyCode pageLoop(int entry) {
         } else if (ch == 'R') {
             if (!core::isRunnable(entry)) continue;
             if (screen::adapterClass() == screen::ADAPTER_MONO && (e.flags & core::FLAG_NEEDS_GRAPHICS)) {
-                showLines({"This program requires a graphics adapter."}, ANSWER_ANY);
+                // The box gives its last line to the mouse button: keep the text above it.
+                showLines({"This program requires a graphics adapter.", "\x12"}, ANSWER_ANY);
                 continue;
             }
             result = key;

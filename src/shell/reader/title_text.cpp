@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "pc/clock.h"
+#include "pc/pc.h"
 #include "shell/reader/box.h"
 #include "shell/screen/input.h"
 #include "shell/screen/text_screen.h"
@@ -19,10 +20,20 @@ namespace {
 struct TitleRun {
     bool keyPressed = false;
     // A pause that a key (or, while the title waits, any click) cuts short.
+    // Input only moves at ticks, so the pause is counted in ticks too.
     void pause(unsigned ms) {
         if (keyPressed) return;
-        pc::delayMs(ms);
-        if (sc::pollInput()) keyPressed = true;
+        uint32_t ticks = (ms * 182 + 5000) / 10000;
+        if (ticks == 0) ticks = 1;
+        uint32_t start = pc::biosTicks();
+        for (;;) {
+            if (sc::pollInput()) {
+                keyPressed = true;
+                return;
+            }
+            if (pc::biosTicks() - start >= ticks) return;
+            pc::pollWait();
+        }
     }
 };
 

@@ -1,6 +1,453 @@
-// The SDL2 window.
+// The SDL2 window: the machine's picture at the monitor's 4:3 shape, the
+// host keyboard as a PC keyboard, the pointer, the speaker and the hotkeys.
+#include <SDL.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "pc/cp437.h"
 #include "pc/front.h"
+#include "pc/front/frame.h"
+#include "pc/front/keymap.h"
+#include "pc/front/screenshot.h"
+#include "pc/front/sdl/sdl_speaker.h"
+#include "pc/front/text_render.h"
+#include "pc/front/wakeable.h"
 
 namespace pc {
-std::unique_ptr<Front> createSdlFront(const char*) { return nullptr; }
+
+namespace {
+
+constexpr Uint32 FRAME_MS = 16;
+constexpr Uint32 CURSOR_MS = 133;   // the cursor blinks every 8 frames of a 60 Hz monitor
+constexpr Uint32 BLINK_MS = 267;    // blinking characters every 16
+
+std::string configPath() {
+    const char* xdg = getenv("XDG_CONFIG_HOME");
+    const char* home = getenv("HOME");
+    std::string dir = xdg && *xdg ? xdg : std::string(home ? home : "/tmp") + "/.config";
+    return dir + "/pellavon/window";
+}
+
+struct WindowState {
+    int x = SDL_WINDOWPOS_UNDEFINED, y = SDL_WINDOWPOS_UNDEFINED;
+    int w = 960, h = 720;
+    bool fullScreen = false;
+};
+
+WindowState loadState() {
+    WindowState s;
+    FILE* f = fopen(configPath().c_str(), "r");
+    if (!f) return s;
+    char key[32];
+    int v;
+    while (fscanf(f, " %31[a-z] = %d", key, &v) == 2) {
+        if (!strcmp(key, "x")) s.x = v;
+        else if (!strcmp(key, "y")) s.y = v;
+        else if (!strcmp(key, "width") && v >= 160 && v <= 16384) s.w = v;
+        else if (!strcmp(key, "height") && v >= 100 && v <= 16384) s.h = v;
+        else if (!strcmp(key, "fullscreen")) s.fullScreen = v != 0;
+    }
+    fclose(f);
+    return s;
+}
+
+void saveState(const WindowState& s) {
+    std::string path = configPath();
+    for (size_t i = 1; i < path.size(); ++i)
+        if (path[i] == '/') mkdir(path.substr(0, i).c_str(), 0755);
+    std::string tmp = path + ".new";
+    FILE* f = fopen(tmp.c_str(), "w");
+    if (!f) return;
+    fprintf(f, "x = %d\ny = %d\nwidth = %d\nheight = %d\nfullscreen = %d\n", s.x, s.y, s.w, s.h, s.fullScreen ? 1 : 0);
+    if (fclose(f) == 0) rename(tmp.c_str(), path.c_str());
+}
+
+uint8_t shiftBits(SDL_Keymod m) {
+    uint8_t b = 0;
+    if (m & KMOD_RSHIFT) b |= SHIFT_RIGHT;
+    if (m & KMOD_LSHIFT) b |= SHIFT_LEFT;
+    if (m & KMOD_CTRL) b |= SHIFT_CTRL;
+    if (m & KMOD_ALT) b |= SHIFT_ALT;
+    if (m & KMOD_NUM) b |= SHIFT_NUM_LOCK;
+    if (m & KMOD_CAPS) b |= SHIFT_CAPS_LOCK;
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+    if (m & KMOD_SCROLL) b |= SHIFT_SCROLL_LOCK;
+#endif
+    return b;
+}
+
+class SdlFront : public Front, public Wakeable {
+public:
+    ~SdlFront() override { restore(); }
+
+    bool start(const char* title) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        wakeType_ = SDL_RegisterEvents(1);
+        state_ = loadState();
+        square_ = getenv("PELLAVON_SQUARE_PIXELS") && strcmp(getenv("PELLAVON_SQUARE_PIXELS"), "0") != 0;
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (state_.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow(title && *title ? title : "Pellavon", state_.x, state_.y, state_.w, state_.h, flags);
+        if (!window_) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) {
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderPresent(renderer_);
+        SDL_ShowCursor(SDL_DISABLE);
+        SDL_StartTextInput();
+        speaker_.open();
+        return true;
+    }
+
+    const char* name() const override { return "sdl"; }
+
+    void present(const Machine& m) override {
+        last_ = &m;
+        dirty_ = true;
+        if (SDL_GetTicks() - lastDraw_ >= FRAME_MS) draw();
+    }
+
+    bool pollEvent(HostEvent& e) override {
+        if (!window_) return false;
+        tick();
+        if (queuePos_ < queue_.size()) {
+            e = queue_[queuePos_++];
+            return true;
+        }
+        queue_.clear();
+        queuePos_ = 0;
+        SDL_Event ev;
+        while (queue_.empty() && SDL_PollEvent(&ev)) handle(ev);
+        if (queue_.empty()) flushPending();
+        if (queue_.empty()) return false;
+        e = queue_[queuePos_++];
+        return true;
+    }
+
+    void waitEvent(int timeoutMs) override {
+        if (!window_ || queuePos_ < queue_.size() || pending_) return;
+        tick();
+        Uint32 now = SDL_GetTicks();
+        long t = timeoutMs < 0 ? 1000 : timeoutMs;
+        if (dirty_) t = std::min<long>(t, long(lastDraw_ + FRAME_MS) - long(now));
+        if (Uint32 next = nextPhaseChange(now)) t = std::min<long>(t, long(next) - long(now));
+        if (t < 0) t = 0;
+        SDL_WaitEventTimeout(nullptr, int(t));
+    }
+
+    void wakeUp() override {
+        SDL_Event ev{};
+        ev.type = wakeType_;
+        SDL_PushEvent(&ev);
+    }
+
+    void flush() override {
+        if (dirty_) draw();
+    }
+    bool closed() const override { return closed_; }
+
+    void tone(unsigned hz) override { speaker_.setTone(hz); }
+
+    void setTitle(const char* title) override {
+        if (window_ && title) SDL_SetWindowTitle(window_, title);
+    }
+
+    void restore() override {
+        if (!window_) return;
+        Uint32 flags = SDL_GetWindowFlags(window_);
+        state_.fullScreen = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (!state_.fullScreen) rememberGeometry();
+        saveState(state_);
+        speaker_.close();
+        if (texture_) SDL_DestroyTexture(texture_);
+        SDL_DestroyRenderer(renderer_);
+        SDL_DestroyWindow(window_);
+        texture_ = nullptr;
+        renderer_ = nullptr;
+        window_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+private:
+    void rememberGeometry() {
+        SDL_GetWindowPosition(window_, &state_.x, &state_.y);
+        SDL_GetWindowSize(window_, &state_.w, &state_.h);
+    }
+
+    // Blinking characters and the cursor change the picture by themselves.
+    Uint32 nextPhaseChange(Uint32 now) const {
+        if (!last_ || !animated_) return 0;
+        return (now / CURSOR_MS + 1) * CURSOR_MS;
+    }
+
+    void tick() {
+        Uint32 now = SDL_GetTicks();
+        if (last_ && animated_) {
+            bool c = (now / CURSOR_MS) % 2 == 0, b = (now / BLINK_MS) % 2 == 0;
+            if (c != cursorPhase_ || b != blinkPhase_) dirty_ = true;
+        }
+        if (dirty_ && now - lastDraw_ >= FRAME_MS) draw();
+        speaker_.idle();
+    }
+
+    void draw() {
+        if (!window_ || !last_) return;
+        const Machine& m = *last_;
+        Uint32 now = SDL_GetTicks();
+        cursorPhase_ = (now / CURSOR_MS) % 2 == 0;
+        blinkPhase_ = (now / BLINK_MS) % 2 == 0;
+        frame::render(m, picture_, blinkPhase_, cursorPhase_);
+        dirty_ = false;
+        lastDraw_ = now;
+        // Only a text screen with a cursor or blinking characters needs
+        // drawing again while nothing happens.
+        textview::TextView v;
+        animated_ = false;
+        if (textview::textView(m, v)) {
+            animated_ = v.cursorVisible;
+            for (int i = 0; !animated_ && i < v.columns * v.rows; ++i) animated_ = v.cells[2 * i + 1] & 0x80;
+        }
+        int ow, oh;
+        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        uint32_t border = picture_.border;
+        SDL_SetRenderDrawColor(renderer_, Uint8(border >> 16), Uint8(border >> 8), Uint8(border), 255);
+        SDL_RenderClear(renderer_);
+        if (picture_.width > 0) {
+            dest_ = frame::fit(picture_.width, picture_.height, ow, oh, square_);
+            int fx, fy;
+            frame::sharpFactors(picture_.width, picture_.height, dest_, fx, fy);
+            int tw = picture_.width * fx, th = picture_.height * fy;
+            if (!texture_ || tw != texW_ || th != texH_) {
+                if (texture_) SDL_DestroyTexture(texture_);
+                texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, tw, th);
+                texW_ = tw;
+                texH_ = th;
+            }
+            if (texture_) {
+                const uint32_t* src = picture_.pixels.data();
+                if (fx > 1 || fy > 1) {
+                    frame::enlarge(picture_, fx, fy, enlarged_);
+                    src = enlarged_.data();
+                }
+                SDL_UpdateTexture(texture_, nullptr, src, tw * 4);
+                SDL_Rect d{dest_.x, dest_.y, dest_.w, dest_.h};
+                SDL_RenderCopy(renderer_, texture_, nullptr, &d);
+            }
+        }
+        SDL_RenderPresent(renderer_);
+    }
+
+    void push(const HostEvent& e) { queue_.push_back(e); }
+
+    void key(uint8_t type, uint8_t scan, uint8_t ch, uint8_t mods) {
+        HostEvent e;
+        e.type = type;
+        e.scan = scan;
+        e.ch = ch;
+        e.mods = mods;
+        push(e);
+    }
+
+    // A key that may type a character waits for the text the layout gives.
+    void flushPending() {
+        if (!pending_) return;
+        key(HostEvent::KeyDown, pendingScan_, 0, pendingMods_);
+        pending_ = false;
+    }
+
+    void screenshot() {
+        if (!last_) return;
+        frame::Picture p;
+        frame::render(*last_, p, true, true);
+        frame::writePng(frame::monitorShape(p, square_), frame::screenshotPath());
+    }
+
+    bool hotkey(const SDL_KeyboardEvent& k) {
+        SDL_Keymod m = SDL_Keymod(k.keysym.mod);
+        int u = k.keysym.scancode;
+        if ((m & KMOD_ALT) && (u == keymap::HID_RETURN || u == keymap::HID_KP_ENTER)) {
+            if (k.state == SDL_PRESSED && !k.repeat) {
+                bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                if (!full) rememberGeometry();
+                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                dirty_ = true;
+            }
+            return true;
+        }
+        if ((m & KMOD_CTRL) && !(m & KMOD_ALT) &&
+            (u == keymap::HID_F4 || u == keymap::HID_F5 || u == keymap::HID_F8 || u == keymap::HID_F9)) {
+            if (k.state == SDL_PRESSED && !k.repeat) {
+                HostEvent e;
+                if (u == keymap::HID_F4) { e.type = HostEvent::SwapDisk; push(e); }
+                if (u == keymap::HID_F9) { e.type = HostEvent::Quit; push(e); }
+                if (u == keymap::HID_F8) speaker_.setMuted(!speaker_.muted());
+                if (u == keymap::HID_F5) screenshot();
+            }
+            return true;
+        }
+        return false;
+    }
+
+    void handle(const SDL_Event& ev) {
+        switch (ev.type) {
+        case SDL_QUIT: {
+            closed_ = true;
+            HostEvent e;
+            e.type = HostEvent::Quit;
+            push(e);
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            switch (ev.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST: {
+                flushPending();
+                HostEvent e;
+                e.type = HostEvent::ReleaseAll;
+                push(e);
+                break;
+            }
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_EXPOSED:
+                dirty_ = true;
+                break;
+            case SDL_WINDOWEVENT_CLOSE: {
+                closed_ = true;
+                HostEvent e;
+                e.type = HostEvent::Quit;
+                push(e);
+                break;
+            }
+            default: break;
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            flushPending();
+            if (ev.type == SDL_KEYDOWN) swallowText_ = false;
+            if (hotkey(ev.key)) break;
+            uint8_t scan = keymap::pcScan(ev.key.keysym.scancode);
+            if (!scan) break;
+            SDL_Keymod m = SDL_Keymod(ev.key.keysym.mod);
+            uint8_t mods = shiftBits(m);
+            if (ev.type == SDL_KEYUP) {
+                key(HostEvent::KeyUp, scan, 0, mods);
+                break;
+            }
+            // Left Alt and Ctrl make the key a command; AltGr (right Alt,
+            // alone or as Ctrl+Alt) still types what the layout puts there.
+            bool command = (m & KMOD_LALT) || ((m & KMOD_CTRL) && !(m & KMOD_RALT));
+            SDL_Keycode sym = ev.key.keysym.sym;
+            bool printable = (sym >= 0x20 && sym < 0x7F) || (sym >= 0xA0 && sym < 0x40000000) ||
+                             (sym >= SDLK_KP_DIVIDE && sym <= SDLK_KP_PERIOD && sym != SDLK_KP_ENTER);
+            if (!command && printable && !keymap::isModifierScan(scan)) {
+                pending_ = true;
+                pendingScan_ = scan;
+                pendingMods_ = mods;
+            } else {
+                key(HostEvent::KeyDown, scan, 0, mods);
+                // The text some systems still send for Alt+key is not typed.
+                swallowText_ = command;
+            }
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            if (swallowText_ && !pending_) {
+                swallowText_ = false;
+                break;
+            }
+            std::string cp;
+            if (!utf8ToCp437(ev.text.text, cp) || cp.empty()) {
+                // Not in code page 437: the key still counts as a key.
+                flushPending();
+                break;
+            }
+            uint8_t ch = uint8_t(cp[0]);
+            if (pending_) {
+                key(HostEvent::KeyDown, pendingScan_, ch, uint8_t(pendingMods_ & ~(SHIFT_CTRL | SHIFT_ALT)));
+                pending_ = false;
+            } else {
+                // Text without a key of its own (a dead key, compose).
+                key(HostEvent::KeyDown, 0, ch, 0);
+                key(HostEvent::KeyUp, 0, 0, 0);
+            }
+            break;
+        }
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (!last_) break;
+            int wx = ev.type == SDL_MOUSEMOTION ? ev.motion.x : ev.button.x;
+            int wy = ev.type == SDL_MOUSEMOTION ? ev.motion.y : ev.button.y;
+            int ww, wh, ow, oh;
+            SDL_GetWindowSize(window_, &ww, &wh);
+            SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+            if (ww > 0 && wh > 0) {
+                wx = wx * ow / ww;
+                wy = wy * oh / wh;
+            }
+            HostEvent e;
+            frame::driverPosition(*last_, dest_, wx, wy, e.x, e.y);
+            if (ev.type == SDL_MOUSEMOTION) {
+                e.type = HostEvent::MouseMove;
+                e.buttons = buttons_;
+            } else {
+                uint8_t bit = ev.button.button == SDL_BUTTON_LEFT ? 1 : ev.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
+                if (!bit) break;
+                buttons_ = ev.type == SDL_MOUSEBUTTONDOWN ? uint8_t(buttons_ | bit) : uint8_t(buttons_ & ~bit);
+                e.type = HostEvent::MouseButton;
+                e.buttons = buttons_;
+            }
+            push(e);
+            break;
+        }
+        default:
+            break;  // our own wake-ups among them
+        }
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int texW_ = 0, texH_ = 0;
+    Uint32 wakeType_ = 0;
+    WindowState state_;
+    bool square_ = false;
+    sdl::Speaker speaker_;
+    const Machine* last_ = nullptr;
+    frame::Picture picture_;
+    std::vector<uint32_t> enlarged_;
+    frame::Rect dest_;
+    bool dirty_ = false, animated_ = false, closed_ = false;
+    bool cursorPhase_ = true, blinkPhase_ = true;
+    Uint32 lastDraw_ = 0;
+    std::vector<HostEvent> queue_;
+    size_t queuePos_ = 0;
+    bool pending_ = false, swallowText_ = false;
+    uint8_t pendingScan_ = 0, pendingMods_ = 0;
+    uint8_t buttons_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Front> createSdlFront(const char* title) {
+    auto f = std::make_unique<SdlFront>();
+    if (!f->start(title)) return nullptr;
+    return f;
+}
+
 }  // namespace pc

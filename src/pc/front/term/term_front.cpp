@@ -223,6 +223,10 @@ public:
     }
 
     void wakeUp() override { wakeSignalSafe(); }
+    void flush() override {
+        if (dirty_) paint(nowMs());
+    }
+    bool closed() const override { return hungUp_; }
 
     void tone(unsigned hz) override {
         // A terminal has no speaker of ours; the bell stands in for a beep.

@@ -1,0 +1,136 @@
+#include "launcher/pc_host.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "mkissue/issue_model.h"
+#include "pc/bios.h"
+#include "pc/console.h"
+#include "pc/dos.h"
+#include "pc/host.h"
+
+namespace launcher {
+
+ProgramFile classifyProgram(const std::string& hostPath, const std::string& binDir) {
+    ProgramFile pf;
+    int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return pf;
+    char head[64] = {};
+    ssize_t n = ::read(fd, head, sizeof head - 1);
+    ::close(fd);
+    if (n <= 0) return pf;
+    std::string_view h(head, size_t(n));
+    if (h.substr(0, 4) == "\x7F" "ELF") {
+        // Compiled programs only: a script would hand its text to a host
+        // interpreter that lies on no virtual drive.
+        if (access(hostPath.c_str(), X_OK) == 0) {
+            pf.kind = ProgramFile::Executable;
+            pf.hostPath = hostPath;
+        }
+        return pf;
+    }
+    if (h.substr(0, mkissue::PROGRAM_LINK_MAGIC.size()) == mkissue::PROGRAM_LINK_MAGIC) {
+        std::string_view rest = h.substr(mkissue::PROGRAM_LINK_MAGIC.size());
+        std::string name(rest.substr(0, rest.find_first_of("\r\n")));
+        // The launcher itself is no program of an issue.
+        if (!mkissue::validLinkTarget(name) || name == "pellavon") return pf;
+        std::string target = binDir + "/" + name;
+        if (access(target.c_str(), X_OK) == 0) {
+            pf.kind = ProgramFile::Link;
+            pf.hostPath = target;
+        }
+    }
+    return pf;
+}
+
+RunResult runResultOf(int status) {
+    if (status < 0 || status == 127) return {RunResult::NotExecutable, 0};
+    if (status >= 129 && status <= 143) return {RunResult::Killed, status - 128};
+    return {RunResult::Exited, status};
+}
+
+PcChainHost::PcChainHost(pc::Host& host, std::string binDir, std::string drives)
+    : host_(host), binDir_(std::move(binDir)), drives_(std::move(drives)) {}
+
+void PcChainHost::write(std::string_view text) { pc::console::write(text); }
+
+uint16_t PcChainHost::waitKey() { return pc::bios::keyRead(); }
+
+void PcChainHost::clearScreen() {
+    uint8_t rows = uint8_t(pc::bios::bdaByte(0x84) ? pc::bios::bdaByte(0x84) : 24);
+    uint8_t cols = pc::bios::videoColumns() ? pc::bios::videoColumns() : 80;
+    pc::bios::scrollUp(0, 0x07, 0, 0, rows, uint8_t(cols - 1));
+    pc::bios::setCursorPos(pc::bios::activePage(), 0, 0);
+}
+
+char PcChainHost::currentDrive() { return char('A' + pc::dos::currentDrive()); }
+
+bool PcChainHost::setDrive(char letter) { return pc::dos::setCurrentDrive(uint8_t(letter - 'A')) == 0; }
+
+std::string PcChainHost::currentDirectory(char letter) {
+    std::string dir;
+    if (pc::dos::currentDir(uint8_t(letter - 'A' + 1), dir) != 0) return "";
+    return std::string(1, letter) + ":\\" + dir;
+}
+
+bool PcChainHost::changeDirectory(const std::string& path) { return pc::dos::changeDir(path.c_str()) == 0; }
+
+std::string PcChainHost::fullPath(const std::string& path) {
+    std::string full;
+    if (pc::dos::fullPath(path.c_str(), full) != 0) return "";
+    return full;
+}
+
+bool PcChainHost::fileExists(const std::string& dosPath) {
+    uint8_t attr = 0;
+    return pc::dos::fileAttributes(dosPath.c_str(), attr) == 0 && !(attr & (pc::dos::ATTR_DIRECTORY | pc::dos::ATTR_VOLUME));
+}
+
+bool PcChainHost::readFile(const std::string& dosPath, std::string& bytes) {
+    pc::dos::Handle h;
+    if (pc::dos::open(dosPath.c_str(), pc::dos::OPEN_READ, h) != 0) return false;
+    bytes.clear();
+    char buf[4096];
+    uint32_t got = 0;
+    uint16_t err;
+    while ((err = pc::dos::read(h, buf, sizeof buf, got)) == 0 && got > 0) bytes.append(buf, got);
+    pc::dos::close(h);
+    return err == 0;
+}
+
+bool PcChainHost::removeFile(const std::string& dosPath) { return pc::dos::removeFile(dosPath.c_str()) == 0; }
+
+RunResult PcChainHost::start(const std::vector<std::string>& argv) {
+    char drive = currentDrive();
+    std::string dosDir = currentDirectory(drive);
+    std::string hostDir = pc::dos::hostPath(dosDir.c_str());
+    std::vector<std::string> env = {"PELLAVON_DRIVES=" + drives_, "PELLAVON_CWD=" + dosDir};
+    // The launcher's own DOS state is read afresh after the program: it
+    // may have swapped a disk, and it has written files.
+    std::vector<uint8_t> disksBefore;
+    for (uint8_t d = 0; d < 26; ++d) disksBefore.push_back(uint8_t(pc::dos::diskIndex(d)));
+    int status = host_.run(argv, env, hostDir);
+    for (uint8_t d = 0; d < 26; ++d) {
+        if (pc::dos::diskIndex(d) != disksBefore[d]) {
+            std::string root = std::string(1, char('A' + d)) + ":\\";
+            pc::dos::changeDir(root.c_str());
+        }
+    }
+    return runResultOf(status);
+}
+
+RunResult PcChainHost::run(const std::string& dosPath, const std::vector<std::string>& args) {
+    ProgramFile pf = classifyProgram(pc::dos::hostPath(dosPath.c_str()), binDir_);
+    if (pf.kind == ProgramFile::Foreign) return {RunResult::NotExecutable, 0};
+    std::vector<std::string> argv{pf.hostPath};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return start(argv);
+}
+
+RunResult PcChainHost::runShell(const std::vector<std::string>& switches) {
+    std::vector<std::string> argv{binDir_ + "/qrx"};
+    argv.insert(argv.end(), switches.begin(), switches.end());
+    return start(argv);
+}
+
+}  // namespace launcher

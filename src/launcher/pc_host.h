@@ -1,0 +1,56 @@
+// The chain's machine for real: DOS drives of the virtual PC, its console
+// and keyboard, and programs started attached to the hosted machine.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "launcher/chain.h"
+
+namespace pc {
+class Host;
+}
+
+namespace launcher {
+
+// How a program file on a virtual disk is started on the host.
+struct ProgramFile {
+    enum Kind { Executable, Link, Foreign } kind = Foreign;
+    std::string hostPath;    // the file itself, or the linked program beside the launcher
+};
+// Looks at the first bytes of a program file: a host executable runs as
+// it is, a program link names a program in binDir, anything else (a DOS
+// executable of a real issue) cannot run here.
+ProgramFile classifyProgram(const std::string& hostPath, const std::string& binDir);
+
+// The result of Host::run as the interpreter sees it. A killed program
+// comes back as 128 + its signal; the run-time error codes of the programs
+// never fall in the range of the common signals used here.
+RunResult runResultOf(int status);
+
+class PcChainHost : public ChainHost {
+public:
+    PcChainHost(pc::Host& host, std::string binDir, std::string drives);
+
+    void write(std::string_view text) override;
+    uint16_t waitKey() override;
+    void clearScreen() override;
+    char currentDrive() override;
+    bool setDrive(char letter) override;
+    std::string currentDirectory(char letter) override;
+    bool changeDirectory(const std::string& path) override;
+    std::string fullPath(const std::string& path) override;
+    bool fileExists(const std::string& dosPath) override;
+    bool readFile(const std::string& dosPath, std::string& bytes) override;
+    RunResult run(const std::string& dosPath, const std::vector<std::string>& args) override;
+    RunResult runShell(const std::vector<std::string>& switches) override;
+    bool removeFile(const std::string& dosPath) override;
+
+private:
+    RunResult start(const std::vector<std::string>& argv);
+
+    pc::Host& host_;
+    std::string binDir_;
+    std::string drives_;
+};
+
+}  // namespace launcher

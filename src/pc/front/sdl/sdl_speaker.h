@@ -1,0 +1,36 @@
+// The PC speaker as a square wave on the host's sound device.
+#pragma once
+#include <SDL.h>
+
+#include <atomic>
+
+namespace pc::sdl {
+
+class Speaker {
+public:
+    bool open();  // false: no sound here, the rest still works
+    void close();
+    void setTone(unsigned hz);
+    void setMuted(bool m);
+    bool muted() const { return muted_.load(); }
+    // Stops the device once it has faded to silence (saves waking up for
+    // nothing); call now and then.
+    void idle();
+
+private:
+    static void callback(void* self, Uint8* stream, int len);
+    void fill(float* out, int n);
+
+    SDL_AudioDeviceID dev_ = 0;
+    int rate_ = 48000;
+    std::atomic<unsigned> hz_{0};
+    std::atomic<bool> muted_{false};
+    std::atomic<bool> silent_{true};
+    bool paused_ = true;
+    // Callback state.
+    double phase_ = 0;
+    float level_ = 0;
+    float smooth_ = 0;
+};
+
+}  // namespace pc::sdl

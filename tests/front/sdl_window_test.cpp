@@ -1,0 +1,318 @@
+// The SDL window for real, on an X server of its own (Xvfb): frames read
+// back from the server and compared pixel by pixel, keys and clicks sent
+// through the server, and a host running two programs in one window.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "pc/bios.h"
+#include "pc/front.h"
+#include "pc/front/frame.h"
+#include "pc/front/host_link.h"
+#include "pc/front/host_machine.h"
+#include "pc/front/keymap.h"
+#include "pc/front/text_render.h"
+#include "pc/host.h"
+#include "pc/keys.h"
+#include "pc/video.h"
+
+using namespace pc;
+
+namespace {
+
+bool onPath(const char* tool) {
+    std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
+    return system(cmd.c_str()) == 0;
+}
+
+std::string capture(const std::string& cmd) {
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+class Window : public testing::Test {
+public:
+    static void SetUpTestSuite() {
+        if (!onPath("xvfb-run") || !onPath("Xvfb") || !onPath("xdotool") || !onPath("import")) return;
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        server_ = fork();
+        if (server_ == 0) {
+            close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 2);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                   "-noreset", nullptr);
+            _exit(127);
+        }
+        close(fds[1]);
+        char num[16] = {};
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 10000) > 0) {
+            ssize_t n = read(fds[0], num, sizeof num - 1);
+            if (n > 0) display_ = std::string(":") + std::string(num, size_t(n)).substr(0, strcspn(num, "\n"));
+        }
+        close(fds[0]);
+    }
+    static void TearDownTestSuite() {
+        if (server_ > 0) {
+            kill(server_, SIGTERM);
+            waitpid(server_, nullptr, 0);
+        }
+    }
+
+protected:
+    void SetUp() override {
+        if (display_.empty()) GTEST_SKIP() << "xvfb-run, Xvfb, xdotool or import (imagemagick) is missing";
+        setenv("DISPLAY", display_.c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        config_ = "/tmp/front-sdl-" + std::to_string(getpid());
+        mkdir(config_.c_str(), 0755);
+        mkdir((config_ + "/pellavon").c_str(), 0755);
+        setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("PELLAVON_SQUARE_PIXELS");
+        if (!config_.empty()) system(("rm -rf " + config_).c_str());
+    }
+    // The window's size and place for the next front-end.
+    void windowState(int w, int h) {
+        FILE* f = fopen((config_ + "/pellavon/window").c_str(), "w");
+        fprintf(f, "x = 0\ny = 0\nwidth = %d\nheight = %d\nfullscreen = 0\n", w, h);
+        fclose(f);
+    }
+    static std::string windowId(const std::string& title) {
+        std::string id;
+        for (int i = 0; i < 50 && id.empty(); ++i) {
+            id = capture("xdotool search --name '^" + title + "$' 2>/dev/null | head -1");
+            while (!id.empty() && (id.back() == '\n')) id.pop_back();
+            if (id.empty()) usleep(50000);
+        }
+        return id;
+    }
+    // The window's pixels as the server has them, 0xRRGGBB.
+    static std::vector<uint32_t> grab(const std::string& id, int w, int h) {
+        std::string raw = capture("import -silent -window " + id + " -depth 8 rgb:- 2>/dev/null");
+        std::vector<uint32_t> px;
+        if (raw.size() != size_t(w) * h * 3) return px;
+        px.resize(size_t(w) * h);
+        for (size_t i = 0; i < px.size(); ++i)
+            px[i] = uint32_t(uint8_t(raw[3 * i])) << 16 | uint32_t(uint8_t(raw[3 * i + 1])) << 8 | uint8_t(raw[3 * i + 2]);
+        return px;
+    }
+    // Pumps the front-end for a while (the window maps, draws, takes input).
+    static std::vector<HostEvent> pump(Front& f, const Machine& m, int ms) {
+        std::vector<HostEvent> got;
+        for (int t = 0; t < ms; t += 10) {
+            HostEvent e;
+            while (f.pollEvent(e)) got.push_back(e);
+            f.present(m);
+            f.waitEvent(10);
+        }
+        return got;
+    }
+
+    static pid_t server_;
+    static std::string display_;
+    std::string config_;
+};
+pid_t Window::server_ = -1;
+std::string Window::display_;
+
+std::unique_ptr<Machine> textMachine() {
+    auto m = std::make_unique<Machine>();
+    hostlink::powerOn(*m, MachineKind::Vga, MouseKind::On);
+    const char* s = "Pellavon \x01\x02 \xC9\xCD\xBB \xB0\xB1\xB2\xDB";
+    for (int i = 0; s[i]; ++i) {
+        m->colorText[2 * (80 + 2 + i)] = uint8_t(s[i]);
+        m->colorText[2 * (80 + 2 + i) + 1] = uint8_t(0x1E + i % 3);
+    }
+    for (int c = 0; c < 80; ++c) m->colorText[2 * (24 * 80 + c) + 1] = uint8_t(c % 8 << 4 | 15);
+    m->video.cursorStart = 0x20;  // no cursor: the picture stays still
+    return m;
+}
+
+TEST_F(Window, TextFrameShownPixelForPixel) {
+    setenv("PELLAVON_SQUARE_PIXELS", "1", 1);
+    windowState(720, 400);
+    auto m = textMachine();
+    auto f = createSdlFront("front-test-text");
+    ASSERT_TRUE(f);
+    pump(*f, *m, 300);
+    std::string id = windowId("front-test-text");
+    ASSERT_FALSE(id.empty());
+    auto shown = grab(id, 720, 400);
+    ASSERT_EQ(shown.size(), 720u * 400u);
+    std::vector<uint32_t> want(720 * 400);
+    ASSERT_TRUE(textview::renderText(*m, want.data(), true, true));
+    size_t differ = 0;
+    for (size_t i = 0; i < want.size(); ++i) differ += (want[i] & 0xFFFFFF) != shown[i];
+    EXPECT_EQ(differ, 0u);
+    // And the colours and cells are the PC's: the full block at column 21
+    // is white on blue and fills its ninth column too; the P beside it has
+    // a blue background.
+    EXPECT_EQ(shown[(16 + 8) * 720 + 21 * 9 + 4], 0xFFFFFFu);
+    EXPECT_EQ(shown[(16 + 8) * 720 + 21 * 9 + 8], 0xFFFFFFu);
+    EXPECT_EQ(shown[(16 + 0) * 720 + 2 * 9 + 0], 0x0000AAu);
+    EXPECT_EQ(shown[(24 * 16 + 8) * 720 + 9 * 4 + 4], 0xAA0000u);  // red background of column 4
+    f->restore();
+}
+
+std::unique_ptr<Machine> graphicsMachine() {
+    auto m = std::make_unique<Machine>();
+    hostlink::powerOn(*m, MachineKind::Vga, MouseKind::On);
+    bios::setMode(*m, 0x10);
+    // Sixteen bands of 40 pixels, one per colour; one odd pixel at (1, 1).
+    for (int y = 0; y < 350; ++y)
+        for (int xb = 0; xb < 80; ++xb) {
+            int colour = xb / 5;
+            for (int p = 0; p < 4; ++p) m->planes[p][y * 80 + xb] = (colour >> p & 1) ? 0xFF : 0x00;
+        }
+    m->planes[3][80] ^= 0x40;
+    m->video.overscan = 0x01;
+    return m;
+}
+
+TEST_F(Window, GraphicsFrameShownPixelForPixelWithSquarePixels) {
+    setenv("PELLAVON_SQUARE_PIXELS", "1", 1);
+    windowState(640, 350);
+    auto m = graphicsMachine();
+    auto f = createSdlFront("front-test-ega");
+    ASSERT_TRUE(f);
+    pump(*f, *m, 300);
+    auto shown = grab(windowId("front-test-ega"), 640, 350);
+    ASSERT_EQ(shown.size(), 640u * 350u);
+    std::vector<uint32_t> want(640 * 350);
+    ASSERT_TRUE(video::renderGraphics(*m, want.data()));
+    size_t differ = 0;
+    for (size_t i = 0; i < want.size(); ++i) differ += (want[i] & 0xFFFFFF) != shown[i];
+    EXPECT_EQ(differ, 0u);
+    EXPECT_EQ(shown[100 * 640 + 4 * 40 + 20], 0xAA0000u);  // colour 4
+    EXPECT_EQ(shown[100 * 640 + 6 * 40 + 20], 0xAA5500u);  // colour 6 through palette code 14h
+    EXPECT_EQ(shown[1 * 640 + 1], 0x555555u);              // the odd pixel: colour 8
+    f->restore();
+}
+
+TEST_F(Window, GraphicsFrameAtTheMonitorsShape) {
+    // A wide window: the picture keeps 4:3 in the middle, the rest is the
+    // overscan colour.
+    windowState(1000, 600);
+    auto m = graphicsMachine();
+    auto f = createSdlFront("front-test-43");
+    ASSERT_TRUE(f);
+    pump(*f, *m, 300);
+    auto shown = grab(windowId("front-test-43"), 1000, 600);
+    ASSERT_EQ(shown.size(), 1000u * 600u);
+    frame::Rect d = frame::fit(640, 350, 1000, 600, false);
+    ASSERT_EQ(d.x, 100);
+    ASSERT_EQ(d.w, 800);
+    EXPECT_EQ(shown[300 * 1000 + 50], 0x0000AAu);   // overscan left of the picture
+    EXPECT_EQ(shown[300 * 1000 + 950], 0x0000AAu);  // and right of it
+    for (int colour = 0; colour < 16; ++colour) {
+        int x = d.x + (colour * 40 + 20) * d.w / 640;
+        uint32_t want = textview::paletteRgb(m->video.palette[colour]);
+        EXPECT_EQ(shown[300 * 1000 + x], want) << "colour " << colour;
+        EXPECT_EQ(shown[590 * 1000 + x], want) << "colour " << colour << " at the bottom";
+    }
+    f->restore();
+}
+
+TEST_F(Window, KeysAndClicksThroughTheServer) {
+    setenv("PELLAVON_SQUARE_PIXELS", "1", 1);
+    windowState(720, 400);
+    auto m = textMachine();
+    auto f = createSdlFront("front-test-keys");
+    ASSERT_TRUE(f);
+    pump(*f, *m, 200);
+    std::string id = windowId("front-test-keys");
+    ASSERT_FALSE(id.empty());
+    system(("xdotool windowfocus --sync " + id + " mousemove --window " + id +
+            " 100 50 key --delay 30 a shift+a Up F1 F12 ctrl+a alt+x shift+Tab KP_Enter BackSpace Escape"
+            " click 1 click 3")
+               .c_str());
+    auto got = pump(*f, *m, 600);
+    std::vector<uint16_t> words;
+    std::vector<std::string> mouse;
+    for (const auto& e : got) {
+        if (e.type == HostEvent::KeyDown && !keymap::isModifierScan(e.scan))
+            words.push_back(keys::wordFor(e.scan, e.mods, e.ch));
+        if (e.type == HostEvent::MouseButton)
+            mouse.push_back(std::to_string(e.x) + "," + std::to_string(e.y) + ":" + std::to_string(e.buttons));
+    }
+    EXPECT_EQ(words, (std::vector<uint16_t>{0x1E61, 0x1E41, 0x4800, 0x3B00, 0x8600, 0x1E01, 0x2D00, 0x0F00,
+                                            0x1C0D, 0x0E08, 0x011B}));
+    // (100, 50) is column 11, row 3: driver position 88, 24.
+    EXPECT_EQ(mouse, (std::vector<std::string>{"88,24:1", "88,24:0", "88,24:2", "88,24:0"}));
+    // Ctrl+F9 asks the program to end; the key itself is not typed.
+    ASSERT_EQ(system("xdotool key ctrl+F9"), 0);
+    got = pump(*f, *m, 300);
+    bool quit = false;
+    for (const auto& e : got) quit = quit || e.type == HostEvent::Quit;
+    EXPECT_TRUE(quit);
+    f->restore();
+}
+
+std::string self() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, size_t(n)) : std::string();
+}
+
+TEST_F(Window, TwoProgramsInOneWindowWithKeysAcrossTheHandOver) {
+    setenv("PELLAVON_SQUARE_PIXELS", "1", 1);
+    setenv("PELLAVON_VIDEO", "sdl", 1);
+    windowState(720, 400);
+    std::string err;
+    auto host = Host::create("front-test-host", &err);
+    ASSERT_TRUE(host) << err;
+    EXPECT_STREQ(host->front().name(), "sdl");
+    std::string id = windowId("front-test-host");
+    ASSERT_FALSE(id.empty());
+    // Typed while the first program runs: it takes two, the rest waits.
+    pid_t typist = fork();
+    if (typist == 0) {
+        usleep(300000);
+        execlp("xdotool", "xdotool", "windowfocus", "--sync", id.c_str(), "key", "--delay", "40", "a", "b", "c", "d",
+               nullptr);
+        _exit(127);
+    }
+    EXPECT_EQ(host->run({self()}, {"FRONT_TEST_CHILD=take:2", "FRONT_TEST_ROW=0"}), 2);
+    waitpid(typist, nullptr, 0);
+    EXPECT_EQ(host->run({self()}, {"FRONT_TEST_CHILD=take:2", "FRONT_TEST_ROW=1"}), 2);
+    const Machine& m = host->machine();
+    auto row = [&](int r) { return std::string{char(m.colorText[r * 160]), char(m.colorText[r * 160 + 2])}; };
+    EXPECT_EQ(row(0), "ab");
+    EXPECT_EQ(row(1), "cd");
+    // Still the same window, showing what the second program left.
+    EXPECT_EQ(windowId("front-test-host"), id);
+    auto shown = grab(id, 720, 400);
+    ASSERT_EQ(shown.size(), 720u * 400u);
+    std::vector<uint32_t> want(720 * 400);
+    textview::renderText(m, want.data(), true, true);
+    size_t differ = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 18; ++x) differ += (want[y * 720 + x] & 0xFFFFFF) != shown[y * 720 + x];
+    EXPECT_EQ(differ, 0u);
+    host.reset();
+    unsetenv("PELLAVON_VIDEO");
+}
+
+}  // namespace

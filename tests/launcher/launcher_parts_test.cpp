@@ -1,0 +1,185 @@
+// The launcher's pieces: its command line, where the issue lies, the
+// working copy and how a program file on a disk is started.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "launcher/issue_place.h"
+#include "launcher/options.h"
+#include "launcher/pc_host.h"
+#include "support/run.h"
+
+namespace fs = std::filesystem;
+using namespace launcher;
+
+namespace {
+
+bool onlyTmpIsAFolder(const std::string& p) { return p == "/tmp"; }
+
+TEST(Options, IssueFolderSwitchesAndSettings) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string issue;
+        std::vector<std::string> switches;
+        std::string error;   // a piece of it
+    };
+    const Case cases[] = {
+        {{}, "", {}, ""},
+        {{"issue", "/C", "/k"}, "issue", {"/C", "/k"}, ""},
+        {{"/tmp", "/M"}, "/tmp", {"/M"}, ""},           // an absolute folder is no switch
+        {{"/C", "/tmp"}, "", {"/C"}, "before the shell's switches"},
+        {{"a", "b"}, "a", {}, "one issue at a time"},
+        {{"--", "--odd"}, "--odd", {}, ""},
+        {{"/A", "/B", "/C", "/D"}, "", {}, "at most three"},
+        {{"--video=vga"}, "", {}, "bad value for --video"},
+        {{"--colour"}, "", {}, "unknown option --colour"},
+    };
+    for (const Case& c : cases) {
+        Options o = parseOptions(c.args, onlyTmpIsAFolder);
+        if (!c.error.empty()) {
+            EXPECT_NE(o.error.find(c.error), std::string::npos) << o.error;
+            continue;
+        }
+        EXPECT_EQ(o.error, "");
+        EXPECT_EQ(o.issueDir, c.issue);
+        EXPECT_EQ(o.switches, c.switches);
+    }
+    Options o = parseOptions({"--video=terminal", "--machine=mda", "--mouse=off", "--media=720k"}, onlyTmpIsAFolder);
+    EXPECT_EQ(o.settings, (std::vector<std::string>{"PELLAVON_VIDEO=terminal", "PELLAVON_MACHINE=mda",
+                                                   "PELLAVON_MOUSE=off"}));
+    EXPECT_EQ(o.media, "720k");
+}
+
+TEST(Options, TheTextShellIsAskedForUnlessADisplaySwitchIsGiven) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(shellSwitches({}, false), V{"/C"});
+    EXPECT_EQ(shellSwitches({"/K"}, false), (V{"/C", "/K"}));
+    EXPECT_EQ(shellSwitches({"/cm"}, false), V{"/cm"});
+    EXPECT_EQ(shellSwitches({"/K", "/M"}, false), (V{"/K", "/M"}));
+    EXPECT_EQ(shellSwitches({"/K"}, true), V{"/K"});
+}
+
+struct PlaceFixture : ::testing::Test {
+    testsupport::TempDir tmp;
+    void disk(const std::string& dir, size_t filler = 0, const char* statusName = "STATUS.QRY") {
+        testsupport::writeFile(dir + "/" + statusName, "Status file for ZENTROVA PUBLISHING\r\n");
+        testsupport::writeFile(dir + "/MENU.QRY", "menu\r\n");
+        if (filler) testsupport::writeFile(dir + "/BIG.DAT", std::string(filler, 'x'));
+    }
+};
+
+TEST_F(PlaceFixture, OneDiskOrASetOfDisks) {
+    IssuePlace place;
+    std::string error;
+    disk(tmp / "single", 0, "status.qry");
+    ASSERT_TRUE(findDisks(tmp / "single/", place, error)) << error;
+    EXPECT_EQ(place.disks, std::vector<std::string>{tmp / "single"});
+
+    disk(tmp / "set/DISK1");
+    disk(tmp / "set/disk2");
+    disk(tmp / "set/DISK4");   // not after a DISK3: not part of the set
+    ASSERT_TRUE(findDisks(tmp / "set", place, error)) << error;
+    EXPECT_EQ(place.disks, (std::vector<std::string>{tmp / "set/DISK1", tmp / "set/disk2"}));
+
+    fs::create_directories(tmp / "nothing");
+    EXPECT_FALSE(findDisks(tmp / "nothing", place, error));
+    EXPECT_NE(error.find("holds no issue"), std::string::npos);
+    fs::create_directories(tmp / "headless/DISK1");
+    EXPECT_FALSE(findDisks(tmp / "headless", place, error));
+    EXPECT_NE(error.find("not the first disk"), std::string::npos);
+}
+
+TEST_F(PlaceFixture, TheSmallestFloppyThatHoldsTheLargestDisk) {
+    struct Case { std::vector<size_t> disks; const char* media; };
+    const Case cases[] = {
+        {{1000}, "1.44m"},            // one disk: its entries may name several 360 KB disks
+        {{1600 * 1024}, "hd"},
+        {{1000, 300 * 1024}, "360k"},
+        {{1000, 500 * 1024}, "720k"},
+        {{1000, 1300 * 1024}, "1.44m"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        IssuePlace place;
+        for (size_t size : c.disks) {
+            std::string dir = tmp / ("m" + std::to_string(n++));
+            disk(dir, size);
+            place.disks.push_back(dir);
+        }
+        EXPECT_EQ(chooseMedia(place), c.media) << c.disks.back();
+    }
+}
+
+TEST_F(PlaceFixture, TheWorkingCopyKeepsTheReadersPlaceAndTakesNewFiles) {
+    disk(tmp / "ro/DISK1");
+    disk(tmp / "ro/DISK2");
+    testsupport::writeFile(tmp / "ro/DISK1/GO1.BAT", "VIDEZO\r\n");
+    IssuePlace place;
+    std::string error;
+    ASSERT_TRUE(findDisks(tmp / "ro", place, error));
+    IssuePlace first = place;
+    ASSERT_TRUE(makeWorkingCopy(first, tmp / "work", error)) << error;
+    ASSERT_EQ(first.disks.size(), 2u);
+    EXPECT_EQ(first.copiedFrom, tmp / "ro");
+    EXPECT_FALSE(fs::exists(first.disks[0] + "/GO1.BAT"));
+    testsupport::writeFile(first.disks[0] + "/STATUS.QRY", "the reader's place");
+
+    testsupport::writeFile(tmp / "ro/DISK1/MENU.QRY", "a new menu\r\n");
+    IssuePlace second = place;
+    ASSERT_TRUE(makeWorkingCopy(second, tmp / "work", error)) << error;
+    EXPECT_EQ(second.disks, first.disks);
+    EXPECT_EQ(testsupport::readFile(second.disks[0] + "/STATUS.QRY"), "the reader's place");
+    EXPECT_EQ(testsupport::readFile(second.disks[0] + "/MENU.QRY"), "a new menu\r\n");
+    EXPECT_TRUE(writable(second));
+    EXPECT_EQ(drivesSetting(second, "/c"), "A=" + second.disks[0] + "|" + second.disks[1] + ";C=/c");
+    second.media = "360k";
+    EXPECT_EQ(drivesSetting(second, "/c"), "A=" + second.disks[0] + "|" + second.disks[1] + ",media=360k;C=/c");
+}
+
+TEST_F(PlaceFixture, OnlyHostProgramsAndLinksToTheLaunchersProgramsRun) {
+    std::string bin = tmp / "bin";
+    fs::create_directories(bin);
+    fs::copy_file("/proc/self/exe", bin + "/videzo");
+    fs::copy_file("/proc/self/exe", bin + "/pellavon");
+    fs::permissions(bin + "/videzo", fs::perms(0755));
+    fs::permissions(bin + "/pellavon", fs::perms(0755));
+    struct Case { const char* name; std::string bytes; int mode; ProgramFile::Kind kind; std::string target; };
+    const std::string elf = testsupport::readFile("/proc/self/exe").substr(0, 64);
+    const Case cases[] = {
+        {"HOST.EXE", elf, 0755, ProgramFile::Executable, tmp / "HOST.EXE"},
+        {"NOEXEC.EXE", elf, 0644, ProgramFile::Foreign, ""},
+        {"VIDEZO.EXE", "PELLAVON-LINK videzo\r\n", 0644, ProgramFile::Link, bin + "/videzo"},
+        {"SELF.EXE", "PELLAVON-LINK pellavon\r\n", 0644, ProgramFile::Foreign, ""},
+        {"UP.EXE", "PELLAVON-LINK ../../bin/sh\r\n", 0644, ProgramFile::Foreign, ""},
+        {"NONE.EXE", "PELLAVON-LINK glyfall\r\n", 0644, ProgramFile::Foreign, ""},
+        {"SCRIPT.BAT", "#!/bin/sh\necho hi\n", 0755, ProgramFile::Foreign, ""},
+        {"REAL.EXE", "MZ\x90\x00\x03", 0755, ProgramFile::Foreign, ""},
+    };
+    for (const Case& c : cases) {
+        std::string path = tmp / c.name;
+        testsupport::writeFile(path, c.bytes);
+        chmod(path.c_str(), mode_t(c.mode));
+        ProgramFile pf = classifyProgram(path, bin);
+        EXPECT_EQ(pf.kind, c.kind) << c.name;
+        EXPECT_EQ(pf.hostPath, c.target) << c.name;
+    }
+}
+
+TEST(RunResults, KilledProgramsAreToldFromRunTimeErrors) {
+    struct Case { int status; RunResult::Kind kind; int code; };
+    const Case cases[] = {
+        {0, RunResult::Exited, 0},       {124, RunResult::Exited, 124},    {200, RunResult::Exited, 200},
+        {152, RunResult::Exited, 152},   {139, RunResult::Killed, 11},     {137, RunResult::Killed, 9},
+        {127, RunResult::NotExecutable, 0}, {-1, RunResult::NotExecutable, 0},
+    };
+    for (const Case& c : cases) {
+        RunResult r = runResultOf(c.status);
+        EXPECT_EQ(r.kind, c.kind) << c.status;
+        EXPECT_EQ(r.code, c.code) << c.status;
+    }
+}
+
+}  // namespace

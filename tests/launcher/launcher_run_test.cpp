@@ -1,0 +1,145 @@
+// The launcher run for real, headless, on small fixture issues: the
+// hosted machine, the DOS drives, program links, the batch lines and the
+// working copy. The shell is the stand-in of fake_programs.h, so these
+// runs show what the launcher does whatever the shell's state.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "support/run.h"
+
+namespace fs = std::filesystem;
+using testsupport::readFile;
+using testsupport::writeFile;
+
+namespace {
+
+const char* STATUS =
+    "Status file for ZENTROVA PUBLISHING\r\nZentrova Publishing\r\n12\r\nThe Test Issue\r\n1\r\n0\r\n0\r\n0\r\n"
+    "Autumn 1993\r\n";
+
+std::string selfExe() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, size_t(n)) : "";
+}
+
+// A bin folder with a copy of the launcher (it finds its programs beside
+// itself), the stand-in shell and the real vexum and videzo.
+struct LauncherFixture : ::testing::Test {
+    testsupport::TempDir tmp;
+    std::string bin = tmp / "bin";
+    std::string log = tmp / "qrx.log";
+    std::string xdg = tmp / "xdg";
+    std::string dumps = tmp / "dump";
+
+    void SetUp() override {
+        fs::create_directories(bin);
+        fs::copy_file(testsupport::binPath("pellavon"), bin + "/pellavon");
+        fs::create_symlink(selfExe(), bin + "/qrx");
+        fs::create_symlink(testsupport::binPath("vexum"), bin + "/vexum");
+        fs::create_symlink(testsupport::binPath("videzo"), bin + "/videzo");
+    }
+
+    // A disk: STATUS.QRY, the shell's rounds, and further files "NAME=bytes".
+    std::string makeDisk(const std::string& dir, const std::string& rounds, const std::vector<std::string>& files = {},
+                         const std::string& status = STATUS) {
+        writeFile(dir + "/STATUS.QRY", status);
+        writeFile(dir + "/ROUNDS", rounds);
+        for (const std::string& f : files) {
+            size_t eq = f.find('=');
+            writeFile(dir + "/" + f.substr(0, eq), f.substr(eq + 1));
+        }
+        return dir;
+    }
+
+    void addCrashProgram(const std::string& dir) { fs::create_symlink(selfExe(), dir + "/CRASH.EXE"); }
+
+    testsupport::RunResult launch(const std::vector<std::string>& args, const std::string& keys = "") {
+        return testsupport::runProgram(bin + "/pellavon", args,
+                                       {{"XDG_DATA_HOME", xdg}, {"FAKE_QRX_LOG", log}, {"PELLAVON_KEYS", keys},
+                                        {"PELLAVON_DUMP", dumps}, {"PELLAVON_DRIVES", ""}, {"PELLAVON_CWD", ""}});
+    }
+};
+
+TEST_F(LauncherFixture, MissingAndCrashingProgramsAreReportedAndTheChainGoesOn) {
+    std::string disk = makeDisk(tmp / "issue",
+                                "echo    Running Broken Things\r\nNOSUCH /X\r\nCRASH\r\ngo %1 %2 %3\r\n--\r\n!none\r\n");
+    addCrashProgram(disk);
+    testsupport::RunResult r = launch({disk});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("   Running Broken Things\r\nBad command or file name\r\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Abnormal program termination: CRASH.EXE (Killed)"), std::string::npos) << r.out;
+    // The go line started the shell again, with the switches the launcher gave.
+    EXPECT_EQ(readFile(log), "qrx /C in A:\\ disk 1\nqrx /C in A:\\ disk 1\n");
+    EXPECT_FALSE(fs::exists(disk + "/GO1.BAT"));   // the last round wrote none, the old one was removed
+}
+
+TEST_F(LauncherFixture, QuitRunsVidezoFromItsLinkAndEndsTheChain) {
+    std::string disk = makeDisk(tmp / "issue", "VIDEZO\r\n", {"VIDEZO.EXE=PELLAVON-LINK videzo\r\n"});
+    testsupport::RunResult r = launch({disk, "/K"}, "wait:2 dump:closing Enter");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(log), "qrx /C /K in A:\\ disk 1\n");
+    std::string screen = readFile(dumps + "/closing.txt");
+    EXPECT_NE(screen.find("Thank you for reading."), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Issue 12  ·  The Test Issue  ·  Autumn 1993"), std::string::npos) << screen;
+}
+
+TEST_F(LauncherFixture, RestartFromTheInstalledCopy) {
+    std::string disk = makeDisk(tmp / "issue", "C:\r\ncd C:\\QRX\\12\\\r\ngo %1 %2 %3\r\n");
+    makeDisk(xdg + "/pellavon/c/QRX/12", "!none\r\n");
+    testsupport::RunResult r = launch({disk, "/M"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(log), "qrx /M in A:\\ disk 1\nqrx /M in C:\\QRX\\12 disk 1\n");
+}
+
+TEST_F(LauncherFixture, TwoDisksTheProgramRunsFromTheDiskSwappedIn) {
+    std::string set = tmp / "issue";
+    makeDisk(set + "/DISK1", "echo    Running Shower\r\n!swap\r\nSHOWER\r\npause\r\ngo %1 %2 %3\r\n");
+    makeDisk(set + "/DISK2", "!none\r\n", {"SHOWER.EXE=PELLAVON-LINK videzo\r\n"});
+    testsupport::RunResult r = launch({set}, "wait:2 Enter Enter");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("   Running Shower\r\nPress any key to continue . . .\r\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Bad command"), std::string::npos) << r.out;
+    // The shell came back with the second disk still in the drive.
+    EXPECT_EQ(readFile(log), "qrx /C in A:\\ disk 1\nqrx /C in A:\\ disk 2\n");
+}
+
+TEST_F(LauncherFixture, AnIssueThatCannotBeWrittenIsReadFromAWorkingCopy) {
+    // A folder whose name a drive list cannot hold takes the same way as a
+    // read-only one; the read-only case itself needs a user the mode stops.
+    std::string disk = makeDisk(tmp / "issue;one", "echo first\r\n--\r\necho second\r\n");
+    bool readOnly = geteuid() != 0;
+    if (readOnly) chmod(disk.c_str(), 0555);
+    for (const char* expected : {"first", "second"}) {
+        testsupport::RunResult r = launch({disk});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.err.find("cannot be written; reading a working copy in " + xdg + "/pellavon/issues/issue_one-"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
+    }
+    // The original is untouched; the copy kept the shell's round counter.
+    EXPECT_FALSE(fs::exists(disk + "/ROUND.N"));
+    EXPECT_FALSE(fs::exists(disk + "/GO1.BAT"));
+}
+
+TEST_F(LauncherFixture, CommandLineErrorsSayWhatIsWrong) {
+    struct Case { std::vector<std::string> args; int code; const char* message; };
+    const Case cases[] = {
+        {{"--video=vga"}, 2, "bad value for --video"},
+        {{"/C", "/K", "/M", "/E"}, 2, "at most three switches"},
+        {{tmp / "nowhere"}, 1, "is not a folder"},
+        {{tmp.path}, 1, "holds no issue"},
+    };
+    for (const Case& c : cases) {
+        testsupport::RunResult r = launch(c.args);
+        EXPECT_EQ(r.exitCode, c.code) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,236 @@
+// The issue builder: the sample issue, the checks an issue maker relies
+// on, the text conversion and the two layouts.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "mkissue/issue_layout.h"
+#include "mkissue/issue_model.h"
+#include "mkissue/issue_text.h"
+#include "support/run.h"
+
+namespace fs = std::filesystem;
+using namespace mkissue;
+
+namespace {
+
+const std::vector<ProgramArg> LINKS = {{"VEXUM.EXE", "vexum", true}, {"VIDEZO.EXE", "videzo", true}};
+
+Issue sampleIssue(Diagnostics& diag) {
+    Issue issue;
+    loadIssue(testsupport::sourcePath("assets/issue"), LINKS, issue, diag);
+    checkIssue(issue, diag);
+    return issue;
+}
+
+TEST(SampleIssue, PassesEveryCheckAndShowsTheSystem) {
+    Diagnostics diag;
+    Issue issue = sampleIssue(diag);
+    EXPECT_TRUE(diag.items.empty()) << diag.report();
+    ASSERT_FALSE(issue.entries.empty());
+    EXPECT_EQ(issue.entries[0].title, "DEPARTMENTS");   // the entry the menu help names
+    EXPECT_TRUE(issue.entries[0].head);
+
+    int departments = 0;
+    bool print = false, runPause = false, runPlain = false, copy = false, vexum = false;
+    for (const MenuItem& e : issue.entries) {
+        departments += e.head;
+        print |= e.printable && e.opensArticle();
+        runPause |= e.runnable && e.pauseAfterRun;
+        runPlain |= e.runnable && !e.pauseAfterRun;
+        copy |= e.copyable && !e.fileList.empty();
+        vexum |= commandProgram(e.command) == "VEXUM";
+    }
+    EXPECT_GE(departments, 2);
+    EXPECT_TRUE(print && runPause && runPlain && copy && vexum);
+
+    // Between them the articles use every code and keyword of the format.
+    std::string all;
+    for (const IssueFile& f : issue.files)
+        if (f.text) all += f.bytes;
+    for (const char* code : {"^C", "^R", "^F", "^H", "^B", "^U", "^S", "^O", "\r\n^P\r\n", "\r\n.PA\r\n",
+                             "\r\nBANNER COLORS "})
+        EXPECT_NE(all.find(code), std::string::npos) << code;
+}
+
+TEST(SampleIssue, TwoFloppiesCarryTheProgramsWhereTheirEntriesSay) {
+    Diagnostics diag;
+    Issue issue = sampleIssue(diag);
+    std::vector<Disk> disks = planDisks(issue, Layout::Floppy360, diag);
+    EXPECT_EQ(diag.errorCount(), 0) << diag.report();
+    ASSERT_EQ(disks.size(), 2u);
+    auto has = [](const Disk& d, const char* name) {
+        for (const IssueFile& f : d.files)
+            if (f.dosName == name) return true;
+        return false;
+    };
+    for (const Disk& d : disks) {
+        // Every disk can be the one in the drive when the shell starts or quits.
+        for (const char* name : {"MENU.QRY", "CONTENTS.QRY", "STATUS.QRY", "CRAFT.TXT", "VIDEZO.EXE"})
+            EXPECT_TRUE(has(d, name)) << name << " on disk " << d.number;
+        const IssueFile* status = nullptr;
+        for (const IssueFile& f : d.files)
+            if (f.dosName == "STATUS.QRY") status = &f;
+        ASSERT_NE(status, nullptr);
+        std::vector<std::string> lines = splitLines(status->bytes);
+        ASSERT_EQ(lines.size(), 9u);
+        EXPECT_EQ(lines[0], "Status file for ZENTROVA PUBLISHING");
+        EXPECT_EQ(lines[4], std::to_string(d.number));
+        EXPECT_EQ(lines[5], "0");   // a fresh start plays the title
+    }
+    EXPECT_FALSE(has(disks[0], "VEXUM.EXE"));
+    EXPECT_TRUE(has(disks[1], "VEXUM.EXE"));
+    EXPECT_EQ(planDisks(issue, Layout::OneDisk, diag).size(), 1u);
+}
+
+// A small issue in memory: A.TXT and B.TXT, and a contents item for each
+// top-level entry unless the case gives its own contents.
+struct MenuCase {
+    const char* menu;        // the lines after the two header lines
+    const char* expected;    // a piece of the report; "" for a clean issue
+    const char* contents = nullptr;
+};
+
+std::string checkMenu(const MenuCase& c) {
+    Issue issue;
+    Diagnostics diag;
+    issue.files.push_back({"A.TXT", "text/a.txt", "A\r\n", true, false});
+    issue.files.push_back({"B.TXT", "text/b.txt", "B\r\n", true, false});
+    issue.files.push_back({"VIDEZO.EXE", "videzo", programLink("videzo"), false, true});
+    issue.menuText = std::string("header\r\nheader\r\n") + c.menu;
+    parseMenu(issue.menuText, issue, diag);
+    if (c.contents) {
+        issue.contentsText = c.contents;
+    } else {
+        issue.contentsText = "contents\r\n";
+        for (int i = 0; i < issue.topLevelCount; ++i) issue.contentsText += "label\r\ntext\r\n\r\n";
+    }
+    checkIssue(issue, diag);
+    return diag.report();
+}
+
+const MenuCase MENU_CASES[] = {
+    {"1S:Dept\r\n1R:Item,A.TXT\r\n1Z:Close\r\n2REPC:Prog,B.TXT,VIDEZO\r\nA.TXT,VID*.*\r\n", ""},
+    {"1r:Lower,A.TXT\r\n", "flag 'r' in lower case sets nothing; write R"},
+    {"1X:Odd,A.TXT\r\n", "unknown flag 'X'"},
+    {"Title,A.TXT\r\n", "no ':'"},
+    {"R:Title,A.TXT\r\n", "must begin with the number of the disk"},
+    {"1S:Dept\r\n1:Item,A.TXT\r\n", "department is not closed by a Z item"},
+    {"1Z:Close\r\n", "Z item outside a department"},
+    {"1S:One\r\n1S:Two\r\n1Z:Close\r\n", "department starts inside the department of line 3"},
+    {"1C:Copy,A.TXT\r\n", "a C entry needs its file list on the next line"},
+    {"1C:Copy,A.TXT\r\n\r\n", "takes this line as its file list, and it is empty"},
+    {"1C:Copy,A.TXT\r\nNOTHERE.*\r\n", "file list item NOTHERE.* matches no file"},
+    {"1:Gone,NONE.TXT\r\n", "article NONE.TXT is not in text/ or files/"},
+    {"1:Nameless\r\n", "\"Nameless\" names no article file"},
+    {"1E:Runs,A.TXT\r\n", "runnable entry (E) without a command"},
+    {"1E:Runs,A.TXT,game /c\r\n", "runs GAME, but no GAME.COM, GAME.EXE or GAME.BAT is on the issue"},
+    {"1:Forty characters make titles far too long,A.TXT\r\n", "title of 41 characters; the shell keeps 39"},
+    {"1:One,A.TXT\r\n1:Two,B.TXT\r\n", "1 items for 2 top-level entries", "contents\r\nlabel\r\ntext\r\n\r\n"},
+    {"1:One,A.TXT\r\n", "the items take 41 lines", nullptr},
+};
+
+TEST(MenuChecks, SayWhatTheShellWouldReadOtherwise) {
+    for (const MenuCase& c : MENU_CASES) {
+        MenuCase run = c;
+        std::string tall;
+        if (std::string(c.expected).find("41 lines") != std::string::npos) {
+            tall = "contents\r\nlabel\r\n";
+            for (int i = 0; i < 41; ++i) tall += "line\r\n";
+            run.contents = tall.c_str();
+        }
+        std::string report = checkMenu(run);
+        if (*c.expected == 0) EXPECT_EQ(report, "") << c.menu;
+        else EXPECT_NE(report.find(c.expected), std::string::npos) << c.menu << "\n" << report;
+    }
+}
+
+TEST(MenuChecks, ThirtyEntriesAtMost) {
+    std::string menu;
+    for (int i = 0; i < 31; ++i) menu += "1:Entry,A.TXT\r\n";
+    EXPECT_NE(checkMenu({menu.c_str(), ""}).find("more than 30 entries"), std::string::npos);
+}
+
+TEST(IssueText, ConvertsToCodePage437WithCrLf) {
+    struct Case { std::string utf8, dos; };
+    const Case cases[] = {
+        {"caf\xC3\xA9 \xC2\xA3" "5 \xC2\xBD\n", "caf\x82 \x9C" "5 \xAB\r\n"},
+        {"\xEF\xBB\xBFone\r\ntwo", "one\r\ntwo\r\n"},
+        {"\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90\n\n", "\xDA\xC4\xBF\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        int line, column;
+        ASSERT_TRUE(toDosText(c.utf8, out, line, column)) << c.utf8;
+        EXPECT_EQ(out, c.dos);
+    }
+    std::string out;
+    int line = 0, column = 0;
+    EXPECT_FALSE(toDosText("fine\nab\xE2\x80\x94" "cd\n", out, line, column));   // an em dash
+    EXPECT_EQ(line, 2);
+    EXPECT_EQ(column, 3);
+}
+
+TEST(IssueText, EightThreeNames) {
+    for (const char* good : {"A", "MENU.QRY", "CONTENTS.QRY", "12345678.123", "GO1.BAT", "--------.100", "A_B~1.$$$"})
+        EXPECT_TRUE(isValid83(good)) << good;
+    for (const char* bad : {"", "menu.qry", "TOOLONGNAME.TXT", "A.TEXT", "A.", ".TXT", "A B.TXT", "A.B.C", "A+B"})
+        EXPECT_FALSE(isValid83(bad)) << bad;
+}
+
+TEST(IssueText, ContentsLinesOnceWrapped) {
+    const std::string longLine = std::string(47, 'a') + " bb cc";   // two words past 49 columns
+    struct Case { std::vector<std::string> body; int lines; };
+    const Case cases[] = {
+        {{}, 0},
+        {{"fits"}, 1},
+        {{std::string(49, 'x')}, 1},
+        {{longLine}, 2},              // the carried words become a line of their own
+        {{longLine, "dd"}, 2},        // or lead the next body line
+        {{"^Bshort^B", "^Hshort^H"}, 2},
+    };
+    for (const Case& c : cases) EXPECT_EQ(contentsLineCount(c.body), c.lines) << (c.body.empty() ? "" : c.body[0]);
+}
+
+TEST(IssueLayout, AProgramTooBigForTheFloppyIsRefused) {
+    Diagnostics diag;
+    Issue issue = sampleIssue(diag);
+    for (IssueFile& f : issue.files)
+        if (f.dosName == "VEXUM.EXE") f.bytes.assign(400 * 1024, '\x7F');
+    std::vector<Disk> disks = planDisks(issue, Layout::Floppy360, diag);
+    EXPECT_NE(diag.report().find("disk 2: error: needs"), std::string::npos) << diag.report();
+    EXPECT_NE(diag.report().find("VEXUM.EXE alone is 409600 bytes"), std::string::npos) << diag.report();
+}
+
+TEST(IssueLayout, WritesOnlyOverAnEarlierBuild) {
+    testsupport::TempDir tmp;
+    Diagnostics diag;
+    Issue issue = sampleIssue(diag);
+    std::vector<Disk> disks = planDisks(issue, Layout::Floppy360, diag);
+    testsupport::writeFile(tmp / "mine/notes.txt", "keep me");
+    EXPECT_FALSE(writeDisks(disks, Layout::OneDisk, tmp / "mine", diag));
+    EXPECT_TRUE(fs::exists(tmp / "mine/notes.txt"));
+
+    ASSERT_TRUE(writeDisks(disks, Layout::Floppy360, tmp / "out", diag)) << diag.report();
+    testsupport::writeFile(tmp / "out/DISK1/GO1.BAT", "VIDEZO\r\n");   // left by a run
+    ASSERT_TRUE(writeDisks(disks, Layout::Floppy360, tmp / "out", diag)) << diag.report();
+    EXPECT_FALSE(fs::exists(tmp / "out/DISK1/GO1.BAT"));
+    EXPECT_EQ(testsupport::readFile(tmp / "out/DISK2/VEXUM.EXE"), "PELLAVON-LINK vexum\r\n");
+    EXPECT_EQ(testsupport::readFile(tmp / "out/DISK1/MENU.QRY"), issue.menuText);
+}
+
+TEST(IssueTool, ReportsProblemsWithTheirPlaceAndFails) {
+    testsupport::TempDir tmp;
+    testsupport::writeFile(tmp / "src/issue.txt", "number: 3\nname: Tiny\npublisher: Us\ndate: Today\n");
+    testsupport::writeFile(tmp / "src/menu.qry", "h\nh\n1R:Hello,HELLO.TXT\n1E:Play,HELLO.TXT,GAME\n");
+    testsupport::writeFile(tmp / "src/contents.qry", "c\nHELLO\nHi.\n\nPLAY\nPlay.\n");
+    testsupport::writeFile(tmp / "src/text/hello.txt", "Hello\nIt is \xE2\x80\x94 here.\n");
+    testsupport::RunResult r = testsupport::runProgram("mkissue", {tmp / "src", tmp / "out"}, {});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(tmp / "src/text/hello.txt:2:7: error: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(tmp / "src/menu.qry:4: error: runs GAME"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("no disks written"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(tmp / "out"));
+}
+
+}  // namespace

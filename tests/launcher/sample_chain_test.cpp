@@ -1,0 +1,73 @@
+// The whole chain on the sample issue, headless: the real shell, the real
+// programs, the launcher in between.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "support/run.h"
+
+namespace fs = std::filesystem;
+using testsupport::readFile;
+
+namespace {
+
+// The start of every run from a fresh status file: the title sequence,
+// ended by a key, then the menu with the pointer on DEPARTMENTS.
+const std::string TITLE = "wait:40 Enter wait:5 ";
+const std::string SPACES = "Space Space Space Space Space ";
+
+struct SampleChain : ::testing::Test {
+    testsupport::TempDir tmp;
+    std::string dumps = tmp / "dump";
+
+    std::string copyIssue(const std::string& layout) {
+        std::string to = tmp / "issue";
+        fs::copy(std::string(PELLAVON_BIN_DIR) + "/../issue/" + layout, to, fs::copy_options::recursive);
+        return to;
+    }
+    testsupport::RunResult launch(const std::string& issue, const std::string& keys) {
+        return testsupport::runProgram("pellavon", {issue},
+                                       {{"XDG_DATA_HOME", tmp / "xdg"}, {"PELLAVON_KEYS", keys},
+                                        {"PELLAVON_DUMP", dumps}, {"PELLAVON_DRIVES", ""}, {"PELLAVON_CWD", ""}});
+    }
+    std::string screen(const std::string& name) { return readFile(dumps + "/" + name + ".txt"); }
+    static bool has(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+};
+
+TEST_F(SampleChain, ReadAnArticleRunVexumComeBackAndQuitThroughVidezo) {
+    std::string issue = copyIssue("disk");
+    // Spaces for Vexum's own page pauses and GO1.BAT's pause; the menu
+    // ignores the ones left over.
+    testsupport::RunResult r = launch(issue, TITLE + "Down Down Enter wait:2 dump:article R " + SPACES +
+                                              "wait:5 dump:back Esc Y wait:2 dump:closing Enter");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(has(screen("article"), "VEXUM SPACE REPORT")) << screen("article");
+    // GO1.BAT's echo line, the program's report and the pause, in that order.
+    size_t echo = r.out.find("   Running Vexum Space Report\r\n");
+    size_t report = r.out.find("Size report for A:");
+    size_t pause = r.out.find("Press any key to continue . . .");
+    EXPECT_TRUE(echo < report && report < pause && pause != std::string::npos) << r.out;
+    // Back in the menu with the pointer on the entry that ran.
+    EXPECT_TRUE(has(screen("back"), "►► Vexum Space Report")) << screen("back");
+    EXPECT_TRUE(has(screen("closing"), "Thank you for reading.")) << screen("closing");
+    EXPECT_FALSE(has(r.out, "Bad command"));
+    // Quitting left a fresh start for next time and no GO1.BAT to run again.
+    EXPECT_EQ(testsupport::readFile(issue + "/GO1.BAT"), "VIDEZO\r\n");
+    EXPECT_TRUE(has(readFile(issue + "/STATUS.QRY"), "\r\n1\r\n0\r\n0\r\n0\r\n"));
+}
+
+TEST_F(SampleChain, TwoFloppiesTheShellAsksForTheSecondAndVexumRunsFromIt) {
+    std::string issue = copyIssue("360k");
+    testsupport::RunResult r = launch(issue, TITLE + "Down Down Enter wait:2 R wait:2 dump:prompt swap Enter " +
+                                              SPACES + "wait:5 dump:again");
+    EXPECT_TRUE(has(screen("prompt"), "Insert disk number 2")) << screen("prompt");
+    EXPECT_TRUE(has(r.out, "   Running Vexum Space Report\r\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "VEXUM    EXE") || has(r.out, "VEXUM.EXE")) << r.out;   // the listing of disk 2
+    EXPECT_FALSE(has(r.out, "Bad command")) << r.out;
+    // Disk 2 stayed in: the shell started again from it, fresh (the title,
+    // then the pointer on entry 1), not from disk 1, which kept Vexum's place.
+    EXPECT_TRUE(has(readFile(issue + "/DISK1/STATUS.QRY"), "\r\n1\r\n11\r\n0\r\n"));
+    EXPECT_TRUE(has(screen("again"), "►► DEPARTMENTS")) << screen("again");
+}
+
+}  // namespace

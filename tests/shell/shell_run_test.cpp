@@ -1,0 +1,240 @@
+// qrx run headless on a small issue: what it leaves in GO1.BAT and
+// STATUS.QRY, and what the reader sees on the way.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "scenario.h"
+
+namespace {
+
+const std::string GO = "go %1 %2 %3";
+
+bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+
+}  // namespace
+
+TEST(ShellRun, QuitWritesTheQuitEntryAndForgetsThePosition) {
+    IssueDisk issue;
+    // N in the quit box changes nothing; Y ends the shell.
+    auto r = issue.run("wait:1 dump:before Esc wait:1 dump:ask n wait:1 dump:after Q y");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(issue.shows("ask", "Quit!  Are you sure?"));
+    EXPECT_EQ(issue.screen("after"), issue.screen("before"));
+    EXPECT_EQ(issue.file("GO1.BAT"), "VIDEZO\r\n");
+    EXPECT_EQ(issue.statusLines(issue.dir.path)[5], "0");
+}
+
+TEST(ShellRun, InstallOnlyFromTheFirstEntry) {
+    IssueDisk issue;
+    auto r = issue.run("wait:1 dump:first Down I wait:1 dump:second Home I wait:1 dump:install Esc wait:1 dump:after Esc y");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(issue.shows("first", "INSTALL"));
+    EXPECT_TRUE(issue.shows("second", "COPY"));
+    EXPECT_FALSE(issue.shows("second", "We're about to copy"));
+    EXPECT_TRUE(issue.shows("install", "We're about to copy QRX Issue 5"));
+    EXPECT_EQ(issue.screen("after"), issue.screen("first"));
+    EXPECT_EQ(issue.file("GO1.BAT"), "VIDEZO\r\n");
+}
+
+TEST(ShellRun, RunningAnEntryWritesItsBatch) {
+    struct Case { const char* name; const char* keys; std::vector<std::string> batch; const char* menuPos; };
+    const Case cases[] = {
+        {"from its article, with an empty command", "wait:1 Enter wait:1 R",
+         {"echo    Running Welcome", "", GO}, "1"},
+        {"typed in a drop menu, with pause", "wait:1 Down Enter wait:1 R",
+         {"echo    Running Glyfall", "GLYFALL", "pause", GO}, "2"},
+        {"from an article opened in a drop menu", "wait:1 Down Enter wait:1 Enter wait:1 r",
+         {"echo    Running Glyfall", "GLYFALL", "pause", GO}, "2"},
+        {"R on the main menu itself does nothing", "wait:1 R wait:1 Esc y", {"VIDEZO"}, "0"},
+        {"R on the drop menu's closing item only closes it", "wait:1 Down Enter End R wait:1 Esc y", {"VIDEZO"}, "0"},
+    };
+    for (const Case& c : cases) {
+        IssueDisk issue;
+        auto r = issue.run(c.keys);
+        EXPECT_EQ(r.exitCode, 0) << c.name << r.err;
+        EXPECT_EQ(issue.file("GO1.BAT"), dosLines(c.batch)) << c.name;
+        EXPECT_EQ(issue.statusLines(issue.dir.path)[5], c.menuPos) << c.name;
+    }
+}
+
+TEST(ShellRun, DropMenuOpensUnderItsHead) {
+    IssueDisk issue;
+    auto r = issue.run("wait:1 Down Enter wait:1 dump:drop Up dump:wrapped Enter wait:1 dump:closed Esc y");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The pointer starts on the first item; Up wraps to the closing item,
+    // where Enter closes the menu without opening anything.
+    EXPECT_TRUE(contains(issue.row("drop", 10), "Glyfall"));
+    EXPECT_TRUE(contains(issue.row("drop", 11), "Painter"));
+    EXPECT_TRUE(contains(issue.row("drop", 12), "Back to menu"));
+    EXPECT_EQ(issue.attr("drop", 10, 62), 0x7E);
+    EXPECT_EQ(issue.attr("drop", 11, 62), 0x70);
+    EXPECT_EQ(issue.attr("wrapped", 12, 62), 0x7E);
+    EXPECT_FALSE(issue.shows("closed", "Glyfall"));
+    EXPECT_EQ(issue.attr("closed", 9, 60), 0x6F);
+}
+
+TEST(ShellRun, ProgramOnAnotherFloppyAsksForItsDisk) {
+    IssueDisk issue;
+    // Vexum lies on disk 2 of a 360 KB set: GO1.BAT goes on both disks.
+    auto r = issue.run("wait:1 End Enter wait:1 R wait:1 dump:prompt swap Space", {}, true);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(issue.shows("prompt", "Insert disk number 2"));
+    const std::string batch = dosLines({"echo    Running Vexum", "VEXUM /S", GO});
+    EXPECT_EQ(issue.file("GO1.BAT"), batch);
+    EXPECT_EQ(testsupport::readFile(issue.disk2 / "GO1.BAT"), batch);
+    EXPECT_EQ(issue.statusLines(issue.dir.path)[5], "6");   // saved on disk 1 only
+    EXPECT_EQ(issue.statusLines(issue.disk2.path)[5], "1");
+}
+
+TEST(ShellRun, EscAtTheDiskPromptGoesBackToTheMenu) {
+    IssueDisk issue;
+    auto r = issue.run("wait:1 End Enter wait:1 R wait:1 Esc wait:1 dump:menu Esc y", {}, true);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(contains(issue.row("menu", 3), "ISSUE 5"));
+    EXPECT_EQ(issue.file("GO1.BAT"), "VIDEZO\r\n");   // the next choice replaced it
+    EXPECT_FALSE(testsupport::fileExists(issue.disk2 / "GO1.BAT"));
+}
+
+TEST(ShellRun, NoSwapOffTheFloppies) {
+    IssueDisk issue;
+    auto r = issue.run("wait:1 End Enter wait:1 R");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(issue.file("GO1.BAT"), dosLines({"echo    Running Vexum", "VEXUM /S", GO}));
+}
+
+TEST(ShellRun, ComesBackWithTheSavedPositionAndPage) {
+    IssueDisk issue;
+    issue.writeStatus(issue.dir.path, 1, 6, 2);
+    auto r = issue.run("wait:1 dump:back Esc y");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // No title screen: the pointer stands on Vexum, its contents level with it.
+    EXPECT_EQ(issue.attr("back", 11, 60), 0x6F);
+    EXPECT_EQ(issue.attr("back", 5, 60), 0x60);
+    EXPECT_TRUE(contains(issue.row("back", 11), "A disk space tool."));
+
+    // The page read last goes into STATUS.QRY with the run.
+    IssueDisk again;
+    r = again.run("wait:1 Enter wait:1 PgDn PgDn dump:page3 PgDn R");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(contains(again.row("page3", 22), " 3/3 "));
+    EXPECT_EQ(again.statusLines(again.dir.path)[6], "2");
+}
+
+TEST(ShellRun, ReopeningAnArticleKeepsItsPage) {
+    IssueDisk issue;
+    auto r = issue.run(
+        "wait:1 Enter wait:1 PgDn PgDn M wait:1 Enter wait:1 dump:same M Down Enter Enter wait:1 M M "
+        "Up Enter wait:1 dump:fresh M Esc y");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(contains(issue.row("same", 22), " 3/3 "));
+    EXPECT_TRUE(contains(issue.row("fresh", 22), " 1/3 "));
+}
+
+TEST(ShellRun, PagerTurnsAndDrawsPages) {
+    IssueDisk issue;
+    auto r = issue.run("wait:1 Enter wait:1 dump:p1 End dump:end Home Up dump:home Esc Esc y");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(contains(issue.row("p1", 3), "WELCOME TO PELLAVON"));
+    EXPECT_TRUE(contains(issue.row("p1", 5), "Hello reader"));
+    EXPECT_EQ(issue.column("p1", 6, "This is the first article."), 4);
+    EXPECT_EQ(issue.column("p1", 5, "Hello reader"), 4 + (49 - 12) / 2);
+    EXPECT_EQ(issue.attr("p1", 6, 16), 0x74);   // bold
+    EXPECT_EQ(issue.attr("p1", 6, 22), 0x70);
+    EXPECT_TRUE(contains(issue.row("p1", 22), "Back  1/3  Forward"));
+    EXPECT_TRUE(contains(issue.row("end", 22), " 3/3 "));
+    EXPECT_TRUE(contains(issue.row("end", 5), "Line 33 of"));
+    EXPECT_EQ(issue.screen("home"), issue.screen("p1"));
+    // All five buttons in the article; Print and Copy dimmed for Welcome... Print is on.
+    EXPECT_EQ(issue.attr("p1", 24, 7), 0x70);     // RUN
+    EXPECT_EQ(issue.attr("p1", 24, 25), 0x78);    // COPY dimmed
+    EXPECT_TRUE(contains(issue.row("p1", 24), "MENU"));
+}
+
+TEST(ShellRun, MonochromeAttributesAndTheGraphicsRefusal) {
+    struct Case { const char* name; std::map<std::string, std::string> env; std::vector<std::string> args; };
+    const Case cases[] = {
+        {"a monochrome adapter", {{"PELLAVON_MACHINE", "mda"}}, {}},
+        {"the /M switch", {}, {"/m"}},
+    };
+    for (const Case& c : cases) {
+        IssueDisk issue;
+        auto r = issue.run("wait:1 dump:menu Down Enter Down Enter wait:1 dump:art R wait:1 dump:refused Space M Esc Esc y",
+                           c.env, false, c.args);
+        ASSERT_EQ(r.exitCode, 0) << c.name << r.err;
+        EXPECT_EQ(issue.attr("menu", 5, 60), 0x07) << c.name;     // the pointed title
+        EXPECT_EQ(issue.attr("menu", 5, 58), 0x7F) << c.name;     // the arrow
+        EXPECT_EQ(issue.attr("menu", 9, 60), 0x70) << c.name;
+        EXPECT_EQ(issue.attr("menu", 3, 60), 0x70) << c.name;     // the magazine's title
+        EXPECT_EQ(issue.attr("art", 3, 10), 0x07) << c.name;      // the article's title bar
+        bool mdaCard = c.env.count("PELLAVON_MACHINE") > 0;
+        // Only a monochrome adapter refuses a program that needs graphics.
+        EXPECT_EQ(issue.shows("refused", "This program requires a graphics adapter."), mdaCard)
+            << c.name;
+        EXPECT_EQ(issue.file("GO1.BAT"), mdaCard ? "VIDEZO\r\n" : dosLines({"echo    Running Painter", "PAINTER /E", GO}))
+            << c.name;
+    }
+}
+
+TEST(ShellRun, WithoutAMouseTheBoxesAskInWords) {
+    IssueDisk issue;
+    auto r = issue.run("wait:1 H wait:1 dump:help Space Esc wait:1 dump:quit y", {{"PELLAVON_MOUSE", "off"}});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(issue.shows("quit", "Quit!  Are you sure? (Y/N)"));
+    std::string help;
+    for (const std::string& line : issue.screen("help")) help += line;
+    EXPECT_TRUE(contains(help, "Press any key."));
+}
+
+TEST(ShellRun, MouseClicksChooseEntriesAndButtons) {
+    IssueDisk issue;
+    // A click on another title moves the pointer; on the same one opens it.
+    auto r = issue.run(
+        "wait:1 click:65,9 wait:1 dump:moved click:65,9 wait:1 dump:drop click:66,11 wait:1 dump:picked "
+        "click:66,11 wait:1 dump:article click:33,24 wait:1 dump:back click:40,24 wait:1 dump:main "
+        "click:40,24 wait:1 dump:quitbox click:32,13");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(issue.attr("moved", 9, 60), 0x6F);
+    EXPECT_TRUE(contains(issue.row("drop", 10), "Glyfall"));
+    EXPECT_EQ(issue.attr("picked", 11, 62), 0x7E);
+    EXPECT_TRUE(contains(issue.row("article", 3), "Nothing Here"));   // Painter has no article file
+    EXPECT_EQ(issue.attr("back", 11, 62), 0x7E);                     // Menu button: back in the drop menu
+    EXPECT_FALSE(issue.shows("main", "Painter"));                   // and Menu again closes it
+    EXPECT_TRUE(issue.shows("quitbox", "Quit!  Are you sure?"));      // Quit on the main menu
+    EXPECT_EQ(issue.file("GO1.BAT"), "VIDEZO\r\n");
+}
+
+TEST(ShellRun, MouseInThePager) {
+    IssueDisk issue;
+    // Forward arrow, masthead (about box), then the panel below it (ESC).
+    auto r = issue.run("wait:1 Enter wait:1 click:31,22 wait:1 dump:fwd click:60,2 wait:1 dump:about Space "
+                       "click:60,10 wait:1 dump:menu Esc y");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(contains(issue.row("fwd", 22), " 2/3 "));
+    EXPECT_FALSE(issue.screen("about") == issue.screen("fwd"));
+    EXPECT_TRUE(issue.shows("menu", "CONTENTS"));
+    EXPECT_EQ(issue.file("GO1.BAT"), "VIDEZO\r\n");
+}
+
+TEST(ShellRun, MissingIssueFilesLeaveTheirTablesEmpty) {
+    {
+        // No MENU.QRY: an empty menu where keys move nothing and open nothing.
+        IssueDisk issue;
+        std::remove((issue.dir / "MENU.QRY").c_str());
+        auto r = issue.run("wait:1 Enter Down Up End Enter wait:1 dump:menu Esc y");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_TRUE(issue.shows("menu", "ISSUE 5"));
+        EXPECT_FALSE(issue.shows("menu", "Welcome"));
+        EXPECT_FALSE(issue.shows("menu", "Nothing Here"));
+        EXPECT_EQ(issue.file("GO1.BAT"), "VIDEZO\r\n");
+    }
+    {
+        // No CONTENTS.QRY: the entries without their contents text.
+        IssueDisk issue;
+        std::remove((issue.dir / "CONTENTS.QRY").c_str());
+        auto r = issue.run("wait:1 dump:menu Esc y");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_TRUE(issue.shows("menu", "Welcome"));
+        EXPECT_FALSE(issue.shows("menu", "Welcome to the issue."));
+    }
+}
