@@ -41,10 +41,15 @@ void cursorShape(uint8_t& start, uint8_t& end);
 void scrollUp(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right);
 void scrollDown(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right);
 // AH=0Eh: teletype output on the active page (CR, LF, BS, BEL, scrolling).
+// In graphics modes characters are drawn with the mode's font in the
+// brightest colour, or in `colour` (BL) with teletypeColour.
 void teletype(uint8_t ch);
+void teletypeColour(uint8_t ch, uint8_t colour);
 // AH=09h: writes ch with attr count times at the cursor (the cursor stays).
+// In graphics modes attr is the colour, with bit 7 to XOR the glyph in.
 void writeCharAttr(uint8_t ch, uint8_t attr, uint16_t count);
-// AH=08h: character and attribute at the cursor.
+// AH=08h: character and attribute at the cursor (graphics modes: the
+// character whose glyph the cell shows, attribute 0).
 uint16_t readCharAttr();
 // AX=1000h / 1001h / 1002h: palette registers as 6-bit rgbRGB codes.
 void setPaletteRegister(uint8_t index, uint8_t value);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "pc/bios.h"
+#include "pc/bios_graphics_text.h"
 #include "pc/clock.h"
 #include "pc/pc.h"
 #include "pc/runtime_internal.h"
@@ -79,7 +80,15 @@ bool activeTextPage(Machine& m, TextPage& t) {
 void scroll(bool up, uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right) {
     Machine& m = machine();
     TextPage t;
-    if (!activeTextPage(m, t)) return;
+    if (!activeTextPage(m, t)) {
+        video::ModeInfo info;
+        if (!video::modeInfo(m.video.mode, info)) return;
+        if (bottom >= info.rows) bottom = uint8_t(info.rows - 1);
+        if (right >= info.columns) right = uint8_t(info.columns - 1);
+        if (top > bottom || left > right) return;
+        scrollGraphics(m, info, up, lines, attr, top, left, bottom, right);
+        return;
+    }
     if (bottom >= t.rows) bottom = uint8_t(t.rows - 1);
     if (right >= t.columns) right = uint8_t(t.columns - 1);
     if (top > bottom || left > right) return;
@@ -228,12 +237,18 @@ void scrollDown(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t 
 }
 
 void teletype(uint8_t ch) {
+    video::ModeInfo info;
+    bool known = video::modeInfo(machine().video.mode, info);
+    teletypeColour(ch, known && !info.text ? defaultGraphicsColour(info) : 0);
+}
+
+void teletypeColour(uint8_t ch, uint8_t colour) {
     Machine& m = machine();
     TextPage t;
     bool text = activeTextPage(m, t);
+    video::ModeInfo info;
+    if (!video::modeInfo(m.video.mode, info)) return;
     if (!text) {
-        video::ModeInfo info;
-        if (!video::modeInfo(m.video.mode, info)) return;
         t.columns = info.columns;
         t.rows = info.rows;
     }
@@ -249,14 +264,19 @@ void teletype(uint8_t ch) {
         case 13: col = 0; break;
         default:
             if (text) t.base[(size_t(row) * t.columns + col) * 2] = ch;
+            else drawGraphicsChar(m, info, row, col, ch, colour);
             if (++col >= t.columns) { col = 0; ++row; }
             break;
     }
     if (row >= t.rows) {
         row = t.rows - 1;
-        // The new line takes the attribute of the cell the cursor is on.
-        uint8_t attr = text ? t.base[(size_t(row) * t.columns + col) * 2 + 1] : 0;
-        if (text) scroll(true, 1, attr, 0, 0, uint8_t(t.rows - 1), uint8_t(t.columns - 1));
+        if (text) {
+            // The new line takes the attribute of the cell the cursor is on.
+            uint8_t attr = t.base[(size_t(row) * t.columns + col) * 2 + 1];
+            scroll(true, 1, attr, 0, 0, uint8_t(t.rows - 1), uint8_t(t.columns - 1));
+        } else {
+            scrollGraphics(m, info, true, 1, 0, 0, 0, t.rows - 1, t.columns - 1);
+        }
     }
     m.bda[BDA_CURSOR_POS + page * 2] = uint8_t(col);
     m.bda[BDA_CURSOR_POS + page * 2 + 1] = uint8_t(row);
@@ -266,8 +286,17 @@ void teletype(uint8_t ch) {
 void writeCharAttr(uint8_t ch, uint8_t attr, uint16_t count) {
     Machine& m = machine();
     TextPage t;
-    if (!activeTextPage(m, t)) return;
     uint8_t page = m.bda[BDA_ACTIVE_PAGE] & 7;
+    if (!activeTextPage(m, t)) {
+        video::ModeInfo info;
+        if (!video::modeInfo(m.video.mode, info)) return;
+        unsigned row = m.bda[BDA_CURSOR_POS + page * 2 + 1], col = m.bda[BDA_CURSOR_POS + page * 2];
+        for (uint16_t i = 0; i < count && row < info.rows; ++i) {
+            drawGraphicsChar(m, info, row, col, ch, attr);
+            if (++col >= info.columns) { col = 0; ++row; }
+        }
+        return;
+    }
     size_t cell = size_t(m.bda[BDA_CURSOR_POS + page * 2 + 1]) * t.columns + m.bda[BDA_CURSOR_POS + page * 2];
     size_t cells = size_t(t.rows) * t.columns;
     for (uint16_t i = 0; i < count && cell < cells; ++i, ++cell) {
@@ -280,8 +309,12 @@ void writeCharAttr(uint8_t ch, uint8_t attr, uint16_t count) {
 uint16_t readCharAttr() {
     Machine& m = machine();
     TextPage t;
-    if (!activeTextPage(m, t)) return 0;
     uint8_t page = m.bda[BDA_ACTIVE_PAGE] & 7;
+    if (!activeTextPage(m, t)) {
+        video::ModeInfo info;
+        if (!video::modeInfo(m.video.mode, info)) return 0;
+        return readGraphicsChar(m, info, m.bda[BDA_CURSOR_POS + page * 2 + 1], m.bda[BDA_CURSOR_POS + page * 2]);
+    }
     unsigned col = m.bda[BDA_CURSOR_POS + page * 2], row = m.bda[BDA_CURSOR_POS + page * 2 + 1];
     if (col >= t.columns || row >= t.rows) return 0;
     const uint8_t* c = t.base + (size_t(row) * t.columns + col) * 2;

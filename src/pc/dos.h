@@ -8,7 +8,8 @@
 // the start directory from PELLAVON_CWD. Without PELLAVON_DRIVES drive C is
 // the host root and the current directory the host's.
 //
-// Paths and names are code page 437 bytes; a DOS path is at most 127 bytes.
+// Paths and names are code page 437 bytes. DOS kept paths to 127 bytes;
+// longer ones are accepted here, since host trees go deeper than DOS did.
 // Functions return a DOS error code (0 = success) unless they say otherwise.
 #pragma once
 #include <cstdint>
@@ -72,7 +73,11 @@ uint16_t fullPath(const char* path, std::string& full);
 // subdirectories), then sorted by DOS name. Normal files (read-only and
 // archive included) always match; hidden, system, directory and volume-label
 // entries only when attrMask asks for them. Wildcards as DOS has them: ? and
-// * in name and extension, "*.*" also matches names without a dot.
+// * in name and extension, "*.*" also matches names without a dot. At a
+// drive's root the volume label comes first when attrMask has ATTR_VOLUME;
+// ATTR_VOLUME alone finds only the label. A search holds memory for its one
+// directory until findNext gives 18, findClose, or findFirst on the same
+// FindData.
 struct FindData {
     uint8_t attr = 0;
     uint16_t time = 0, date = 0;     // DOS packed, local time
@@ -80,13 +85,18 @@ struct FindData {
     char name[13] = {};              // 8.3 name, NUL-terminated
     int32_t search = -1;             // internal: the search this entry belongs to
 };
-uint16_t findFirst(const char* pattern, uint8_t attrMask, FindData& f);   // 0, 2, 3 or 18
+// 0; 3 when the directory is missing; 18 when nothing matches a pattern
+// with wildcards, 2 when nothing matches a plain name.
+uint16_t findFirst(const char* pattern, uint8_t attrMask, FindData& f);
 uint16_t findNext(FindData& f);                                            // 0 or 18
 // Releases a search that is left before findNext returned 18 (DOS keeps
 // nothing; the host does). Safe to call on a finished search.
 void findClose(FindData& f);
 
 // --- Files by handle ---
+// Handles 0-4 are standard input, output (through the console), error,
+// the auxiliary device (a null device here) and the printer; up to 20 user
+// handles follow. "NUL" opens the null device.
 using Handle = int16_t;
 enum : uint8_t { OPEN_READ = 0, OPEN_WRITE = 1, OPEN_READ_WRITE = 2 };
 enum : uint8_t { SEEK_FROM_START = 0, SEEK_FROM_CURRENT = 1, SEEK_FROM_END = 2 };
@@ -149,7 +159,7 @@ bool configure(const char* drives, const char* cwd, const char* printer = nullpt
 // empty when it lies on no mapped drive.
 std::string hostPath(const char* dosPath);
 
-// --- Text files (DOS text: CR LF, a bare LF too) ---
+// --- Text files (DOS text: CR LF, a bare LF too; Ctrl-Z ends the text) ---
 struct TextFile {
     Handle handle = -1;
     uint16_t error = 0;      // DOS error of the last operation (kept for the caller)

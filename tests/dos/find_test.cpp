@@ -130,3 +130,15 @@ TEST(FindLinks, LinksShowAsTheirTargetsButNeverLoop) {
     findAll("C:\\A\\B\\UP\\*.*", ATTR_ALL, &err);
     EXPECT_EQ(err, ERR_PATH_NOT_FOUND);
 }
+
+TEST_F(FindTree, ChangesMadeOnTheHostAreSeen) {
+    EXPECT_EQ(join(findAll("C:\\*.TXT", 0)), "A.TXT B.TXT");
+    // Another program of the chain adds a file that needs the listing.
+    t.file("a new one.txt", "n");
+    EXPECT_EQ(join(findAll("C:\\*.TXT", 0)), "A.TXT ANEWON~1.TXT B.TXT");
+    Handle h;
+    ASSERT_EQ(open("ANEWON~1.TXT", OPEN_READ, h), 0);
+    close(h);
+    ::unlink(t.path("a new one.txt").c_str());
+    EXPECT_EQ(open("ANEWON~1.TXT", OPEN_READ, h), ERR_FILE_NOT_FOUND);
+}

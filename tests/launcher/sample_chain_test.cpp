@@ -70,4 +70,17 @@ TEST_F(SampleChain, TwoFloppiesTheShellAsksForTheSecondAndVexumRunsFromIt) {
     EXPECT_TRUE(has(screen("again"), "►► DEPARTMENTS")) << screen("again");
 }
 
+TEST_F(SampleChain, InstallToDriveCAndRestartFromTheCopy) {
+    std::string issue = copyIssue("disk");
+    testsupport::RunResult r = launch(issue, TITLE + "I wait:2 Enter wait:2 Y wait:5 Y wait:5 dump:restarted Esc Y "
+                                              "wait:2 dump:closing Enter");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::string installed = tmp / "xdg/pellavon/c/QRX/12";
+    EXPECT_EQ(readFile(issue + "/GO1.BAT"), "C:\r\ncd C:\\QRX\\12\\\r\ngo %1 %2 %3\r\n");
+    // The shell came back from the copy and quitting ran the copy's VIDEZO.
+    EXPECT_TRUE(has(screen("restarted"), "►► DEPARTMENTS")) << screen("restarted");
+    EXPECT_EQ(readFile(installed + "/GO1.BAT"), "VIDEZO\r\n");
+    EXPECT_TRUE(has(screen("closing"), "Thank you for reading.")) << screen("closing");
+}
+
 }  // namespace

@@ -279,3 +279,25 @@ TEST(Speaker, HeadlessRunLogsEveryToneOnTheVirtualClock) {
         ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(testsupport::readFile(dir / "speaker.log"), "440 100\n880 75\n220 10\n1000 5\n");
 }
+
+TEST(BiosTeletype, GraphicsModesDrawTheRomFont) {
+    struct { uint8_t mode; int lastRow; } cases[] = {{0x10, 24}, {0x12, 29}, {0x0D, 24}, {0x04, 24}, {0x06, 24}};
+    for (auto& c : cases) {
+        bootHeadless(MachineKind::Vga);
+        bios::setVideoMode(c.mode);
+        ASSERT_EQ(bios::videoMode(), c.mode);
+        put("Hi");
+        bios::setCursorPos(0, 0, 1);
+        EXPECT_EQ(bios::readCharAttr() & 0xFF, 'i') << int(c.mode);
+        // XOR the same glyph again: the cell is blank.
+        bios::writeCharAttr('i', 0xFF, 1);
+        EXPECT_EQ(bios::readCharAttr() & 0xFF, ' ') << int(c.mode);
+        // Teletype at the bottom row scrolls the picture up a text line.
+        bios::setCursorPos(0, uint8_t(c.lastRow), 0);
+        put("Z\r\n");
+        bios::setCursorPos(0, uint8_t(c.lastRow - 1), 0);
+        EXPECT_EQ(bios::readCharAttr() & 0xFF, 'Z') << int(c.mode);
+        bios::setCursorPos(0, 0, 0);
+        EXPECT_EQ(bios::readCharAttr() & 0xFF, ' ') << int(c.mode);  // "Hi" went up and away
+    }
+}

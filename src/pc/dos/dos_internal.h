@@ -85,6 +85,7 @@ struct Listing {
     // Host identity when listed, so a changed directory is listed again.
     uint64_t dev = 0, ino = 0;
     int64_t mtimeNs = 0;
+    int64_t listedNs = 0;  // host clock when read
     // Real paths of the directories from the root down to this one, for
     // the link-loop test; filled on first need.
     mutable bool chainReady = false;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -33,6 +34,22 @@ Cache& cache() {
 
 int64_t mtimeNs(const struct stat& st) {
     return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+int64_t nowNs() {
+    struct timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// File systems stamp times coarsely: a directory changed in the same tick
+// as it was listed (by another program of the chain) would keep its time,
+// so such a listing is trusted only once it has been read again later.
+constexpr int64_t STAMP_SLACK_NS = 50000000;
+
+bool current(const Listing& l, const struct stat& st) {
+    return l.dev == uint64_t(st.st_dev) && l.ino == uint64_t(st.st_ino) && l.mtimeNs == mtimeNs(st) &&
+           l.mtimeNs + STAMP_SLACK_NS < l.listedNs;
 }
 
 std::string join(const std::string& dir, const std::string& name) {
@@ -90,6 +107,7 @@ std::shared_ptr<const Listing> readListing(const std::string& dir, const std::st
     l->dev = st.st_dev;
     l->ino = st.st_ino;
     l->mtimeNs = mtimeNs(st);
+    l->listedNs = nowNs();
     while (struct dirent* de = readdir(d)) {
         const char* n = de->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
@@ -123,7 +141,7 @@ std::shared_ptr<const Listing> listDir(const std::string& dir, const std::string
     for (size_t i = 0; i < items.size(); ++i) {
         auto& l = items[i];
         if (l->dir != dir || l->root != root) continue;
-        if (l->dev == uint64_t(st.st_dev) && l->ino == uint64_t(st.st_ino) && l->mtimeNs == mtimeNs(st)) {
+        if (current(*l, st)) {
             auto hit = l;
             items.erase(items.begin() + long(i));
             items.push_back(hit);

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# CPU used while a program waits for a key, in the window (on an Xvfb of its
+# own), in the terminal (a detached tmux session), and for a hosted chain
+# (the launcher at the shell's menu: host and shell together).
+# Usage: bench/front_idle.sh [build-dir] [seconds]
+set -euo pipefail
+build=${1:-build/release}
+seconds=${2:-10}
+bin=$(realpath "$build/bin")
+[ -x "$bin/pcdemo" ] || { echo "no $bin/pcdemo (build pcdemo first)" >&2; exit 1; }
+hz=$(getconf CLK_TCK)
+work=$(mktemp -d /tmp/front-idle.XXXXXX)
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  [ -n "${sock:-}" ] && tmux -S "$sock" kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+ticks() { local t=0; for p in "$@"; do t=$((t + $(awk '{print $14 + $15}' "/proc/$p/stat"))); done; echo $t; }
+measure() {  # label pid...
+  local label=$1; shift
+  sleep 1
+  local before after
+  before=$(ticks "$@")
+  sleep "$seconds"
+  after=$(ticks "$@")
+  awk -v l="$label" -v u=$((after - before)) -v hz="$hz" -v s="$seconds" \
+    'BEGIN { printf "%-40s %.2f s CPU in %d s = %.3f%% of one core\n", l, u / hz, s, 100 * u / hz / s }'
+}
+newest() { local p=""; for _ in $(seq 50); do p=$(pgrep -n -x "$1" || true); [ -n "$p" ] && break; sleep 0.1; done; echo "$p"; }
+
+if command -v Xvfb >/dev/null; then
+  exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+  read -r -t 10 display <&3 || true
+  if [ -n "${display:-}" ]; then
+    pids+=($(pgrep -n -x Xvfb))
+    DISPLAY=:$display SDL_AUDIODRIVER=dummy PELLAVON_VIDEO=sdl "$bin/pcdemo" & demo=$!
+    pids+=($demo)
+    measure "pcdemo in the window (Xvfb)" "$demo"
+    kill "$demo"
+  fi
+else
+  echo "Xvfb missing: window not measured"
+fi
+
+if command -v tmux >/dev/null; then
+  sock=$work/tmux
+  tmux -S "$sock" new-session -d -s idle -x 100 -y 30 "env PELLAVON_VIDEO=terminal TERM=xterm-256color '$bin/pcdemo'"
+  demo=$(newest pcdemo)
+  [ -n "$demo" ] && measure "pcdemo in the terminal" "$demo"
+  tmux -S "$sock" kill-session -t idle 2>/dev/null || true
+  if [ -x "$bin/pellavon" ]; then
+    tmux -S "$sock" new-session -d -s chain -x 100 -y 30 "env TERM=xterm-256color '$bin/pellavon' --video=terminal"
+    sleep 6  # the title screen, then the menu waits for a key
+    tmux -S "$sock" send-keys -t chain Enter
+    sleep 1
+    host=$(newest pellavon); shell=$(newest qrx)
+    [ -n "$host" ] && [ -n "$shell" ] && measure "hosted chain in the terminal (host+qrx)" "$host" "$shell"
+  fi
+else
+  echo "tmux missing: terminal not measured"
+fi

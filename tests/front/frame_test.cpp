@@ -1,0 +1,220 @@
+// The window's picture without a window: the monitor's shape, the pointer
+// and the cell looks, host keys to PC keys.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "pc/bios.h"
+#include "pc/font/fonts.h"
+#include "pc/front/frame.h"
+#include "pc/front/host_machine.h"
+#include "pc/front/keymap.h"
+#include "pc/front/screenshot.h"
+#include "pc/front/text_render.h"
+#include "pc/keys.h"
+
+using namespace pc;
+
+namespace {
+
+TEST(Frame, FitsTheMonitorsShapeInAnyWindow) {
+    struct Case { int w, h, winW, winH; bool square; frame::Rect want; } cases[] = {
+        {640, 350, 640, 480, false, {0, 0, 640, 480}},
+        {640, 350, 1920, 1080, false, {240, 0, 1440, 1080}},   // wide: bars left and right
+        {320, 200, 800, 1000, false, {0, 200, 800, 600}},      // tall: bars above and below
+        {720, 400, 1024, 768, false, {0, 0, 1024, 768}},
+        {640, 350, 1280, 700, true, {0, 0, 1280, 700}},        // square pixels keep 640:350
+        {320, 200, 1000, 1000, true, {0, 187, 1000, 625}},
+        {640, 350, 0, 0, false, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        frame::Rect r = frame::fit(c.w, c.h, c.winW, c.winH, c.square);
+        EXPECT_EQ((std::vector<int>{r.x, r.y, r.w, r.h}), (std::vector<int>{c.want.x, c.want.y, c.want.w, c.want.h}))
+            << c.w << "x" << c.h << " in " << c.winW << "x" << c.winH;
+    }
+    // Sharp: whole factors no larger than the destination allows.
+    int fx, fy;
+    frame::sharpFactors(640, 350, {240, 0, 1440, 1080}, fx, fy);
+    EXPECT_EQ(fx, 2);
+    EXPECT_EQ(fy, 3);
+    frame::sharpFactors(640, 350, {0, 0, 320, 200}, fx, fy);
+    EXPECT_EQ(fx, 1);
+    EXPECT_EQ(fy, 1);
+}
+
+TEST(Frame, WindowPositionsInDriverCoordinates) {
+    auto m = std::make_unique<Machine>();
+    hostlink::powerOn(*m, MachineKind::Vga, MouseKind::On);
+    frame::Rect d{100, 0, 800, 600};
+    struct Case { uint8_t mode; int wx, wy; bool inside; int x, y; } cases[] = {
+        {3, 100, 0, true, 0, 0},
+        {3, 899, 599, true, 632, 192},   // last cell of 80 x 25
+        {3, 110, 20, true, 8, 0},        // column 1, row 0
+        {3, 50, 300, false, 0, 96},      // left of the picture: clamped to its edge
+        {0x10, 500, 300, true, 320, 175},
+        {0x04, 500, 300, true, 320, 100},  // 320 x 200: x counts to 639
+        {0x01, 140, 0, true, 32, 0},       // 40 columns: 16 units a cell
+    };
+    for (const auto& c : cases) {
+        bios::setMode(*m, c.mode);
+        int16_t x = -1, y = -1;
+        EXPECT_EQ(frame::driverPosition(*m, d, c.wx, c.wy, x, y), c.inside) << int(c.mode) << " " << c.wx;
+        EXPECT_EQ(x, c.x) << int(c.mode) << " " << c.wx;
+        EXPECT_EQ(y, c.y) << int(c.mode) << " " << c.wy;
+    }
+}
+
+TEST(Frame, PointerOverTheFrameWhileTheDriverShowsIt) {
+    auto m = std::make_unique<Machine>();
+    hostlink::powerOn(*m, MachineKind::Vga, MouseKind::On);
+    m->video.cursorStart = 0x20;
+    m->mouse.driverLoaded = true;
+    m->mouse.x = 16;   // cell (0, 2)
+    m->mouse.y = 0;
+    frame::Picture hidden, shown;
+    m->mouse.hideCounter = -1;
+    frame::render(*m, hidden, true, true);
+    m->mouse.hideCounter = 0;
+    frame::render(*m, shown, true, true);
+    ASSERT_EQ(shown.width, 720);
+    // Text modes: the cell under the pointer inverted, nothing else touched.
+    size_t differ = 0;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x) {
+            uint32_t a = hidden.pixels[size_t(y) * 720 + x], b = shown.pixels[size_t(y) * 720 + x];
+            bool inCell = y < 16 && x >= 18 && x < 27;
+            if (inCell) EXPECT_EQ(b, a ^ 0x00FFFFFFu);
+            else differ += a != b;
+        }
+    EXPECT_EQ(differ, 0u);
+    // Graphics: an arrow with its tip at the pointer, outlined in black.
+    bios::setMode(*m, 0x10);
+    m->mouse.x = 100;
+    m->mouse.y = 50;
+    frame::render(*m, shown, true, true);
+    ASSERT_EQ(shown.width, 640);
+    EXPECT_EQ(shown.pixels[50 * 640 + 100], 0xFF000000u);
+    EXPECT_EQ(shown.pixels[53 * 640 + 101], 0xFFFFFFFFu);
+    EXPECT_EQ(shown.pixels[50 * 640 + 99], 0xFF000000u | textview::paletteRgb(m->video.palette[0]));
+}
+
+TEST(TextLook, ColoursMonochromeMeaningsBlinkAndCursor) {
+    auto m = std::make_unique<Machine>();
+    hostlink::powerOn(*m, MachineKind::Vga, MouseKind::On);
+    // Colour 6 is brown through the default palette; a changed palette
+    // register shows at once.
+    EXPECT_EQ(textview::textRgb(*m, 6), 0xAA5500u);
+    EXPECT_EQ(textview::textRgb(*m, 9), 0x5555FFu);
+    m->video.palette[1] = 0x3F;
+    EXPECT_EQ(textview::textRgb(*m, 1), 0xFFFFFFu);
+    EXPECT_EQ(textview::cgaRgb(6), 0xAA5500u);
+
+    struct Mono { uint8_t attr; bool visible, reverse, underline, intense, blink; } monos[] = {
+        {0x07, true, false, false, false, false}, {0x0F, true, false, false, true, false},
+        {0x01, true, false, true, false, false},  {0x09, true, false, true, true, false},
+        {0x70, true, true, false, false, false},  {0xF0, true, true, false, false, true},
+        {0x00, false, false, false, false, false}, {0x88, false, false, false, true, true},
+        {0x87, true, false, false, false, true},
+    };
+    for (const auto& c : monos) {
+        textview::MonoLook l = textview::monoLook(c.attr);
+        EXPECT_EQ((std::vector<bool>{l.visible, l.reverse, l.underline, l.intense, l.blink}),
+                  (std::vector<bool>{c.visible, c.reverse, c.underline, c.intense, c.blink}))
+            << std::hex << int(c.attr);
+    }
+
+    // The monochrome adapter: 9 x 14 cells, underline on line 12, C0h-DFh
+    // fill the ninth dot.
+    hostlink::powerOn(*m, MachineKind::Mda, MouseKind::On);
+    m->video.cursorStart = 0x20;
+    m->monoText[0] = ' ';
+    m->monoText[1] = 0x01;       // underlined
+    m->monoText[2] = 0xC4;       // ─
+    m->monoText[3] = 0x70;       // reverse
+    m->monoText[4] = 'A';
+    m->monoText[5] = 0x87;       // blinking
+    int w, h;
+    ASSERT_TRUE(textview::textFrameSize(*m, w, h));
+    EXPECT_EQ(w, 720);
+    EXPECT_EQ(h, 350);
+    std::vector<uint32_t> on(size_t(w) * h), off(size_t(w) * h);
+    textview::renderText(*m, on.data(), true, true);
+    textview::renderText(*m, off.data(), false, true);
+    EXPECT_EQ(on[12 * 720 + 4], 0xFFAAAAAAu);
+    EXPECT_EQ(on[11 * 720 + 4], 0xFF000000u);
+    int line = -1;
+    for (int y = 0; y < 14 && line < 0; ++y)
+        if (FONT_DATA_8X14[0xC4][y]) line = y;
+    ASSERT_GE(line, 0);
+    EXPECT_EQ(on[line * 720 + 9 + 8], 0xFF000000u);   // dark on light: the line is dark...
+    EXPECT_EQ(on[(line + 1) * 720 + 9 + 8], 0xFFAAAAAAu);  // ...and the ninth dot of other lines light
+    size_t blinkDiffers = 0, elsewhere = 0;
+    for (int y = 0; y < 14; ++y)
+        for (int x = 0; x < 27; ++x) (x >= 18 ? blinkDiffers : elsewhere) += on[y * 720 + x] != off[y * 720 + x];
+    EXPECT_GT(blinkDiffers, 0u);
+    EXPECT_EQ(elsewhere, 0u);
+
+    // The colour cursor: shape 6-7 of an 8-line cell is lines 12-15 of 16.
+    hostlink::powerOn(*m, MachineKind::Vga, MouseKind::On);
+    m->bda[BDA_CURSOR_POS] = 1;
+    std::vector<uint32_t> with(720 * 400), without(720 * 400);
+    textview::renderText(*m, with.data(), true, true);
+    textview::renderText(*m, without.data(), true, false);
+    for (int y = 0; y < 16; ++y)
+        EXPECT_EQ(with[y * 720 + 9 + 3] != without[y * 720 + 9 + 3], y >= 12) << y;
+}
+
+TEST(Keymap, HostKeysGiveBiosWords) {
+    // HID usage (the host's key), shift bits, the character the layout
+    // types (0: none) -> the BIOS word.
+    struct Case { int usage; uint8_t mods; uint8_t ch; uint16_t word; } cases[] = {
+        {4, 0, 'a', 0x1E61}, {4, SHIFT_LEFT, 'A', 0x1E41}, {4, SHIFT_CTRL, 0, 0x1E01}, {4, SHIFT_ALT, 0, 0x1E00},
+        {29, 0, 'y', 0x2C79},   // the Z key of a German layout types y
+        {30, 0, '1', 0x0231}, {39, SHIFT_LEFT, ')', 0x0B29},
+        {40, 0, 0, 0x1C0D}, {41, 0, 0, 0x011B}, {42, 0, 0, 0x0E08}, {43, 0, 0, 0x0F09}, {43, SHIFT_LEFT, 0, 0x0F00},
+        {44, 0, ' ', 0x3920}, {58, 0, 0, 0x3B00}, {67, 0, 0, 0x4400}, {58, SHIFT_ALT, 0, 0x6800},
+        {68, 0, 0, 0x8500}, {69, 0, 0, 0x8600},
+        {82, 0, 0, 0x4800}, {81, 0, 0, 0x5000}, {80, 0, 0, 0x4B00}, {79, 0, 0, 0x4D00},   // grey arrows
+        {74, 0, 0, 0x4700}, {77, 0, 0, 0x4F00}, {75, 0, 0, 0x4900}, {78, 0, 0, 0x5100},
+        {73, 0, 0, 0x5200}, {76, 0, 0, 0x5300},
+        {96, 0, 0, 0x4800}, {96, SHIFT_NUM_LOCK, '8', 0x4838},   // keypad 8 without and with Num Lock
+        {88, 0, 0, 0x1C0D},                                      // keypad Enter
+        {52, 0, 0xE4, 0x28E4},  // a layout's letter on the ' key: ä is E4h... in the low byte
+    };
+    for (const auto& c : cases) {
+        uint8_t scan = keymap::pcScan(c.usage);
+        ASSERT_NE(scan, 0) << c.usage;
+        EXPECT_EQ(keys::wordFor(scan, c.mods, c.ch), c.word) << "usage " << c.usage;
+    }
+    EXPECT_EQ(keymap::pcScan(227), 0);  // the Windows key: none on a PC
+    EXPECT_TRUE(keymap::isModifierScan(keymap::pcScan(225)));
+    EXPECT_FALSE(keymap::isModifierScan(keymap::pcScan(4)));
+}
+
+TEST(Screenshot, MonitorShapeAndPng) {
+    frame::Picture p;
+    p.width = 640;
+    p.height = 350;
+    p.pixels.assign(640 * 350, 0xFF0000AA);
+    for (int x = 0; x < 640; ++x) p.pixels[349 * 640 + x] = 0xFFFFFFFF;
+    frame::Picture s = frame::monitorShape(p, false);
+    EXPECT_EQ(s.width, 640);
+    EXPECT_EQ(s.height, 480);
+    EXPECT_EQ(s.pixels[479 * 640], 0xFFFFFFFFu);
+    EXPECT_EQ(s.pixels[0], 0xFF0000AAu);
+    EXPECT_EQ(frame::monitorShape(p, true).height, 350);
+    std::string path = "/tmp/front-shot-" + std::to_string(getpid()) + ".png";
+    ASSERT_TRUE(frame::writePng(s, path));
+    FILE* f = fopen(path.c_str(), "rb");
+    ASSERT_TRUE(f);
+    unsigned char head[24];
+    ASSERT_EQ(fread(head, 1, 24, f), 24u);
+    fclose(f);
+    unlink(path.c_str());
+    EXPECT_EQ(memcmp(head, "\x89PNG\r\n\x1a\n", 8), 0);
+    EXPECT_EQ(head[16] << 24 | head[17] << 16 | head[18] << 8 | head[19], 640);  // IHDR width
+    EXPECT_EQ(head[20] << 24 | head[21] << 16 | head[22] << 8 | head[23], 480);  // and height
+    EXPECT_FALSE(frame::writePng(s, "/nonexistent-dir/x.png"));
+}
+
+}  // namespace
