@@ -7,7 +7,9 @@
 #                       drawn again (GO1.BAT's go line, the shell's start).
 # The program is VIDEZO (the Closing Screen entry), whose own work is a
 # screenful of cells. Times come from the screen dumps the key script asks
-# for at those moments; the virtual clock of a headless run never sleeps.
+# for at those moments (a Space that the article and the menu ignore goes
+# first, so each dump is taken at the wait for input of the screen drawn);
+# the virtual clock of a headless run never sleeps.
 #
 # Usage: bench/launch_latency.sh [BUILD-DIR] (default build/release); RUNS=N
 set -euo pipefail
@@ -31,7 +33,7 @@ for i in $(seq "$runs"); do
   # Start at the menu on the Closing Screen entry (entry 12): no title.
   sed -i '6s/.*/12\r/' "$run/issue/STATUS.QRY"
   XDG_DATA_HOME="$run/xdg" PELLAVON_VIDEO=headless PELLAVON_DUMP="$run/dump" \
-    PELLAVON_KEYS='Enter dump:t0 R dump:t1 Enter dump:t2' \
+    PELLAVON_KEYS='Enter Space dump:t0 R dump:t1 Enter Space dump:t2' \
     "$build/bin/pellavon" "$run/issue" >/dev/null 2>"$run/err" || true
   for t in t0 t1 t2; do
     [ -f "$run/dump/$t.txt" ] || { echo "run $i: no $t dump; see $run/err" >&2; cat "$run/err" >&2; exit 1; }

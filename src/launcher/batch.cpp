@@ -99,7 +99,6 @@ std::string substituteParams(std::string_view line, const std::vector<std::strin
 }
 
 struct BatchInterpreter::Frame {
-    std::string path;
     std::vector<std::string> params;   // %0 .. %9
 };
 
@@ -255,7 +254,6 @@ BatchOutcome BatchInterpreter::runFrame(std::string path, std::vector<std::strin
             return out;
         }
         Frame frame;
-        frame.path = path;
         frame.params.push_back(path.substr(path.find_last_of("\\:") + 1));
         for (const std::string& p : params) frame.params.push_back(p);
         std::string nextPath;

@@ -26,6 +26,7 @@ ChainStats runChain(ChainHost& host, std::vector<std::string> switches) {
 
         RunResult r = host.runShell(switches);
         ++stats.shellRuns;
+        stats.shellExit = r.kind == RunResult::Exited ? r.code : 0;
         if (r.kind == RunResult::Killed) {
             host.write("\r\n" + crashMessage("QRX", r.code) + "\r\n");
         } else if (r.kind == RunResult::NotExecutable) {

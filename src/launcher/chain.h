@@ -18,6 +18,7 @@ struct ChainStats {
     int shellRuns = 0;
     int batches = 0;
     bool quit = false;       // ended by the host, not by the issue
+    int shellExit = 0;       // exit code of the last run of the shell (a run-time error, a stalled script)
 };
 
 // Runs the chain until a GO1.BAT without a go line has been carried out,

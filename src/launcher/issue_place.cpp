@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace fs = std::filesystem;
@@ -72,6 +73,20 @@ bool copyTree(const fs::path& from, const fs::path& to, bool keepStatus, std::st
     return true;
 }
 
+// The shell ends at once, without a word, on a status file of another
+// publisher; the launcher says why before it opens a screen.
+bool statusLooksRight(const std::string& disk, std::string& error) {
+    static const std::string FIRST = "Status file for ZENTROVA PUBLISHING";
+    fs::path status = findNamed(disk, "STATUS.QRY", false);
+    std::ifstream in(status, std::ios::binary);
+    std::string line;
+    std::getline(in, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line == FIRST) return true;
+    error = status.string() + " is not a status file of this magazine: its first line must be \"" + FIRST + "\"";
+    return false;
+}
+
 }  // namespace
 
 std::string userDataDir() {
@@ -93,7 +108,7 @@ bool findDisks(const std::string& dir, IssuePlace& place, std::string& error) {
     }
     if (!findNamed(p, "STATUS.QRY", false).empty()) {
         place.disks.push_back(p.string());
-        return true;
+        return statusLooksRight(place.disks[0], error);
     }
     for (int n = 1; n <= 26; ++n) {
         fs::path d = findNamed(p, "DISK" + std::to_string(n), true);
@@ -109,7 +124,7 @@ bool findDisks(const std::string& dir, IssuePlace& place, std::string& error) {
         place.disks.clear();
         return false;
     }
-    return true;
+    return statusLooksRight(place.disks[0], error);
 }
 
 std::string chooseMedia(const IssuePlace& place) {

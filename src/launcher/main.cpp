@@ -97,6 +97,8 @@ int main(int argc, char** argv) {
     if (!host) return fail(error);
     pc::boot("pellavon");   // the launcher's own lines go to the one screen
     PcChainHost machine(*host, bin, drives);
-    runChain(machine, switches);
-    return 0;
+    ChainStats stats = runChain(machine, switches);
+    // The shell's own code says nothing, but a run-time error or a key
+    // script that ran dry shows in it.
+    return stats.shellExit;
 }

@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdlib>
+
 #include "mkissue/issue_model.h"
 #include "pc/bios.h"
 #include "pc/console.h"
@@ -11,7 +14,21 @@
 
 namespace launcher {
 
-ProgramFile classifyProgram(const std::string& hostPath, const std::string& binDir) {
+namespace {
+
+std::string realPath(const std::string& p) {
+    char buf[PATH_MAX];
+    return realpath(p.c_str(), buf) ? std::string(buf) : std::string();
+}
+
+bool inside(const std::string& path, const std::string& root) {
+    if (path.empty() || root.empty()) return false;
+    return root == "/" || path.compare(0, root.size() + 1, root + "/") == 0;
+}
+
+}  // namespace
+
+ProgramFile classifyProgram(const std::string& hostPath, const std::string& binDir, const std::string& driveRoot) {
     ProgramFile pf;
     int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return pf;
@@ -23,7 +40,7 @@ ProgramFile classifyProgram(const std::string& hostPath, const std::string& binD
     if (h.substr(0, 4) == "\x7F" "ELF") {
         // Compiled programs only: a script would hand its text to a host
         // interpreter that lies on no virtual drive.
-        if (access(hostPath.c_str(), X_OK) == 0) {
+        if (access(hostPath.c_str(), X_OK) == 0 && inside(realPath(hostPath), realPath(driveRoot))) {
             pf.kind = ProgramFile::Executable;
             pf.hostPath = hostPath;
         }
@@ -32,8 +49,7 @@ ProgramFile classifyProgram(const std::string& hostPath, const std::string& binD
     if (h.substr(0, mkissue::PROGRAM_LINK_MAGIC.size()) == mkissue::PROGRAM_LINK_MAGIC) {
         std::string_view rest = h.substr(mkissue::PROGRAM_LINK_MAGIC.size());
         std::string name(rest.substr(0, rest.find_first_of("\r\n")));
-        // The launcher itself is no program of an issue.
-        if (!mkissue::validLinkTarget(name) || name == "pellavon") return pf;
+        if (!mkissue::validLinkTarget(name)) return pf;
         std::string target = binDir + "/" + name;
         if (access(target.c_str(), X_OK) == 0) {
             pf.kind = ProgramFile::Link;
@@ -98,6 +114,8 @@ bool PcChainHost::readFile(const std::string& dosPath, std::string& bytes) {
     return err == 0;
 }
 
+bool PcChainHost::quitRequested() { return host_.closed(); }
+
 bool PcChainHost::removeFile(const std::string& dosPath) { return pc::dos::removeFile(dosPath.c_str()) == 0; }
 
 RunResult PcChainHost::start(const std::vector<std::string>& argv) {
@@ -105,22 +123,24 @@ RunResult PcChainHost::start(const std::vector<std::string>& argv) {
     std::string dosDir = currentDirectory(drive);
     std::string hostDir = pc::dos::hostPath(dosDir.c_str());
     std::vector<std::string> env = {"PELLAVON_DRIVES=" + drives_, "PELLAVON_CWD=" + dosDir};
-    // The launcher's own DOS state is read afresh after the program: it
-    // may have swapped a disk, and it has written files.
-    std::vector<uint8_t> disksBefore;
-    for (uint8_t d = 0; d < 26; ++d) disksBefore.push_back(uint8_t(pc::dos::diskIndex(d)));
+    std::vector<std::string> dirs;
+    for (char d = 'A'; d <= 'Z'; ++d) dirs.push_back(currentDirectory(d));
     int status = host_.run(argv, env, hostDir);
-    for (uint8_t d = 0; d < 26; ++d) {
-        if (pc::dos::diskIndex(d) != disksBefore[d]) {
-            std::string root = std::string(1, char('A' + d)) + ":\\";
-            pc::dos::changeDir(root.c_str());
-        }
-    }
+    // What the launcher knows of the disks is read afresh: the program has
+    // written files (a disk that keeps coarse times would not show them to
+    // a cached listing) and may have swapped a disk, which puts its drive
+    // back at the root, as DOS does.
+    const char* printer = std::getenv("PELLAVON_PRINTER");
+    pc::dos::configure(drives_.c_str(), dosDir.c_str(), printer);
+    for (size_t i = 0; i < dirs.size(); ++i)
+        if (!dirs[i].empty() && char('A' + i) != drive) pc::dos::changeDir(dirs[i].c_str());
+    pc::dos::setCurrentDrive(uint8_t(drive - 'A'));
     return runResultOf(status);
 }
 
 RunResult PcChainHost::run(const std::string& dosPath, const std::vector<std::string>& args) {
-    ProgramFile pf = classifyProgram(pc::dos::hostPath(dosPath.c_str()), binDir_);
+    std::string root = dosPath.substr(0, 2) + "\\";
+    ProgramFile pf = classifyProgram(pc::dos::hostPath(dosPath.c_str()), binDir_, pc::dos::hostPath(root.c_str()));
     if (pf.kind == ProgramFile::Foreign) return {RunResult::NotExecutable, 0};
     std::vector<std::string> argv{pf.hostPath};
     argv.insert(argv.end(), args.begin(), args.end());

@@ -18,9 +18,11 @@ struct ProgramFile {
     std::string hostPath;    // the file itself, or the linked program beside the launcher
 };
 // Looks at the first bytes of a program file: a host executable runs as
-// it is, a program link names a program in binDir, anything else (a DOS
-// executable of a real issue) cannot run here.
-ProgramFile classifyProgram(const std::string& hostPath, const std::string& binDir);
+// it is, a program link names one of the magazine's programs in binDir,
+// anything else (a DOS executable of a real issue, a script) cannot run here.
+// A host executable must really lie on its drive (driveRoot): a link of
+// the host file system leading out of it is no program of the disk.
+ProgramFile classifyProgram(const std::string& hostPath, const std::string& binDir, const std::string& driveRoot);
 
 // The result of Host::run as the interpreter sees it. A killed program
 // comes back as 128 + its signal; the run-time error codes of the programs
@@ -44,6 +46,7 @@ public:
     RunResult run(const std::string& dosPath, const std::vector<std::string>& args) override;
     RunResult runShell(const std::vector<std::string>& switches) override;
     bool removeFile(const std::string& dosPath) override;
+    bool quitRequested() override;
 
 private:
     RunResult start(const std::vector<std::string>& argv);

@@ -26,6 +26,10 @@ uint16_t bdaWord(uint16_t offset);
 // that reads the mode back sees the refusal), as an EGA with 64 KB refuses
 // nothing but a VGA-only mode, and a CGA refuses 0Dh-12h.
 void setVideoMode(uint8_t mode);
+// AH=05h: shows another text page (0-7 in colour text, 0 in mode 7);
+// the data area's active page and page start follow. Other pages and the
+// graphics modes are left alone.
+void setActivePage(uint8_t page);
 // AH=0Fh: the current mode, columns and active page.
 uint8_t videoMode();
 uint8_t videoColumns();

@@ -195,6 +195,17 @@ void setVideoMode(uint8_t mode) {
     setMode(m, mode);
 }
 
+void setActivePage(uint8_t page) {
+    Machine& m = machine();
+    video::ModeInfo info;
+    if (!video::modeInfo(m.video.mode, info) || !info.text) return;
+    size_t memSize = info.mono ? sizeof m.monoText : sizeof m.colorText;
+    if (size_t(page + 1) * info.pageSize > memSize) return;
+    m.bda[BDA_ACTIVE_PAGE] = page;
+    bdaPutWord(m, BDA_PAGE_START, uint16_t(page * info.pageSize));
+    rt::markDirty();
+}
+
 uint8_t videoMode() { return machine().video.mode; }
 uint8_t videoColumns() { return uint8_t(bdaGetWord(machine(), BDA_COLUMNS)); }
 uint8_t activePage() { return machine().bda[BDA_ACTIVE_PAGE]; }

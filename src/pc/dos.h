@@ -135,7 +135,8 @@ struct DriveInfo {
 // Functions 36h and 1Ch: drive 0 = default, 1 = A, ... From the host file
 // system, or from the drive's media preset (360k, 720k, 1.2m, 1.44m), whose
 // free space is the preset size less the cluster-rounded sizes of what the
-// disk holds.
+// disk holds. ERR_INVALID_DRIVE for an unmapped drive, ERR_NOT_READY when
+// its host directory is not there (no disk in the drive).
 uint16_t driveInfo(uint8_t drive, DriveInfo& info);
 // The volume label of a drive (0 = A, 1 = B, ...) from the configuration
 // ("" when none).
@@ -143,7 +144,8 @@ std::string volumeLabel(uint8_t drive);
 
 // --- Disk sets ---
 // Puts the next disk of a drive's set in (wrapping to the first); false
-// when the drive holds a single disk. Open files of that drive are closed.
+// when the drive holds a single disk. Open files and searches of that drive
+// end, and its current directory goes back to the root.
 bool swapDisk(uint8_t drive);
 // Number of disks in a drive's set and which one is in (0-based).
 int diskCount(uint8_t drive);

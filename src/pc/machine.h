@@ -137,8 +137,9 @@ struct Machine {
     static constexpr uint32_t SCRIPT_CAPACITY = 65536;
     bool scriptLoaded = false;
     uint32_t scriptLength = 0;
-    uint32_t scriptPos = 0;           // byte offset of the next token
-    uint32_t scriptHoldTicks = 0;     // wait:N still to run, or a click's settling tick
+    uint32_t scriptPos = 0;           // byte offset of the next token; bit 31: inside a "text"
+    uint32_t scriptHoldTicks = 0;     // tick count before which nothing is delivered (wait:N, a
+                                      // click's press and release); 0: none
     uint32_t idleTicksAfterScript = 0;
     char script[SCRIPT_CAPACITY] = {};
 };

@@ -3,10 +3,13 @@
 // the exit chain. Everything runs on the program's one thread.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "pc/machine.h"
 
 namespace pc {
+
+class Front;
 
 // Starts the virtual PC for this program. Settings come from the
 // environment only (PELLAVON_*); the program's own command line is left
@@ -20,6 +23,9 @@ void boot(const char* programName);
 // clock is virtual; an input script ends the program when used up only
 // if one was loaded (script::load).
 void bootHeadless(MachineKind kind = MachineKind::Vga, MouseKind mouse = MouseKind::On);
+// The same on a front-end of the caller's (a test's stand-in for a window).
+void bootWithFront(std::unique_ptr<Front> front, MachineKind kind = MachineKind::Vga,
+                   MouseKind mouse = MouseKind::On);
 // The machine the program runs on.
 Machine& machine();
 
@@ -34,7 +40,9 @@ Machine& machine();
 // click token is delivered here when nothing is pending, and the virtual
 // clock moves on by one tick.
 void pollWait();
-// Like pollWait, but never sleeps (a busy program that lets time and input move).
+// Like pollWait, but never sleeps (a busy program that lets time and input
+// move). Headless, it feeds no script token (it reads no input) and moves
+// the virtual clock only now and then.
 void pump();
 
 // The user tick hook: called once for each tick, in order, from pollWait,
@@ -54,9 +62,11 @@ void addExitProc(ExitProc proc);
 // "Runtime error N" line goes to standard error, the exit code is N.
 [[noreturn]] void runError(int code);
 
-// Marks the display as changed so the next poll presents it. Writes through
-// the BIOS and the planar layer mark it themselves; a program that writes
-// text memory through a pointer calls this when a screen is done.
+// Marks the display as changed so the next poll presents it at once.
+// Writes through the BIOS and the planar layer mark it themselves; writes
+// through a text-memory pointer are found anyway (the layer compares
+// display memory with what it showed last, up to 60 times a second), but a
+// program that has finished a screen may say so here.
 void displayChanged();
 
 }  // namespace pc

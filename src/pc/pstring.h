@@ -48,9 +48,11 @@ struct PString {
     void clear() { len = 0; data[0] = 0; }
     // Appends what fits; the rest is cut.
     PString& append(std::string_view s) {
-        unsigned room = N - len;
+        unsigned room = len < N ? N - len : 0;
         unsigned n = s.size() < room ? unsigned(s.size()) : room;
-        if (n) std::memmove(data + len, s.data(), n);
+        // A byte loop, not memmove: g++ 12 at -O2 misreads the source's
+        // bounds when it is another PString's view (-Warray-bounds).
+        for (unsigned i = 0; i < n; ++i) data[len + i] = s[i];
         len = uint8_t(len + n);
         data[len] = 0;
         return *this;

@@ -1,7 +1,6 @@
 // The run time of the virtual PC: start-up, the poll point, the tick hook,
 // the headless key script and the exit chain. One thread: the program's.
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,7 +16,6 @@
 #include "pc/console.h"
 #include "pc/dos.h"
 #include "pc/dump.h"
-#include "pc/front/term/term_front.h"
 #include "pc/host.h"
 #include "pc/keys.h"
 #include "pc/memory.h"
@@ -195,6 +193,10 @@ void installSignals() {
     signal(SIGPIPE, SIG_IGN);
 }
 
+}  // namespace
+
+namespace rt {
+
 [[noreturn]] void settingError(const std::string& what) {
     std::fprintf(stderr, "%s: %s\n", gProgram, what.c_str());
     if (gFront) gFront->restore();
@@ -202,65 +204,9 @@ void installSignals() {
     _exit(2);
 }
 
-bool envIs(const char* value, const char* name) { return value && std::strcmp(value, name) == 0; }
+}  // namespace rt
 
-std::unique_ptr<Front> openFront(const char* title) {
-    const char* video = std::getenv("PELLAVON_VIDEO");
-    if (video && !*video) video = nullptr;
-    std::unique_ptr<Front> f;
-    if (envIs(video, "sdl")) {
-        f = createSdlFront(title);
-        if (!f) settingError("PELLAVON_VIDEO=sdl: cannot open a window here");
-    } else if (envIs(video, "terminal")) {
-        f = createTermFront();
-        if (!f) settingError("PELLAVON_VIDEO=terminal: standard input and output must be a terminal");
-    } else if (envIs(video, "headless")) {
-        f = createHeadlessFront();
-    } else if (video) {
-        settingError(std::string("PELLAVON_VIDEO must be sdl, terminal or headless, not '") + video + "'");
-    } else {
-        const char* x = std::getenv("DISPLAY");
-        const char* w = std::getenv("WAYLAND_DISPLAY");
-        if ((x && *x) || (w && *w)) f = createSdlFront(title);
-        if (!f && isatty(0) && isatty(1)) f = createTermFront();
-        if (!f) f = createHeadlessFront();
-    }
-    return f;
-}
-
-MachineKind machineKind(const Front& f) {
-    const char* s = std::getenv("PELLAVON_MACHINE");
-    if (s && *s) {
-        static const struct { const char* name; MachineKind kind; } NAMES[] = {
-            {"vga", MachineKind::Vga}, {"ega", MachineKind::Ega}, {"ega64", MachineKind::Ega64},
-            {"mcga", MachineKind::Mcga}, {"cga", MachineKind::Cga}, {"hercules", MachineKind::Hercules},
-            {"mda", MachineKind::Mda},
-        };
-        for (const auto& n : NAMES)
-            if (std::strcmp(s, n.name) == 0) return n.kind;
-        settingError(std::string("PELLAVON_MACHINE must be vga, ega, ega64, mcga, cga, hercules or mda, not '") + s +
-                     "'");
-    }
-    if (std::strcmp(f.name(), "terminal") == 0) return term::terminalHasColour() ? MachineKind::Cga : MachineKind::Mda;
-    return MachineKind::Vga;
-}
-
-MouseKind mouseKind() {
-    const char* s = std::getenv("PELLAVON_MOUSE");
-    if (!s || !*s || envIs(s, "on")) return MouseKind::On;
-    if (envIs(s, "off")) return MouseKind::Off;
-    if (envIs(s, "iret")) return MouseKind::Iret;
-    settingError(std::string("PELLAVON_MOUSE must be on, off or iret, not '") + s + "'");
-}
-
-void readDumpDir() {
-    const char* d = std::getenv("PELLAVON_DUMP");
-    gDumpDir = (d && *d) ? d : "";
-    if (!gDumpDir.empty()) {
-        if (::mkdir(gDumpDir.c_str(), 0777) != 0 && errno != EEXIST)
-            settingError("PELLAVON_DUMP: cannot create " + gDumpDir + ": " + std::strerror(errno));
-    }
-}
+namespace {
 
 // Driver coordinates of a click token: column/row in text modes, pixels in
 // graphics modes (320-wide modes report x doubled).
@@ -565,9 +511,11 @@ Machine& machine() {
     return *gMachine;
 }
 
-void bootHeadless(MachineKind kind, MouseKind mouse) {
+void bootHeadless(MachineKind kind, MouseKind mouse) { bootWithFront(createHeadlessFront(), kind, mouse); }
+
+void bootWithFront(std::unique_ptr<Front> front, MachineKind kind, MouseKind mouse) {
     if (!gMachine) gMachine = &defaultMachine();
-    if (!gFront) gFront = createHeadlessFront();
+    gFront = std::move(front);
     bios::powerOn(*gMachine, kind, mouse);
     startClock(*gMachine);
     std::string error;
@@ -584,9 +532,9 @@ void boot(const char* programName) {
     gBooted = true;
     if (programName && *programName) gProgram = programName;
     signal(SIGPIPE, SIG_IGN);
-    readDumpDir();
+    gDumpDir = rt::dumpDirFromEnvironment();
     memory::configure(std::getenv("PELLAVON_MEMORY"));
-    if (!memory::configured()) settingError("PELLAVON_MEMORY must be a number of bytes");
+    if (!memory::configured()) rt::settingError("PELLAVON_MEMORY must be a number of bytes");
 
     std::unique_ptr<Front> hostFront;
     Machine* attached = attachToHost(hostFront);
@@ -596,12 +544,13 @@ void boot(const char* programName) {
         commonStart();
     } else {
         gFront.reset();
-        gFront = openFront(gProgram);
+        gFront = rt::frontFromEnvironment(gProgram);
         gMachine = &defaultMachine();
-        bios::powerOn(*gMachine, machineKind(*gFront), mouseKind());
+        bios::powerOn(*gMachine, rt::machineKindFromEnvironment(*gFront), rt::mouseKindFromEnvironment());
         startClock(*gMachine);
+        rt::startTicksFromEnvironment(*gMachine);
         std::string error;
-        if (!script::load(*gMachine, std::getenv("PELLAVON_KEYS"), error)) settingError("PELLAVON_KEYS: " + error);
+        if (!script::load(*gMachine, std::getenv("PELLAVON_KEYS"), error)) rt::settingError("PELLAVON_KEYS: " + error);
         commonStart();
         adoptConsoleSize(*gMachine);
     }
@@ -638,7 +587,14 @@ void pump() {
     rt::checkSignals();
     if (gInHook) return;
     machine();
-    gSpin = 0;
+    if (gVirtual) {
+        // Headless time moves only when the program waits; a busy loop of
+        // pumps gets a tick now and then. No script key comes here: a pump
+        // is no read of input.
+        rt::pumpEvents();
+        rt::noteSpin();
+        return;
+    }
     rt::pumpEvents();
     rt::presentIfChanged(false);
 }

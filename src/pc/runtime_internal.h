@@ -2,6 +2,8 @@
 // Program code never includes this.
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "pc/front.h"
 #include "pc/machine.h"
@@ -55,6 +57,16 @@ void checkSignals();
 
 // The host directory of PELLAVON_DUMP, "" when unset.
 const char* dumpDir();
+
+// --- Settings (settings.cpp). A bad value ends the program: settingError
+// writes "program: what" and exits with code 2.
+[[noreturn]] void settingError(const std::string& what);
+std::unique_ptr<Front> frontFromEnvironment(const char* title);
+MachineKind machineKindFromEnvironment(const Front& front);
+MouseKind mouseKindFromEnvironment();
+void startTicksFromEnvironment(Machine& m);
+// PELLAVON_DUMP, created when missing; "" when unset.
+std::string dumpDirFromEnvironment();
 
 }  // namespace pc::rt
 

@@ -161,16 +161,16 @@ bool check(std::string_view s, std::string& error) {
     }
 }
 
-bool load(Machine& m, const char* spec, std::string& error) {
+bool load(Machine& m, const char* setting, std::string& error) {
     m.scriptLoaded = false;
     m.scriptLength = m.scriptPos = m.scriptHoldTicks = m.idleTicksAfterScript = 0;
     m.script[0] = 0;
-    if (!spec) return true;
+    if (!setting) return true;
     std::string text;
-    if (spec[0] == '@') {
-        int fd = ::open(spec + 1, O_RDONLY | O_CLOEXEC);
+    if (setting[0] == '@') {
+        int fd = ::open(setting + 1, O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
-            error = std::string("cannot read ") + (spec + 1) + ": " + std::strerror(errno);
+            error = std::string("cannot read ") + (setting + 1) + ": " + std::strerror(errno);
             return false;
         }
         char buf[8192];
@@ -183,7 +183,7 @@ bool load(Machine& m, const char* spec, std::string& error) {
         }
         ::close(fd);
     } else {
-        text = spec;
+        text = setting;
     }
     if (text.size() >= Machine::SCRIPT_CAPACITY) {
         error = "the script is longer than 65535 bytes";

@@ -33,6 +33,6 @@ bool check(std::string_view script, std::string& error);
 // Loads PELLAVON_KEYS (inline, or @file) into the machine and rewinds it.
 // False with a message when the file cannot be read, the script is too
 // long or a token is bad.
-bool load(Machine& m, const char* spec, std::string& error);
+bool load(Machine& m, const char* setting, std::string& error);
 
 }  // namespace pc::script

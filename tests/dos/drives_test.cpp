@@ -28,6 +28,10 @@ TEST(DriveInfo, MediaPresetsAsDosReportsThem) {
     }
     DriveInfo info;
     EXPECT_EQ(driveInfo(2, info), ERR_INVALID_DRIVE);
+    std::string gone = "A=" + t.path("missing") + ",media=360k";
+    ASSERT_TRUE(configure(gone.c_str(), "A:\\"));
+    EXPECT_EQ(driveInfo(1, info), ERR_NOT_READY);   // a drive with no disk in it
+    EXPECT_EQ(info.totalBytes, 0u);
 }
 
 TEST(DriveInfo, PresetFreeSpaceCountsWholeClusters) {
@@ -111,6 +115,8 @@ TEST(DiskSets, SwapMovesToTheNextDiskAndClosesItsFiles) {
     EXPECT_EQ(diskIndex(0), 0);
     EXPECT_EQ(diskCount(2), 1);
     Handle onA, onC;
+    FindData search;
+    ASSERT_EQ(findFirst("A:\\*.*", ATTR_DIRECTORY, search), 0);
     ASSERT_EQ(open("A:\\STATUS.QRY", OPEN_READ, onA), 0);
     ASSERT_EQ(open("C:\\KEEP.TXT", OPEN_READ, onC), 0);
     ASSERT_TRUE(swapDisk(0));
@@ -120,6 +126,7 @@ TEST(DiskSets, SwapMovesToTheNextDiskAndClosesItsFiles) {
     char buf[16];
     uint32_t n;
     EXPECT_EQ(read(onA, buf, sizeof buf, n), ERR_INVALID_HANDLE);
+    EXPECT_EQ(findNext(search), ERR_NO_MORE_FILES);   // that disk is gone
     EXPECT_EQ(read(onC, buf, sizeof buf, n), 0);
     close(onC);
     TextFile f;

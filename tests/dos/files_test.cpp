@@ -171,3 +171,26 @@ TEST_F(Files, TextLinesWrittenWithCrLf) {
     EXPECT_FALSE(textWriteLine(f, "closed"));
     EXPECT_EQ(f.error, ERR_INVALID_HANDLE);
 }
+
+TEST_F(Files, StandardHandles) {
+    struct Case {
+        Handle h;
+        uint16_t bits;   // device, and which one
+    } cases[] = {{0, 0x81}, {1, 0x82}, {2, 0x82}, {3, 0x84}, {4, 0x80}};
+    for (auto& c : cases) {
+        uint16_t info = 0;
+        ASSERT_EQ(deviceInfo(c.h, info), 0) << c.h;
+        EXPECT_EQ(info & c.bits, c.bits) << c.h;
+    }
+    uint32_t n = 0;
+    EXPECT_EQ(write(3, "gone", 4, n), 0);   // the null device takes anything
+    EXPECT_EQ(n, 4u);
+    Handle h;
+    ASSERT_EQ(open("NUL", OPEN_READ_WRITE, h), 0);
+    char buf[4];
+    EXPECT_EQ(read(h, buf, sizeof buf, n), 0);
+    EXPECT_EQ(n, 0u);
+    close(h);
+    uint16_t info = 0;
+    EXPECT_EQ(deviceInfo(30, info), ERR_INVALID_HANDLE);
+}

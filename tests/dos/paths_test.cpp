@@ -131,6 +131,8 @@ TEST(Paths, StartDirectory) {
     EXPECT_EQ(fullOf(""), "D:\\");
     ASSERT_TRUE(configure(drives.c_str(), "D:\\QRX\\12"));
     EXPECT_EQ(fullOf(""), "D:\\QRX\\12");
+    ASSERT_TRUE(configure(drives.c_str(), "Q:\\QRX"));   // no such drive: the first there is
+    EXPECT_EQ(fullOf(""), "D:\\");
     // Without a start directory, the host's one when it lies on a drive.
     char old[4096];
     ASSERT_NE(getcwd(old, sizeof old), nullptr);
@@ -139,7 +141,14 @@ TEST(Paths, StartDirectory) {
     EXPECT_EQ(fullOf(""), "D:\\QRX\\12");
     ASSERT_TRUE(configure(nullptr, nullptr));   // no drives given: C is the host root
     EXPECT_EQ(hostPath(""), t.path("qrx/12"));
+    // A relative host directory is taken from where we started; a bad item
+    // is reported and the rest still apply.
+    ASSERT_EQ(chdir(t.path("qrx").c_str()), 0);
+    std::string mixed = " A=12/ ; bad ;B=" + t.tmp.path + ",size=3;C=" + t.tmp.path + ",media=99k";
+    EXPECT_FALSE(configure(mixed.c_str(), "A:\\"));
     ASSERT_EQ(chdir(old), 0);
-    EXPECT_FALSE(configure("C=/tmp,media=99k", nullptr));
+    EXPECT_EQ(hostPath("A:\\X"), t.path("qrx/12/X"));
+    EXPECT_TRUE(driveExists(1));
+    EXPECT_TRUE(driveExists(2));
     EXPECT_FALSE(configure("CC=/tmp", nullptr));
 }

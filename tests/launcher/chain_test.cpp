@@ -46,4 +46,15 @@ TEST(Chain, RestartFromTheInstalledCopyStartsTheShellThere) {
     EXPECT_EQ(m.shellDirs, (std::vector<std::string>{"A:\\", "C:\\QRX\\12"}));
 }
 
+TEST(Chain, ClosingTheWindowDuringAProgramEndsTheChain) {
+    FakeMachine m;
+    m.addFile("A:\\VEXUM.EXE");
+    m.closeDuringRun = 1;
+    m.shellRuns.push_back(writesGo1("VEXUM\r\npause\r\ngo %1 %2 %3\r\n"));
+    launcher::ChainStats s = launcher::runChain(m, {});
+    EXPECT_TRUE(s.quit);
+    EXPECT_EQ(s.shellRuns, 1);
+    EXPECT_EQ(m.keysWaited, 0);   // no pause waits on a closed window
+}
+
 }  // namespace

@@ -35,6 +35,9 @@ public:
     std::deque<std::function<void(FakeMachine&)>> shellRuns;
     std::vector<std::vector<std::string>> shellSwitches;
     std::vector<std::string> shellDirs;
+    // The window is closed while the program of this run (1-based) runs.
+    size_t closeDuringRun = 0;
+    bool closed = false;
 
     void addFile(const std::string& path, const std::string& bytes = "x") {
         files[path] = bytes;
@@ -91,6 +94,7 @@ public:
     }
     launcher::RunResult run(const std::string& program, const std::vector<std::string>& args) override {
         runs.push_back({program, args, cwd[drive]});
+        if (runs.size() == closeDuringRun) closed = true;
         std::string name = program.substr(program.rfind('\\') + 1);
         return results.count(name) ? results[name] : launcher::RunResult{};
     }
@@ -105,6 +109,7 @@ public:
         return {};
     }
     bool removeFile(const std::string& p) override { return files.erase(p) > 0; }
+    bool quitRequested() override { return closed; }
 };
 
 }  // namespace launchertest

@@ -90,6 +90,9 @@ TEST_F(PlaceFixture, OneDiskOrASetOfDisks) {
     fs::create_directories(tmp / "headless/DISK1");
     EXPECT_FALSE(findDisks(tmp / "headless", place, error));
     EXPECT_NE(error.find("not the first disk"), std::string::npos);
+    testsupport::writeFile(tmp / "foreign/STATUS.QRY", "Status file for SOMEONE ELSE\r\n");
+    EXPECT_FALSE(findDisks(tmp / "foreign", place, error));
+    EXPECT_NE(error.find("is not a status file of this magazine"), std::string::npos);
 }
 
 TEST_F(PlaceFixture, TheSmallestFloppyThatHoldsTheLargestDisk) {
@@ -142,10 +145,10 @@ TEST_F(PlaceFixture, TheWorkingCopyKeepsTheReadersPlaceAndTakesNewFiles) {
 TEST_F(PlaceFixture, OnlyHostProgramsAndLinksToTheLaunchersProgramsRun) {
     std::string bin = tmp / "bin";
     fs::create_directories(bin);
-    fs::copy_file("/proc/self/exe", bin + "/videzo");
-    fs::copy_file("/proc/self/exe", bin + "/pellavon");
-    fs::permissions(bin + "/videzo", fs::perms(0755));
-    fs::permissions(bin + "/pellavon", fs::perms(0755));
+    for (const char* p : {"videzo", "pellavon", "rm"}) {
+        fs::copy_file("/proc/self/exe", bin + "/" + p);
+        fs::permissions(bin + "/" + p, fs::perms(0755));
+    }
     struct Case { const char* name; std::string bytes; int mode; ProgramFile::Kind kind; std::string target; };
     const std::string elf = testsupport::readFile("/proc/self/exe").substr(0, 64);
     const Case cases[] = {
@@ -153,19 +156,25 @@ TEST_F(PlaceFixture, OnlyHostProgramsAndLinksToTheLaunchersProgramsRun) {
         {"NOEXEC.EXE", elf, 0644, ProgramFile::Foreign, ""},
         {"VIDEZO.EXE", "PELLAVON-LINK videzo\r\n", 0644, ProgramFile::Link, bin + "/videzo"},
         {"SELF.EXE", "PELLAVON-LINK pellavon\r\n", 0644, ProgramFile::Foreign, ""},
+        {"RM.EXE", "PELLAVON-LINK rm\r\n", 0644, ProgramFile::Foreign, ""},   // beside an installed launcher
         {"UP.EXE", "PELLAVON-LINK ../../bin/sh\r\n", 0644, ProgramFile::Foreign, ""},
         {"NONE.EXE", "PELLAVON-LINK glyfall\r\n", 0644, ProgramFile::Foreign, ""},
         {"SCRIPT.BAT", "#!/bin/sh\necho hi\n", 0755, ProgramFile::Foreign, ""},
         {"REAL.EXE", "MZ\x90\x00\x03", 0755, ProgramFile::Foreign, ""},
     };
+    fs::create_directories(tmp / "drive");
+    fs::create_symlink(bin + "/rm", tmp / "drive/OUT.EXE");   // leads off the drive
+    EXPECT_EQ(classifyProgram(tmp / "drive/OUT.EXE", bin, tmp / "drive").kind, ProgramFile::Foreign);
+    fs::create_symlink(tmp / "HOST.EXE", tmp / "ALIAS.EXE");   // stays on it
     for (const Case& c : cases) {
         std::string path = tmp / c.name;
         testsupport::writeFile(path, c.bytes);
         chmod(path.c_str(), mode_t(c.mode));
-        ProgramFile pf = classifyProgram(path, bin);
+        ProgramFile pf = classifyProgram(path, bin, tmp.path);
         EXPECT_EQ(pf.kind, c.kind) << c.name;
         EXPECT_EQ(pf.hostPath, c.target) << c.name;
     }
+    EXPECT_EQ(classifyProgram(tmp / "ALIAS.EXE", bin, tmp.path).kind, ProgramFile::Executable);
 }
 
 TEST(RunResults, KilledProgramsAreToldFromRunTimeErrors) {

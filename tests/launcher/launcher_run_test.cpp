@@ -56,7 +56,8 @@ struct LauncherFixture : ::testing::Test {
         return dir;
     }
 
-    void addCrashProgram(const std::string& dir) { fs::create_symlink(selfExe(), dir + "/CRASH.EXE"); }
+    // A host program on the disk itself (a link leading off the disk would not run).
+    void addCrashProgram(const std::string& dir) { fs::copy_file(selfExe(), dir + "/CRASH.EXE"); }
 
     testsupport::RunResult launch(const std::vector<std::string>& args, const std::string& keys = "") {
         return testsupport::runProgram(bin + "/pellavon", args,

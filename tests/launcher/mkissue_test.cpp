@@ -96,6 +96,10 @@ std::string checkMenu(const MenuCase& c) {
     Diagnostics diag;
     issue.files.push_back({"A.TXT", "text/a.txt", "A\r\n", true, false});
     issue.files.push_back({"B.TXT", "text/b.txt", "B\r\n", true, false});
+    issue.files.push_back({"FLOW.TXT", "text/flow.txt",
+                           "Flow\r\nA line long enough to push its last few words over to the next\r\n^Rsigned\r\n"
+                           "\r\nA short line\r\n^Rsigned\r\n", true, false});
+    issue.files.push_back({"WIDE.TXT", "text/wide.txt", "Wide\r\n^Ffits in the right half ok\r\n^F^Bone too many for the half!\r\n", true, false});
     issue.files.push_back({"VIDEZO.EXE", "videzo", programLink("videzo"), false, true});
     issue.menuText = std::string("header\r\nheader\r\n") + c.menu;
     parseMenu(issue.menuText, issue, diag);
@@ -110,7 +114,8 @@ std::string checkMenu(const MenuCase& c) {
 }
 
 const MenuCase MENU_CASES[] = {
-    {"1S:Dept\r\n1R:Item,A.TXT\r\n1Z:Close\r\n2REPC:Prog,B.TXT,VIDEZO\r\nA.TXT,VID*.*\r\n", ""},
+    {"1S:DEPARTMENTS\r\n1R:Item,A.TXT\r\n1Z:Close\r\n2REPC:Prog,B.TXT,VIDEZO\r\nA.TXT,VID*.*\r\n", ""},
+    {"1:Welcome,A.TXT\r\n", "menu.qry:3: warning: the menu help says the I key installs from DEPARTMENTS"},
     {"1r:Lower,A.TXT\r\n", "flag 'r' in lower case sets nothing; write R"},
     {"1X:Odd,A.TXT\r\n", "unknown flag 'X'"},
     {"Title,A.TXT\r\n", "no ':'"},
@@ -128,6 +133,8 @@ const MenuCase MENU_CASES[] = {
     {"1:Forty characters make titles far too long,A.TXT\r\n", "title of 41 characters; the shell keeps 39"},
     {"1:One,A.TXT\r\n1:Two,B.TXT\r\n", "1 items for 2 top-level entries", "contents\r\nlabel\r\ntext\r\n\r\n"},
     {"1:One,A.TXT\r\n", "the items take 41 lines", nullptr},
+    {"1:Wide,WIDE.TXT\r\n", "text/wide.txt:3: warning: a line that starts half way (^F) has room for 25 characters; this one has 26"},
+    {"1:Flow,FLOW.TXT\r\n", "text/flow.txt:3: warning: words carried over from the line above come first here"},
 };
 
 TEST(MenuChecks, SayWhatTheShellWouldReadOtherwise) {

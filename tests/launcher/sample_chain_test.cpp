@@ -1,12 +1,10 @@
 // The whole chain on the sample issue, headless: the real shell, the real
 // programs, the launcher in between.
-#include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "support/run.h"
 
-namespace fs = std::filesystem;
 using testsupport::readFile;
 
 namespace {
@@ -20,9 +18,15 @@ struct SampleChain : ::testing::Test {
     testsupport::TempDir tmp;
     std::string dumps = tmp / "dump";
 
-    std::string copyIssue(const std::string& layout) {
+    // Built afresh from the sources: the build's own copy may carry the
+    // status of someone's last reading.
+    std::string buildIssue(const std::string& layout) {
         std::string to = tmp / "issue";
-        fs::copy(std::string(PELLAVON_BIN_DIR) + "/../issue/" + layout, to, fs::copy_options::recursive);
+        testsupport::RunResult r =
+            testsupport::runProgram("mkissue", {"--layout=" + layout, "--link", "VEXUM.EXE=vexum", "--link",
+                                                "VIDEZO.EXE=videzo", testsupport::sourcePath("assets/issue"), to},
+                                    {});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
         return to;
     }
     testsupport::RunResult launch(const std::string& issue, const std::string& keys) {
@@ -35,7 +39,7 @@ struct SampleChain : ::testing::Test {
 };
 
 TEST_F(SampleChain, ReadAnArticleRunVexumComeBackAndQuitThroughVidezo) {
-    std::string issue = copyIssue("disk");
+    std::string issue = buildIssue("one");
     // Spaces for Vexum's own page pauses and GO1.BAT's pause; the menu
     // ignores the ones left over.
     testsupport::RunResult r = launch(issue, TITLE + "Down Down Enter wait:2 dump:article R " + SPACES +
@@ -57,7 +61,7 @@ TEST_F(SampleChain, ReadAnArticleRunVexumComeBackAndQuitThroughVidezo) {
 }
 
 TEST_F(SampleChain, TwoFloppiesTheShellAsksForTheSecondAndVexumRunsFromIt) {
-    std::string issue = copyIssue("360k");
+    std::string issue = buildIssue("360k");
     testsupport::RunResult r = launch(issue, TITLE + "Down Down Enter wait:2 R wait:2 dump:prompt swap Enter " +
                                               SPACES + "wait:5 dump:again");
     EXPECT_TRUE(has(screen("prompt"), "Insert disk number 2")) << screen("prompt");
@@ -71,7 +75,7 @@ TEST_F(SampleChain, TwoFloppiesTheShellAsksForTheSecondAndVexumRunsFromIt) {
 }
 
 TEST_F(SampleChain, InstallToDriveCAndRestartFromTheCopy) {
-    std::string issue = copyIssue("disk");
+    std::string issue = buildIssue("one");
     testsupport::RunResult r = launch(issue, TITLE + "I wait:2 Enter wait:2 Y wait:5 Y wait:5 dump:restarted Esc Y "
                                               "wait:2 dump:closing Enter");
     EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -301,3 +301,18 @@ TEST(BiosTeletype, GraphicsModesDrawTheRomFont) {
         EXPECT_EQ(bios::readCharAttr() & 0xFF, ' ') << int(c.mode);  // "Hi" went up and away
     }
 }
+
+TEST(BiosVideo, ActivePageMovesTheTeletypeAndTheDump) {
+    bootHeadless(MachineKind::Vga);
+    bios::setActivePage(2);
+    ASSERT_EQ(bios::activePage(), 2);
+    EXPECT_EQ(bios::bdaWord(BDA_PAGE_START), 0x2000);
+    put("p2");
+    EXPECT_EQ(video::textMemory(0xB800)[0x2000], 'p');
+    EXPECT_EQ(video::textMemory(0xB800)[0], ' ');
+    EXPECT_EQ(row(0).substr(0, 3), "p2 ");
+    bios::setActivePage(8);  // beyond the 32 KB: refused
+    EXPECT_EQ(bios::activePage(), 2);
+    bios::setVideoMode(3);
+    EXPECT_EQ(bios::activePage(), 0);
+}

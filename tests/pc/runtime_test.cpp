@@ -153,11 +153,17 @@ TEST_F(Runtime, KeyReadInsideTheHookNeverWaitsNorTakesTheScript) {
     EXPECT_EQ(bios::keyRead(), 0x1071);
 }
 
-TEST_F(Runtime, SpinningOnTheClockStillMovesIt) {
-    // A loop that only reads the tick count must not stop virtual time.
+TEST_F(Runtime, BusyLoopsStillMoveTheVirtualClock) {
+    // Loops that never wait must not stop headless time (nor hang a test).
     uint32_t start = biosTicks();
     while (biosTicks() - start < 3) {}
-    SUCCEED();
+    uint16_t w;
+    while (biosTicks() - start < 6) bios::keyPeek(w);
+    loadScript("x");
+    while (biosTicks() - start < 9) pump();
+    EXPECT_EQ(biosTicks() - start, 9u);
+    EXPECT_TRUE(bios::keyBufferEmpty());  // a pump reads no input: x waits
+    EXPECT_EQ(bios::keyRead(), 0x2D78);
 }
 
 TEST(RuntimeExit, ExitProceduresRunLastAddedFirstOnHalt) {
@@ -217,6 +223,19 @@ TEST(RuntimeExit, SignalEndsThroughTheChainAtTheNextPoll) {
         ::testing::KilledBySignal(SIGTERM), "still here\nchain ran");
 }
 
+TEST(RuntimeExit, StartTicksCanBeFixed) {
+    EXPECT_EXIT(
+        {
+            setenv("PELLAVON_VIDEO", "headless", 1);
+            setenv("PELLAVON_TICKS", "1000", 1);
+            boot("test");
+            delayMs(1000);
+            std::fprintf(stderr, "ticks %u\n", biosTicks());
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "ticks 1018\n");
+}
+
 TEST(RuntimeExit, ExhaustedScriptEndsTheProgram) {
     EXPECT_EXIT(
         {
@@ -239,6 +258,7 @@ TEST(RuntimeExit, BadSettingsAreRefusedAtBoot) {
         {"PELLAVON_MOUSE", "maybe", "PELLAVON_MOUSE must be"},
         {"PELLAVON_MEMORY", "lots", "PELLAVON_MEMORY must be"},
         {"PELLAVON_KEYS", "Enter Flurb", "unknown token 'Flurb'"},
+        {"PELLAVON_TICKS", "1573040", "PELLAVON_TICKS must be"},
     };
     for (auto& c : cases) {
         EXPECT_EXIT(

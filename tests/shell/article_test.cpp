@@ -173,6 +173,12 @@ TEST(ArticleLoad, TheStoreNeverOverflows) {
              for (int i = 0; i < 400; ++i) b = b + std::vector<std::string>{words, "^P", words};
              return b;
          }()},
+        {"a page break just under the byte limit", [&] {
+             // 27,999 bytes with a 49-character carry pending, then the break and a full line.
+             std::vector<std::string> b = repeat(559, std::string(49, 'x')) + std::vector<std::string>{"xx"};
+             b = b + std::vector<std::string>{A45 + " " + std::string(48, 'b'), "^P", words.substr(0, 255)};
+             return b;
+         }()},
         {"lines with breaks", [&] {
              std::vector<std::string> b = repeat(1890, "x");
              for (int i = 0; i < 5; ++i) b = b + std::vector<std::string>{"y", "^P", words};

@@ -86,6 +86,14 @@ TEST(MenuFile, Departments) {
     EXPECT_EQ(core::lastTopLevelEntry(m), 5);
 }
 
+TEST(MenuFile, AZWithoutADepartmentIsAPlainEntry) {
+    core::issue = readMenu({"1:Intro", "1Z:Stray", "1:After"});
+    EXPECT_EQ(core::issue.entryTable[2].groupWord, core::GROUP_LAST);
+    EXPECT_FALSE(core::isDepartmentHead(2));   // Enter opens its article, not a drop menu of 128 items
+    EXPECT_EQ(core::topLevelCount(), 3);
+    EXPECT_EQ(menu::menuUp(3), 2);
+}
+
 TEST(MenuFile, UnclosedDepartmentEndsAtTheLastEntry) {
     IssueMenu m = readMenu({"1:Intro", "1S:Dept", "1:One", "1:Two"});
     EXPECT_EQ(m.entryTable[2].groupWord, 2);   // not 3: no item past the table

@@ -151,6 +151,20 @@ TEST(ShellRun, PagerTurnsAndDrawsPages) {
     EXPECT_TRUE(contains(issue.row("p1", 24), "MENU"));
 }
 
+TEST(ShellRun, TurningPastEitherEndOnlyBeeps) {
+    IssueDisk issue;
+    std::vector<std::string> article = {"Glyfall"};
+    for (int i = 1; i <= 16; ++i) article.push_back("Line " + std::to_string(i));
+    testsupport::writeFile(issue.dir / "GLYFALL.TXT", dosLines(article));   // exactly one page
+    auto r = issue.run("wait:1 Down Enter Enter wait:1 dump:page PgDn wait:1 Up wait:1 dump:still M M Esc y");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(contains(issue.row("page", 22), " 1/1 "));
+    EXPECT_TRUE(contains(issue.row("page", 20), "Line 16"));
+    EXPECT_EQ(issue.screen("still"), issue.screen("page"));
+    // The low beep past the end, the error beep before the start.
+    EXPECT_EQ(testsupport::readFile(issue.dumps / "speaker.log"), "200 170\n200 170\n800 170\n800 170\n");
+}
+
 TEST(ShellRun, MonochromeAttributesAndTheGraphicsRefusal) {
     struct Case { const char* name; std::map<std::string, std::string> env; std::vector<std::string> args; };
     const Case cases[] = {
@@ -177,13 +191,19 @@ TEST(ShellRun, MonochromeAttributesAndTheGraphicsRefusal) {
 }
 
 TEST(ShellRun, WithoutAMouseTheBoxesAskInWords) {
-    IssueDisk issue;
-    auto r = issue.run("wait:1 H wait:1 dump:help Space Esc wait:1 dump:quit y", {{"PELLAVON_MOUSE", "off"}});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(issue.shows("quit", "Quit!  Are you sure? (Y/N)"));
-    std::string help;
-    for (const std::string& line : issue.screen("help")) help += line;
-    EXPECT_TRUE(contains(help, "Press any key."));
+    struct Case { const char* name; std::map<std::string, std::string> env; std::vector<std::string> args; };
+    const Case cases[] = {
+        {"no mouse driver", {{"PELLAVON_MOUSE", "off"}}, {}},
+        {"the K switch", {}, {"/k"}},
+    };
+    for (const Case& c : cases) {
+        IssueDisk issue;
+        auto r = issue.run("wait:1 H wait:1 dump:help Space Esc wait:1 dump:quit y", c.env, false, c.args);
+        ASSERT_EQ(r.exitCode, 0) << c.name << r.err;
+        EXPECT_TRUE(issue.shows("quit", "Quit!  Are you sure? (Y/N)")) << c.name;
+        EXPECT_FALSE(issue.shows("quit", "Yes")) << c.name;
+        EXPECT_TRUE(issue.shows("help", "Press any key.")) << c.name;
+    }
 }
 
 TEST(ShellRun, MouseClicksChooseEntriesAndButtons) {

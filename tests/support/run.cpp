@@ -7,6 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+#include <time.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +20,10 @@
 extern char** environ;
 
 namespace testsupport {
+
+namespace {
+constexpr long RUN_TIMEOUT_MS = 120000;
+}
 
 std::string binPath(const std::string& program) { return std::string(PELLAVON_BIN_DIR) + "/" + program; }
 std::string sourcePath(const std::string& relative) { return std::string(PELLAVON_SOURCE_DIR) + "/" + relative; }
@@ -30,6 +37,8 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
         if (eq) vars[std::string(*e, size_t(eq - *e))] = eq + 1;
     }
     vars["PELLAVON_VIDEO"] = "headless";
+    // Never print on the developer's real printer file by accident.
+    vars["PELLAVON_PRINTER"] = "/dev/null";
     for (auto& [k, v] : env) {
         if (v.empty()) vars.erase(k);
         else vars[k] = v;
@@ -78,13 +87,25 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     if (stdinText.empty()) { close(inFd); inFd = -1; }
     bool outOpen = true, errOpen = true;
     char buf[65536];
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    bool timedOut = false;
     while (outOpen || errOpen) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        long elapsedMs = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+        if (elapsedMs > RUN_TIMEOUT_MS) {
+            // A hung program must fail its test, not hang the suite.
+            ::kill(pid, SIGKILL);
+            timedOut = true;
+            break;
+        }
         pollfd fds[3];
         int n = 0;
         if (outOpen) fds[n++] = {outPipe[0], POLLIN, 0};
         if (errOpen) fds[n++] = {errPipe[0], POLLIN, 0};
         if (inFd >= 0) fds[n++] = {inFd, POLLOUT, 0};
-        if (poll(fds, n, -1) < 0 && errno != EINTR) break;
+        if (poll(fds, n, 500) < 0 && errno != EINTR) break;
         for (int i = 0; i < n; ++i) {
             if (!fds[i].revents) continue;
             if (fds[i].fd == inFd) {
@@ -108,6 +129,7 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (timedOut) r.err += "\n[killed: still running after " + std::to_string(RUN_TIMEOUT_MS / 1000) + " s]";
     return r;
 }
 

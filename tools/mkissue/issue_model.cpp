@@ -166,10 +166,9 @@ std::string programLink(std::string_view program) {
 }
 
 bool validLinkTarget(std::string_view program) {
-    if (program.empty() || program.size() > 32) return false;
-    for (char c : program)
-        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-')) return false;
-    return true;
+    for (std::string_view p : LINKABLE_PROGRAMS)
+        if (program == p) return true;
+    return false;
 }
 
 std::string commandProgram(std::string_view command) {
@@ -326,6 +325,11 @@ void checkIssue(const Issue& issue, Diagnostics& diag) {
         diag.error("contents.qry", "the items take " + std::to_string(stored) +
                                        " lines once wrapped to 49 columns; the shell holds 40");
 
+    // The shell's menu help tells the reader to install from DEPARTMENTS,
+    // and the install key works on the first entry only.
+    if (!issue.entries.empty() && issue.entries[0].title != "DEPARTMENTS")
+        diag.warning(where(F, issue.entries[0].line), "the menu help says the I key installs from DEPARTMENTS, and it "
+                                                      "works on the first entry: call this one DEPARTMENTS");
     for (const MenuItem& e : issue.entries) {
         std::string at = where(F, e.line);
         if (e.opensArticle()) {
@@ -364,6 +368,50 @@ void checkIssue(const Issue& issue, Diagnostics& diag) {
             }
         }
     }
+    // A line that starts half way has the right half of the window to itself.
+    for (const MenuItem& e : issue.entries) {
+        const IssueFile* f = e.opensArticle() ? issue.find(e.fileName) : nullptr;
+        if (!f || !f->text) continue;
+        // Follows the reader's flow of words in the text shell: words a long
+        // line pushes out lead the next line, so an alignment code there
+        // would land inside a line and show as a stray glyph.
+        std::vector<std::string> lines = splitLines(f->bytes);
+        std::string carry;
+        for (size_t n = 1; n < lines.size(); ++n) {
+            std::string upperLine = upper(lines[n]);
+            if (upperLine.find("BANNER COLORS") != std::string::npos || upperLine.rfind(".PA", 0) == 0) continue;
+            if (upperLine == "SG" || upperLine == "AG") {
+                while (n + 1 < lines.size() && !lines[n + 1].empty()) ++n;
+                ++n;
+                continue;
+            }
+            if (lines[n].rfind("^P", 0) == 0) {
+                carry.clear();
+                continue;
+            }
+            std::string line = convertCodes(lines[n]);
+            std::string at = where(f->origin, int(n) + 1);
+            bool aligned = !line.empty() && line[0] >= '\x0E' && line[0] <= '\x10';
+            if (aligned && line[0] == '\x10' && visibleWidth(line) > 25)
+                diag.warning(at, "a line that starts half way (^F) has room for 25 characters; this one has " +
+                                     std::to_string(visibleWidth(line)) + " and runs past the window");
+            if (aligned && !carry.empty())
+                diag.warning(at, "words carried over from the line above come first here, so the alignment code "
+                                 "lands inside the line; put an empty line before it");
+            if (line.empty()) {
+                carry.clear();
+                continue;
+            }
+            std::string work = (carry + line).substr(0, 255);
+            carry = wrap(work, 49);
+            if (!carry.empty()) {
+                std::string again = carry;
+                std::string rest = wrap(again, 49);
+                if (!rest.empty()) carry = rest;
+                if (carry.back() != ' ') carry += ' ';
+            }
+        }
+    }
     if (!issue.find("VIDEZO.COM") && !issue.find("VIDEZO.EXE") && !issue.find("VIDEZO.BAT"))
         diag.warning(F, "quitting runs VIDEZO, and no VIDEZO.COM, VIDEZO.EXE or VIDEZO.BAT is on the issue");
 }
@@ -395,7 +443,10 @@ void loadIssue(const std::string& sourceDir, const std::vector<ProgramArg>& prog
         }
         if (p.link) {
             if (!validLinkTarget(p.hostPath)) {
-                diag.error(p.dosName, "a link names a program by a-z, 0-9, _ and -, not \"" + p.hostPath + "\"");
+                std::string known;
+                for (std::string_view l : LINKABLE_PROGRAMS) known += (known.empty() ? "" : ", ") + std::string(l);
+                diag.error(p.dosName, "a link names one of the magazine's programs (" + known + "), not \"" +
+                                          p.hostPath + "\"");
                 continue;
             }
             f.bytes = programLink(p.hostPath);

@@ -82,7 +82,10 @@ struct ProgramArg {
 // floppy it stands for. The launcher runs the named program.
 constexpr std::string_view PROGRAM_LINK_MAGIC = "PELLAVON-LINK ";
 std::string programLink(std::string_view program);
-// True for a program name a link may carry: 1 to 32 of a-z, 0-9, _ and -.
+// The programs a link may name: the issue programs of the magazine, never
+// whatever else lies beside the launcher (an installed launcher's folder
+// is the host's /usr/bin).
+constexpr std::string_view LINKABLE_PROGRAMS[] = {"vexum", "videzo", "glyfall"};
 bool validLinkTarget(std::string_view program);
 
 // Reads and converts the source folder and the programs; problems go to diag.

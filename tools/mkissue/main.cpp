@@ -49,14 +49,14 @@ int main(int argc, char** argv) {
         } else if (a == "--layout=360k") {
             layout = Layout::Floppy360;
         } else if (a == "--program" || a == "--link") {
-            std::string spec = i + 1 < argc ? argv[++i] : "";
-            size_t eq = spec.find('=');
-            if (eq == std::string::npos || eq == 0 || eq + 1 == spec.size()) {
+            std::string value = i + 1 < argc ? argv[++i] : "";
+            size_t eq = value.find('=');
+            if (eq == std::string::npos || eq == 0 || eq + 1 == value.size()) {
                 std::fprintf(stderr, "mkissue: %s needs NAME.EXE=%s, not \"%s\"\n", a.c_str(),
-                             a == "--link" ? "PROGRAM" : "FILE", spec.c_str());
+                             a == "--link" ? "PROGRAM" : "FILE", value.c_str());
                 return 2;
             }
-            programs.push_back({spec.substr(0, eq), spec.substr(eq + 1), a == "--link"});
+            programs.push_back({value.substr(0, eq), value.substr(eq + 1), a == "--link"});
         } else if (a.rfind("--", 0) == 0) {
             std::fprintf(stderr, "mkissue: unknown option %s\n%s", a.c_str(), USAGE);
             return 2;

@@ -146,5 +146,7 @@ void addUsedClusters(uint8_t drive, int64_t delta);
 void closeDriveHandles(uint8_t drive);
 void closeAllHandles();
 void closeAllSearches();
+// Ends the searches in a disk that leaves its drive.
+void closeSearchesOn(const std::string& root);
 
 }  // namespace pc::dos::detail

@@ -42,9 +42,22 @@ std::vector<std::string> split(std::string_view s, char sep) {
     return out;
 }
 
-std::string trimSlashes(std::string d) {
+// A host directory as the drive keeps it: absolute (a relative one is
+// taken from where we started), without a final slash.
+std::string hostDir(std::string d) {
+    if (!d.empty() && d[0] != '/') {
+        char buf[PATH_MAX];
+        if (getcwd(buf, sizeof buf)) d = std::string(buf) + "/" + d;
+    }
     while (d.size() > 1 && d.back() == '/') d.pop_back();
     return d;
+}
+
+std::string trimmed(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t");
+    if (a == std::string::npos) return {};
+    size_t b = s.find_last_not_of(" \t");
+    return s.substr(a, b - a + 1);
 }
 
 std::string realPath(const std::string& p) {
@@ -113,8 +126,9 @@ void startWhereTheHostIs(State& s) {
 
 bool parseDrives(State& s, std::string_view spec) {
     bool ok = true;
-    for (const std::string& item : split(spec, ';')) {
-        if (item.find_first_not_of(" \t") == std::string::npos) continue;
+    for (const std::string& rawItem : split(spec, ';')) {
+        std::string item = trimmed(rawItem);
+        if (item.empty()) continue;
         size_t eq = item.find('=');
         char letter = eq == 1 ? char(std::toupper(uint8_t(item[0]))) : 0;
         if (letter < 'A' || letter > 'Z') {
@@ -124,7 +138,7 @@ bool parseDrives(State& s, std::string_view spec) {
         std::vector<std::string> parts = split(std::string_view(item).substr(2), ',');
         Drive d;
         for (const std::string& dir : split(parts[0], '|'))
-            if (!dir.empty()) d.disks.push_back(trimSlashes(dir));
+            if (!dir.empty()) d.disks.push_back(hostDir(dir));
         for (size_t i = 1; i < parts.size(); ++i) {
             const std::string& opt = parts[i];
             if (opt.rfind("media=", 0) == 0) {
@@ -150,9 +164,16 @@ bool parseDrives(State& s, std::string_view spec) {
 }
 
 void applyCwd(State& s, std::string_view cwd) {
+    if (!s.drives[s.current].mapped)
+        for (uint8_t d = 0; d < 26; ++d)
+            if (s.drives[d].mapped) {
+                s.current = d;
+                break;
+            }
     if (cwd.size() >= 2 && cwd[1] == ':') {
         uint8_t d = uint8_t(std::toupper(uint8_t(cwd[0])) - 'A');
         if (d < 26 && s.drives[d].mapped) s.current = d;
+        else return;   // a drive that is not there: stay where we are
     }
     std::string path(cwd);
     changeDir(path.c_str());
@@ -246,6 +267,7 @@ int diskIndex(uint8_t drive) { return driveExists(drive) ? diskIn(drive) : 0; }
 bool swapDisk(uint8_t drive) {
     if (diskCount(drive) <= 1) return false;
     closeDriveHandles(drive);
+    closeSearchesOn(driveRoot(drive));
     Drive& d = state().drives[drive];
     machine().diskIndex[drive] = uint8_t((diskIn(drive) + 1) % int(d.disks.size()));
     d.cwd.clear();

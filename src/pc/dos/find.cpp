@@ -206,6 +206,11 @@ namespace detail {
 void closeAllSearches() {
     for (auto& s : searches().slots) release(s);
 }
+
+void closeSearchesOn(const std::string& root) {
+    for (auto& s : searches().slots)
+        if (s.used && s.root == root) release(s);
+}
 }  // namespace detail
 
 uint16_t findFirst(const char* pattern, uint8_t attrMask, FindData& f) {

@@ -80,6 +80,8 @@ uint16_t driveInfo(uint8_t drive, DriveInfo& info) {
     uint8_t d = drive == 0 ? s.current : uint8_t(drive - 1);
     if (!driveExists(d)) return ERR_INVALID_DRIVE;
     const Drive& dr = s.drives[d];
+    struct stat st;
+    if (::stat(driveRoot(d).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ERR_NOT_READY;   // no disk in
     if (dr.media) {
         uint32_t cluster = clusterBytes(dr);
         uint64_t used = std::min<uint64_t>(usedClusters(d), dr.media->clusters);

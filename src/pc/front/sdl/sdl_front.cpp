@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "pc/front.h"
 #include "pc/front/frame.h"
 #include "pc/front/keymap.h"
+#include "pc/front/scaler.h"
 #include "pc/front/screenshot.h"
 #include "pc/front/sdl/sdl_speaker.h"
 #include "pc/front/text_render.h"
@@ -89,28 +91,23 @@ public:
         wakeType_ = SDL_RegisterEvents(1);
         state_ = loadState();
         square_ = getenv("PELLAVON_SQUARE_PIXELS") && strcmp(getenv("PELLAVON_SQUARE_PIXELS"), "0") != 0;
-        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (state_.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ = SDL_CreateWindow(title && *title ? title : "Pellavon", state_.x, state_.y, state_.w, state_.h, flags);
-        if (!window_) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            return false;
+        title_ = title && *title ? title : "Pellavon";
+        const char* how = getenv("PELLAVON_SDL_RENDER");
+        bool cpu = how && strcmp(how, "cpu") == 0, gpu = how && strcmp(how, "gpu") == 0;
+        if (!cpu && !gpu) cpu = cardIsSoftware();
+        // Our own frames go to the window's native surface, not through a
+        // hidden renderer (which would also make the window anew).
+        if (cpu) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (!openWindow(title_.c_str())) return false;
+        if (!cpu) {
+            SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         }
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer_) {
-            SDL_DestroyWindow(window_);
-            window_ = nullptr;
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            return false;
-        }
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderPresent(renderer_);
+        SDL_ShowWindow(window_);
         SDL_ShowCursor(SDL_DISABLE);
         SDL_StartTextInput();
         speaker_.open();
+        needFull_ = true;
         return true;
     }
 
@@ -175,7 +172,7 @@ public:
         saveState(state_);
         speaker_.close();
         if (texture_) SDL_DestroyTexture(texture_);
-        SDL_DestroyRenderer(renderer_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
         SDL_DestroyWindow(window_);
         texture_ = nullptr;
         renderer_ = nullptr;
@@ -184,6 +181,38 @@ public:
     }
 
 private:
+    bool openWindow(const char* title) {
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+        if (state_.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow(title, state_.x, state_.y, state_.w, state_.h, flags);
+        if (!window_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return window_ != nullptr;
+    }
+
+    // A graphics card drawn by the CPU (llvmpipe and the like) costs more
+    // than drawing the picture ourselves and sending only what changed.
+    // Asked of a hidden window of its own, so the real one is made once.
+    bool cardIsSoftware() {
+        SDL_Window* probe = SDL_CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+        if (!probe) return true;
+        SDL_Renderer* r = SDL_CreateRenderer(probe, -1, SDL_RENDERER_ACCELERATED);
+        bool soft = !r || softwareRenderer(r);
+        if (r) SDL_DestroyRenderer(r);
+        SDL_DestroyWindow(probe);
+        return soft;
+    }
+
+    static bool softwareRenderer(SDL_Renderer* renderer) {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer, &info) != 0) return true;
+        if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+        if (strncmp(info.name, "opengl", 6) != 0 || !SDL_GL_GetCurrentContext()) return false;
+        using GetString = const unsigned char* (*)(unsigned);
+        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        const char* r = getString ? reinterpret_cast<const char*>(getString(0x1F01 /* GL_RENDERER */)) : nullptr;
+        return r && (strstr(r, "llvmpipe") || strstr(r, "softpipe") || strstr(r, "Software"));
+    }
+
     void rememberGeometry() {
         SDL_GetWindowPosition(window_, &state_.x, &state_.y);
         SDL_GetWindowSize(window_, &state_.w, &state_.h);
@@ -211,7 +240,10 @@ private:
         Uint32 now = SDL_GetTicks();
         cursorPhase_ = (now / CURSOR_MS) % 2 == 0;
         blinkPhase_ = (now / BLINK_MS) % 2 == 0;
+        shown_.swap(picture_.pixels);
+        int oldW = picture_.width, oldH = picture_.height;
         frame::render(m, picture_, blinkPhase_, cursorPhase_);
+        if (picture_.width != oldW || picture_.height != oldH) needFull_ = true;
         dirty_ = false;
         lastDraw_ = now;
         // Only a text screen with a cursor or blinking characters needs
@@ -222,6 +254,11 @@ private:
             animated_ = v.cursorVisible;
             for (int i = 0; !animated_ && i < v.columns * v.rows; ++i) animated_ = v.cells[2 * i + 1] & 0x80;
         }
+        if (renderer_) drawWithRenderer();
+        else drawOnSurface();
+    }
+
+    void drawWithRenderer() {
         int ow, oh;
         SDL_GetRendererOutputSize(renderer_, &ow, &oh);
         uint32_t border = picture_.border;
@@ -250,6 +287,52 @@ private:
             }
         }
         SDL_RenderPresent(renderer_);
+        needFull_ = false;
+    }
+
+    // The picture scaled by us into the window's own surface; after the
+    // first frame only the rectangle that changed is sent.
+    void drawOnSurface() {
+        SDL_Surface* s = SDL_GetWindowSurface(window_);
+        if (!s) return;
+        bool direct = s->format->BytesPerPixel == 4 && s->format->Rmask == 0xFF0000 && s->format->Gmask == 0xFF00 &&
+                      s->format->Bmask == 0xFF;
+        int pitch = direct ? s->pitch / 4 : s->w;
+        if (s->w != surfW_ || s->h != surfH_) needFull_ = true;
+        surfW_ = s->w;
+        surfH_ = s->h;
+        dest_ = picture_.width > 0 ? frame::fit(picture_.width, picture_.height, s->w, s->h, square_) : frame::Rect{};
+        if (scaler_.setUp(picture_.width, picture_.height, dest_)) needFull_ = true;
+        if (!direct) composed_.resize(size_t(s->w) * s->h);
+        if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+        uint32_t* px = direct ? static_cast<uint32_t*>(s->pixels) : composed_.data();
+        SDL_Rect changed{0, 0, s->w, s->h};
+        if (needFull_) {
+            for (int y = 0; y < s->h; ++y) std::fill_n(px + size_t(y) * pitch, s->w, picture_.border);
+            if (picture_.width > 0)
+                scaler_.scale(picture_.pixels.data(), px, pitch, 0, 0, picture_.width, picture_.height);
+        } else {
+            int x0, y0, x1, y1;
+            if (!frame::changedRect(shown_, picture_.pixels, picture_.width, picture_.height, x0, y0, x1, y1)) {
+                if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+                return;
+            }
+            frame::Rect r = scaler_.scale(picture_.pixels.data(), px, pitch, x0, y0, x1, y1);
+            changed = SDL_Rect{r.x, r.y, r.w, r.h};
+        }
+        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+        if (!direct) {
+            SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(composed_.data(), s->w, s->h, 32, s->w * 4,
+                                                                   SDL_PIXELFORMAT_ARGB8888);
+            if (from) {
+                SDL_Rect r = changed;
+                SDL_BlitSurface(from, &r, s, &r);
+                SDL_FreeSurface(from);
+            }
+        }
+        if (needFull_) SDL_UpdateWindowSurface(window_);
+        else SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+        needFull_ = false;
     }
 
     void push(const HostEvent& e) { queue_.push_back(e); }
@@ -324,6 +407,7 @@ private:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
             case SDL_WINDOWEVENT_EXPOSED:
                 dirty_ = true;
+                needFull_ = true;
                 break;
             case SDL_WINDOWEVENT_CLOSE: {
                 closed_ = true;
@@ -395,7 +479,8 @@ private:
             int wy = ev.type == SDL_MOUSEMOTION ? ev.motion.y : ev.button.y;
             int ww, wh, ow, oh;
             SDL_GetWindowSize(window_, &ww, &wh);
-            SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+            if (renderer_) SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+            else SDL_GetWindowSizeInPixels(window_, &ow, &oh);
             if (ww > 0 && wh > 0) {
                 wx = wx * ow / ww;
                 wy = wy * oh / wh;
@@ -430,7 +515,12 @@ private:
     sdl::Speaker speaker_;
     const Machine* last_ = nullptr;
     frame::Picture picture_;
-    std::vector<uint32_t> enlarged_;
+    std::vector<uint32_t> shown_;      // the picture before the last draw
+    std::vector<uint32_t> enlarged_, composed_;
+    frame::Scaler scaler_;
+    int surfW_ = 0, surfH_ = 0;
+    bool needFull_ = true;
+    std::string title_;
     frame::Rect dest_;
     bool dirty_ = false, animated_ = false, closed_ = false;
     bool cursorPhase_ = true, blinkPhase_ = true;

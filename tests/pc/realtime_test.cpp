@@ -1,0 +1,155 @@
+// The real-time path, on a stand-in front-end: host events into the BIOS,
+// presenting what changed, sleeping when nothing did.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <vector>
+
+#include "pc/bios.h"
+#include "pc/front.h"
+#include "pc/mouse.h"
+#include "pc/pc.h"
+#include "pc/speaker.h"
+#include "pc/video.h"
+
+using namespace pc;
+
+namespace {
+
+class FakeFront : public Front {
+public:
+    std::deque<HostEvent> events;
+    int presents = 0;
+    std::vector<int> waits;
+    std::vector<unsigned> tones;
+
+    const char* name() const override { return "fake"; }
+    void present(const Machine&) override { ++presents; }
+    bool pollEvent(HostEvent& e) override {
+        if (events.empty()) return false;
+        e = events.front();
+        events.pop_front();
+        return true;
+    }
+    void waitEvent(int timeoutMs) override { waits.push_back(timeoutMs); }
+    void tone(unsigned hz) override { tones.push_back(hz); }
+};
+
+HostEvent key(uint8_t scan, uint8_t mods, uint8_t ch = 0, uint8_t type = HostEvent::KeyDown) {
+    HostEvent e;
+    e.type = type;
+    e.scan = scan;
+    e.mods = mods;
+    e.ch = ch;
+    return e;
+}
+
+HostEvent pointer(uint8_t type, int16_t x, int16_t y, uint8_t buttons) {
+    HostEvent e;
+    e.type = type;
+    e.x = x;
+    e.y = y;
+    e.buttons = buttons;
+    return e;
+}
+
+struct RealTime : ::testing::Test {
+    FakeFront* front = nullptr;
+    void SetUp() override {
+        auto f = std::make_unique<FakeFront>();
+        front = f.get();
+        bootWithFront(std::move(f));
+    }
+    void TearDown() override { bootHeadless(); }
+};
+
+}  // namespace
+
+TEST_F(RealTime, HostEventsReachTheKeyboardAndTheMouse) {
+    uint16_t buttons;
+    ASSERT_EQ(mouse::reset(buttons), 0xFFFF);
+    front->events = {
+        key(0x2A, SHIFT_LEFT),                           // Shift down: no key
+        key(0x1E, SHIFT_LEFT, 'A'),
+        key(0x2A, 0, 0, HostEvent::KeyUp),
+        key(0x3B, 0),
+        key(0x18, SHIFT_ALT | SHIFT_NUM_LOCK),            // Alt+O
+        pointer(HostEvent::MouseMove, 700, 120, 0),       // beyond the range: kept inside
+        pointer(HostEvent::MouseButton, 100, 50, 1),
+    };
+    pump();
+    EXPECT_EQ(bios::keyRead(), 0x1E41);
+    EXPECT_EQ(bios::keyRead(), 0x3B00);
+    EXPECT_EQ(bios::keyRead(), 0x1800);
+    EXPECT_TRUE(bios::keyBufferEmpty());
+    EXPECT_EQ(bios::shiftState(), SHIFT_ALT | SHIFT_NUM_LOCK);
+    int16_t x, y;
+    mouse::state(buttons, x, y);
+    EXPECT_EQ(buttons, 1);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 50);
+    // Focus lost: keys and buttons up, the lock states stay.
+    HostEvent release;
+    release.type = HostEvent::ReleaseAll;
+    front->events = {release};
+    pump();
+    mouse::state(buttons, x, y);
+    EXPECT_EQ(buttons, 0);
+    EXPECT_EQ(bios::shiftState(), SHIFT_NUM_LOCK);
+}
+
+TEST_F(RealTime, TextWrittenThroughAPointerIsShownAndIdlePollsSleep) {
+    pollWait();  // shows the start screen
+    int shown = front->presents;
+    EXPECT_GE(shown, 1);
+    front->waits.clear();
+    pollWait();
+    pollWait();
+    EXPECT_EQ(front->presents, shown);  // nothing changed, nothing shown
+    ASSERT_FALSE(front->waits.empty());
+    for (int ms : front->waits) {
+        EXPECT_GE(ms, 1);
+        EXPECT_LE(ms, 55);  // never past the next tick
+    }
+    video::textMemory(0xB800)[0] = 'X';
+    pollWait();
+    EXPECT_EQ(front->presents, shown + 1);
+}
+
+TEST_F(RealTime, SpeakerTonesGoToTheFront) {
+    speaker::sound(440);
+    speaker::sound(440);
+    speaker::beep(1000, 1);
+    speaker::noSound();
+    EXPECT_EQ(front->tones, (std::vector<unsigned>{440, 1000, 0}));
+}
+
+TEST_F(RealTime, QuitFromTheHostEndsThroughTheChain) {
+    EXPECT_EXIT(
+        {
+            addExitProc([] { std::fputs("chain ran\n", stderr); });
+            HostEvent quit;
+            quit.type = HostEvent::Quit;
+            front->events = {quit};
+            for (;;) pollWait();
+        },
+        ::testing::ExitedWithCode(0), "chain ran");
+}
+
+TEST(FatalSignal, FrontIsRestoredAfterAnAbort) {
+    struct RestoringFront : FakeFront {
+        void restore() override { (void)!write(2, "restored\n", 9); }
+    };
+    EXPECT_EXIT(
+        {
+            setenv("PELLAVON_VIDEO", "headless", 1);
+            boot("test");  // installs the handlers
+            bootWithFront(std::make_unique<RestoringFront>());
+            std::abort();
+        },
+        ::testing::KilledBySignal(SIGABRT), "restored");
+}
