@@ -40,6 +40,8 @@ void delayMs(unsigned ms) {
         if (now >= deadline) break;
         int64_t nextTick = rt::nsOfTick(m, rt::ticksAtNs(m, rt::elapsedNs(m)) + 1) - rt::elapsedNs(m);
         int64_t wait = deadline - now < nextTick ? deadline - now : nextTick;
+        // Wake up in time to show what the program drew before it waited.
+        if (wait > 16000000) wait = 16000000;
         Front* f = rt::front();
         int waitMs = int((wait + 999999) / 1000000);
         if (f) f->waitEvent(waitMs < 1 ? 1 : waitMs);

@@ -34,10 +34,10 @@ bool writeAll(int fd, const uint8_t* p, size_t n) {
 
 bool redirected() {
     if (gRedirected < 0) {
+        // Anything open that is not a terminal is a redirection, as "> NUL"
+        // or "> PRN" were on DOS: /dev/null, /dev/full, files, pipes.
         struct stat st;
-        gRedirected = (fstat(1, &st) == 0 && (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)))
-                          ? 1
-                          : 0;
+        gRedirected = (fstat(1, &st) == 0 && !isatty(1)) ? 1 : 0;
     }
     return gRedirected == 1;
 }

@@ -98,6 +98,31 @@ TEST(Frame, PointerOverTheFrameWhileTheDriverShowsIt) {
     EXPECT_EQ(shown.pixels[50 * 640 + 99], 0xFF000000u | textview::paletteRgb(m->video.palette[0]));
 }
 
+TEST(Frame, RedrawingOnlyTheBlinkingCellsGivesTheSamePicture) {
+    auto m = std::make_unique<Machine>();
+    hostlink::powerOn(*m, MachineKind::Vga, MouseKind::On);
+    for (int i = 0; i < 80 * 25; ++i) {
+        m->colorText[2 * i] = uint8_t('A' + i % 26);
+        m->colorText[2 * i + 1] = uint8_t(i % 7 == 0 ? 0x9E : 0x17);
+    }
+    m->bda[BDA_CURSOR_POS] = 5;
+    m->bda[BDA_CURSOR_POS + 1] = 3;
+    m->mouse.driverLoaded = true;
+    m->mouse.hideCounter = 0;
+    for (int pointerCol : {5, 7, 20}) {  // on the cursor, on a blinking cell, elsewhere
+        m->mouse.x = int16_t(pointerCol * 8);
+        m->mouse.y = 24;
+        frame::Picture quick, full;
+        frame::render(*m, quick, true, true);
+        for (int phase = 0; phase < 4; ++phase) {
+            bool blink = phase & 1, cursor = phase & 2;
+            frame::renderPhases(*m, quick, blink, cursor);
+            frame::render(*m, full, blink, cursor);
+            EXPECT_TRUE(quick.pixels == full.pixels) << "pointer at " << pointerCol << ", phase " << phase;
+        }
+    }
+}
+
 TEST(TextLook, ColoursMonochromeMeaningsBlinkAndCursor) {
     auto m = std::make_unique<Machine>();
     hostlink::powerOn(*m, MachineKind::Vga, MouseKind::On);

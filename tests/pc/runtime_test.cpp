@@ -251,6 +251,21 @@ TEST(RuntimeExit, ExhaustedScriptEndsTheProgram) {
         ::testing::ExitedWithCode(124), "input script exhausted\nchain ran");
 }
 
+uint32_t gExitStartTicks = 0;
+
+TEST(RuntimeExit, AWaitAtTheEndIsNotCountedAsIdle) {
+    EXPECT_EXIT(
+        {
+            setenv("PELLAVON_VIDEO", "headless", 1);
+            setenv("PELLAVON_KEYS", "wait:300", 1);
+            boot("test");
+            gExitStartTicks = biosTicks();
+            addExitProc([] { std::fprintf(stderr, "after %u ticks\n", biosTicks() - gExitStartTicks); });
+            bios::keyRead();
+        },
+        ::testing::ExitedWithCode(124), "after 481 ticks");
+}
+
 TEST(RuntimeExit, BadSettingsAreRefusedAtBoot) {
     struct { const char* name; const char* value; const char* message; } cases[] = {
         {"PELLAVON_VIDEO", "vga", "PELLAVON_VIDEO must be"},

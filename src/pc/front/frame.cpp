@@ -34,6 +34,23 @@ bool pointerShown(const Machine& m) { return m.mouse.driverLoaded && m.mouse.hid
 
 }  // namespace
 
+namespace {
+
+// The text pointer: the cell under it inverted.
+void invertPointerCell(const Machine& m, Picture& p, int* row = nullptr, int* col = nullptr) {
+    textview::TextView v;
+    textview::textView(m, v);
+    int cellH = v.mono ? 14 : 16;
+    int c = m.mouse.x / (640 / v.columns), r = m.mouse.y / 8;
+    if (row) *row = r;
+    if (col) *col = c;
+    if (c < 0 || c >= v.columns || r < 0 || r >= v.rows) return;
+    for (int y = 0; y < cellH; ++y)
+        for (int x = 0; x < 9; ++x) p.pixels[size_t(r * cellH + y) * p.width + size_t(c * 9 + x)] ^= 0x00FFFFFF;
+}
+
+}  // namespace
+
 void render(const Machine& m, Picture& p, bool blinkPhase, bool cursorPhase) {
     bool ega = m.kind == MachineKind::Vga || m.kind == MachineKind::Ega || m.kind == MachineKind::Ega64;
     int w, h;
@@ -43,15 +60,7 @@ void render(const Machine& m, Picture& p, bool blinkPhase, bool cursorPhase) {
         p.pixels.resize(size_t(w) * size_t(h));
         textview::renderText(m, p.pixels.data(), blinkPhase, cursorPhase);
         p.border = 0xFF000000 | (ega ? textview::paletteRgb(m.video.overscan & 0x3F) : 0);
-        if (pointerShown(m)) {
-            textview::TextView v;
-            textview::textView(m, v);
-            int cellH = v.mono ? 14 : 16;
-            int col = m.mouse.x / (640 / v.columns), row = m.mouse.y / 8;
-            if (col >= 0 && col < v.columns && row >= 0 && row < v.rows)
-                for (int y = 0; y < cellH; ++y)
-                    for (int x = 0; x < 9; ++x) p.pixels[size_t(row * cellH + y) * w + size_t(col * 9 + x)] ^= 0x00FFFFFF;
-        }
+        if (pointerShown(m)) invertPointerCell(m, p);
         return;
     }
     if (!video::graphicsSize(m.video.mode, w, h)) {
@@ -74,6 +83,25 @@ void render(const Machine& m, Picture& p, bool blinkPhase, bool cursorPhase) {
                 if (x < 0 || y < 0 || x >= w || y >= h || ARROW[r][c] == ' ') continue;
                 p.pixels[size_t(y) * w + size_t(x)] = ARROW[r][c] == '#' ? 0xFF000000 : 0xFFFFFFFF;
             }
+    }
+}
+
+void renderPhases(const Machine& m, Picture& p, bool blinkPhase, bool cursorPhase) {
+    int w, h;
+    if (!textview::textFrameSize(m, w, h) || w != p.width || h != p.height) {
+        render(m, p, blinkPhase, cursorPhase);
+        return;
+    }
+    bool pointer = pointerShown(m);
+    int row = -1, col = -1;
+    if (pointer) {
+        // Take the pointer off its cell, redraw, put it back.
+        invertPointerCell(m, p, &row, &col);
+    }
+    textview::renderText(m, p.pixels.data(), blinkPhase, cursorPhase, true);
+    if (pointer) {
+        textview::renderCell(m, p.pixels.data(), row, col, blinkPhase, cursorPhase);
+        invertPointerCell(m, p);
     }
 }
 

@@ -18,6 +18,10 @@ struct Picture {
     uint32_t border = 0xFF000000;
 };
 void render(const Machine& m, Picture& p, bool blinkPhase, bool cursorPhase);
+// The same picture after only the blink and cursor phases changed: p holds
+// the last render of the same machine state, and only the cells those
+// phases touch are drawn again.
+void renderPhases(const Machine& m, Picture& p, bool blinkPhase, bool cursorPhase);
 
 // Where a width x height picture goes in a window: the largest rectangle
 // of the 4:3 shape of a PC monitor (or of the picture's own shape with

@@ -36,7 +36,10 @@ bool textFrameSize(const Machine& m, int& width, int& height) {
     return true;
 }
 
-bool renderText(const Machine& m, uint32_t* out, bool blinkPhase, bool cursorPhase) {
+namespace {
+
+bool draw(const Machine& m, uint32_t* out, bool blinkPhase, bool cursorPhase, bool onlyChanging, int onlyRow,
+          int onlyCol) {
     TextView v;
     if (!textView(m, v)) return false;
     const int cellH = v.mono ? 14 : 16;
@@ -49,6 +52,9 @@ bool renderText(const Machine& m, uint32_t* out, bool blinkPhase, bool cursorPha
         for (int c = 0; c < v.columns; ++c) {
             const uint8_t ch = v.cells[2 * (r * v.columns + c)];
             const uint8_t attr = v.cells[2 * (r * v.columns + c) + 1];
+            const bool cursorHere = r == v.cursorRow && c == v.cursorCol;
+            if (onlyChanging && !cursorHere && !(attr & 0x80)) continue;
+            if (onlyRow >= 0 && (r != onlyRow || c != onlyCol)) continue;
             uint32_t fg, bg;
             bool underline = false;
             if (v.mono) {
@@ -66,7 +72,6 @@ bool renderText(const Machine& m, uint32_t* out, bool blinkPhase, bool cursorPha
                 bg = pal[(attr >> 4) & 7];
                 if ((attr & 0x80) && !blinkPhase) fg = bg;
             }
-            const bool cursorHere = r == v.cursorRow && c == v.cursorCol;
             uint32_t* cell = out + size_t(r) * cellH * width + size_t(c) * 9;
             for (int y = 0; y < cellH; ++y) {
                 uint16_t bits;
@@ -82,6 +87,16 @@ bool renderText(const Machine& m, uint32_t* out, bool blinkPhase, bool cursorPha
         }
     }
     return true;
+}
+
+}  // namespace
+
+bool renderText(const Machine& m, uint32_t* out, bool blinkPhase, bool cursorPhase, bool onlyChanging) {
+    return draw(m, out, blinkPhase, cursorPhase, onlyChanging, -1, -1);
+}
+
+void renderCell(const Machine& m, uint32_t* out, int row, int col, bool blinkPhase, bool cursorPhase) {
+    draw(m, out, blinkPhase, cursorPhase, false, row, col);
 }
 
 }  // namespace pc::textview

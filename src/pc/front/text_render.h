@@ -44,6 +44,10 @@ uint32_t cgaRgb(uint8_t index);
 // blinking characters; `cursorPhase` false hides the cursor. Returns false
 // in a graphics mode. out holds at least 720 x 400 pixels (0xFFRRGGBB).
 bool textFrameSize(const Machine& m, int& width, int& height);
-bool renderText(const Machine& m, uint32_t* out, bool blinkPhase, bool cursorPhase);
+// With onlyChanging, only the cells a phase change can alter (the cursor's
+// and the blinking ones) are drawn; the rest of out is left as it is.
+bool renderText(const Machine& m, uint32_t* out, bool blinkPhase, bool cursorPhase, bool onlyChanging = false);
+// One cell of it (row and column of the text page).
+void renderCell(const Machine& m, uint32_t* out, int row, int col, bool blinkPhase, bool cursorPhase);
 
 }  // namespace pc::textview

@@ -106,7 +106,6 @@ public:
         SDL_ShowWindow(window_);
         SDL_ShowCursor(SDL_DISABLE);
         SDL_StartTextInput();
-        speaker_.open();
         needFull_ = true;
         return true;
     }
@@ -116,6 +115,7 @@ public:
     void present(const Machine& m) override {
         last_ = &m;
         dirty_ = true;
+        phaseOnly_ = false;
         if (SDL_GetTicks() - lastDraw_ >= FRAME_MS) draw();
     }
 
@@ -228,7 +228,10 @@ private:
         Uint32 now = SDL_GetTicks();
         if (last_ && animated_) {
             bool c = (now / CURSOR_MS) % 2 == 0, b = (now / BLINK_MS) % 2 == 0;
-            if (c != cursorPhase_ || b != blinkPhase_) dirty_ = true;
+            if ((c != cursorPhase_ || b != blinkPhase_) && !dirty_) {
+                dirty_ = true;
+                phaseOnly_ = true;
+            }
         }
         if (dirty_ && now - lastDraw_ >= FRAME_MS) draw();
         speaker_.idle();
@@ -240,9 +243,12 @@ private:
         Uint32 now = SDL_GetTicks();
         cursorPhase_ = (now / CURSOR_MS) % 2 == 0;
         blinkPhase_ = (now / BLINK_MS) % 2 == 0;
-        shown_.swap(picture_.pixels);
+        shown_ = picture_.pixels;
         int oldW = picture_.width, oldH = picture_.height;
-        frame::render(m, picture_, blinkPhase_, cursorPhase_);
+        // A blink alone redraws only the cells it touches.
+        if (phaseOnly_ && !needFull_) frame::renderPhases(m, picture_, blinkPhase_, cursorPhase_);
+        else frame::render(m, picture_, blinkPhase_, cursorPhase_);
+        phaseOnly_ = false;
         if (picture_.width != oldW || picture_.height != oldH) needFull_ = true;
         dirty_ = false;
         lastDraw_ = now;
@@ -519,7 +525,7 @@ private:
     std::vector<uint32_t> enlarged_, composed_;
     frame::Scaler scaler_;
     int surfW_ = 0, surfH_ = 0;
-    bool needFull_ = true;
+    bool needFull_ = true, phaseOnly_ = false;
     std::string title_;
     frame::Rect dest_;
     bool dirty_ = false, animated_ = false, closed_ = false;

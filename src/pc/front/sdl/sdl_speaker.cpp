@@ -8,6 +8,9 @@ constexpr float FADE_SECONDS = 0.004f;
 }  // namespace
 
 bool Speaker::open() {
+    if (dev_) return true;
+    if (failed_) return false;
+    failed_ = true;  // tried once; a machine without sound stays quiet
     if (!(SDL_WasInit(SDL_INIT_AUDIO) & SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{}, have{};
     want.freq = 48000;
@@ -19,16 +22,22 @@ bool Speaker::open() {
     dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (!dev_) return false;
     rate_ = have.freq;
+    failed_ = false;
+    paused_ = true;
+    phase_ = 0;
+    level_ = smooth_ = 0;
     return true;
 }
 
 void Speaker::close() {
     if (dev_) SDL_CloseAudioDevice(dev_);
     dev_ = 0;
+    paused_ = true;
 }
 
 void Speaker::setTone(unsigned hz) {
     hz_.store(hz);
+    if (hz && !muted_.load()) open();
     if (hz && dev_ && paused_ && !muted_.load()) {
         silent_.store(false);
         SDL_PauseAudioDevice(dev_, 0);
@@ -39,10 +48,13 @@ void Speaker::setTone(unsigned hz) {
 void Speaker::setMuted(bool m) { muted_.store(m); }
 
 void Speaker::idle() {
-    if (dev_ && !paused_ && silent_.load()) {
+    if (!dev_) return;
+    if (!paused_ && silent_.load()) {
         SDL_PauseAudioDevice(dev_, 1);
         paused_ = true;
+        silentSince_ = SDL_GetTicks();
     }
+    if (paused_ && SDL_GetTicks() - silentSince_ > 3000) close();
 }
 
 void Speaker::callback(void* self, Uint8* stream, int len) {

@@ -8,7 +8,9 @@ namespace pc::sdl {
 
 class Speaker {
 public:
-    bool open();  // false: no sound here, the rest still works
+    // The sound device is opened at the first tone and closed again after
+    // a few seconds of silence, so a quiet program wakes nothing up.
+    bool open();
     void close();
     void setTone(unsigned hz);
     void setMuted(bool m);
@@ -27,6 +29,8 @@ private:
     std::atomic<bool> muted_{false};
     std::atomic<bool> silent_{true};
     bool paused_ = true;
+    bool failed_ = false;
+    uint32_t silentSince_ = 0;
     // Callback state.
     double phase_ = 0;
     float level_ = 0;
