@@ -135,7 +135,9 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
 
 TempDir::TempDir() {
     const char* base = std::getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/pellavon-test-XXXXXX";
+    // An 8.3 name, so the DOS layer shows it as itself: a long name gets an
+    // alias that depends on its siblings, and parallel tests come and go.
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/pvXXXXXX";
     char* p = mkdtemp(tmpl.data());
     path = p ? p : "";
 }
