@@ -41,6 +41,16 @@ if command -v Xvfb >/dev/null; then
     pids+=($demo)
     measure "pcdemo in the window (Xvfb)" "$demo"
     kill "$demo"
+    if [ -x "$bin/pellavon" ]; then
+      DISPLAY=:$display SDL_AUDIODRIVER=dummy "$bin/pellavon" --video=sdl >/dev/null 2>&1 & chain=$!
+      pids+=($chain)
+      sleep 6  # the title screen, then the menu waits for a key
+      command -v xdotool >/dev/null && DISPLAY=:$display xdotool key Return
+      sleep 1
+      host=$(newest pellavon); shell=$(newest qrx)
+      [ -n "$host" ] && [ -n "$shell" ] && measure "hosted chain in the window (host+qrx)" "$host" "$shell"
+      kill "$chain" 2>/dev/null || true
+    fi
   fi
 else
   echo "Xvfb missing: window not measured"

@@ -16,7 +16,7 @@ const char* const USAGE =
     "  --machine=vga|ega|ega64|mcga|cga|hercules|mda\n"
     "  --mouse=on|off|iret\n"
     "  --media=360k|720k|1.2m|1.44m|hd the kind of the issue's disks\n"
-    "  --help, --version\n"
+    "  -h, --help, --version\n"
     "\n"
     "Shell switches: /C text screen, /CM monochrome colours, /M, /H, /V, /E\n"
     "display kinds, /K no mouse. At most three.\n";
@@ -43,6 +43,10 @@ Options parseOptions(const std::vector<std::string>& args, bool (*isDirectory)(c
     for (const std::string& a : args) {
         if (!optionsEnd && a == "--") {
             optionsEnd = true;
+            continue;
+        }
+        if (!optionsEnd && a == "-h") {
+            o.help = true;
             continue;
         }
         if (!optionsEnd && a.rfind("--", 0) == 0) {

@@ -104,7 +104,9 @@ uint16_t create(const char* path, uint8_t attr, Handle& h);   // truncates an ex
 uint16_t open(const char* path, uint8_t mode, Handle& h);     // "LPT1" and "PRN" open the printer
 // Reads up to n bytes; got = 0 at the end of the file.
 uint16_t read(Handle h, void* buf, uint32_t n, uint32_t& got);
-// Writes n bytes; written < n with ERR_DISK_FULL when the disk is full.
+// Writes n bytes; written < n with ERR_DISK_FULL when the disk is full,
+// ERR_NOT_READY when the printer cannot take them (also from close, for a
+// print command that failed).
 // n = 0 sets the end of the file at the current position (function 40h).
 uint16_t write(Handle h, const void* buf, uint32_t n, uint32_t& written);
 uint16_t seek(Handle h, int64_t offset, uint8_t whence, uint64_t& position);
@@ -157,6 +159,9 @@ int diskIndex(uint8_t drive);
 // unset). Closes every open file and search. False when the drive list
 // holds an item it cannot read (the readable items still apply).
 bool configure(const char* drives, const char* cwd, const char* printer = nullptr);
+// Whether every item of a drive list (PELLAVON_DRIVES syntax) can be read;
+// nothing is applied. nullptr or "" is the default list.
+bool drivesReadable(const char* drives);
 // The host path a DOS path names (for an existing entry or one to create);
 // empty when it lies on no mapped drive.
 std::string hostPath(const char* dosPath);

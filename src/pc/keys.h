@@ -20,7 +20,7 @@ enum : uint8_t {
 
 // The four BIOS words of a scan code: normal, shifted, with Ctrl, with Alt
 // (0 where the BIOS gives nothing). For example F1 3B00h / 5400h / 5E00h /
-// 6800h; O 1871h / 184Fh / 180Fh / 1800h; Tab 0F09h / 0F00h.
+// 6800h; O 186Fh / 184Fh / 180Fh / 1800h; Tab 0F09h / 0F00h.
 struct KeyWords { uint16_t normal, shift, ctrl, alt; };
 KeyWords wordsFor(uint8_t scan);
 // The word for a key press with the modifiers (SHIFT_* bits). When the

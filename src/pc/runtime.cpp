@@ -33,6 +33,9 @@ constexpr int64_t NS_PER_MS = 1000000;
 constexpr int64_t PRESENT_INTERVAL_NS = 16 * NS_PER_MS;
 constexpr uint32_t EXHAUSTED_AFTER_TICKS = 182;
 constexpr unsigned SPIN_LIMIT = 1000;
+// Real time: looks at the keyboard or the clock within one tick before a
+// program that never waits is put to sleep until the next tick.
+constexpr unsigned REAL_SPIN_LIMIT = 500;
 
 Machine* gMachine = nullptr;
 std::unique_ptr<Front> gFront;
@@ -46,6 +49,8 @@ uint32_t gHookTick = 0;
 bool gInHook = false;
 unsigned gSpin = 0;
 uint32_t gLastIdleTick = 0;
+unsigned gRealSpins = 0;
+uint32_t gRealSpinTick = 0;
 
 bool gDirty = true;
 int64_t gLastCheckNs = 0;
@@ -354,6 +359,32 @@ void commonStart() {
     gDirty = true;
 }
 
+// Sleeps until the next tick or host event. Headless never comes here.
+void sleepToNextTick(Machine& m) {
+    rt::presentIfChanged(true);
+    int64_t untilTick = rt::nsOfTick(m, rt::ticksAtNs(m, rt::elapsedNs(m)) + 1) - rt::elapsedNs(m);
+    int ms = int((untilTick + NS_PER_MS - 1) / NS_PER_MS);
+    gFront->waitEvent(ms < 1 ? 1 : ms);
+    rt::pumpEvents();
+}
+
+// A program that checks for a key or reads the clock in a loop of its own
+// (the way DOS programs wait) would keep a host core busy: nothing it
+// looks at can change before the next tick or host event, so once it has
+// looked often enough within one tick it sleeps until then.
+void realSpin(bool activity) {
+    Machine& m = *gMachine;
+    uint32_t now = rt::ticksAtNs(m, rt::elapsedNs(m));
+    if (activity || now != gRealSpinTick) {
+        gRealSpinTick = now;
+        gRealSpins = 0;
+        return;
+    }
+    if (++gRealSpins < REAL_SPIN_LIMIT) return;
+    gRealSpins = 0;
+    sleepToNextTick(m);
+}
+
 }  // namespace
 
 // --- Shared with the other files of the layer ---
@@ -477,8 +508,9 @@ void inputPoint() {
     if (gInHook) return;
     Machine& m = machine();
     if (!gVirtual) {
-        pumpEvents();
+        bool activity = pumpEvents();
         presentIfChanged(false);
+        if (gFront) realSpin(activity || !bios::keyBufferEmpty());
         return;
     }
     pumpEvents();
@@ -493,14 +525,21 @@ void inputPoint() {
 }
 
 void noteSpin() {
-    if (!gVirtual || gInHook) return;
+    if (gInHook) return;
+    if (!gVirtual) {
+        if (gFront) realSpin(false);
+        return;
+    }
     if (++gSpin >= SPIN_LIMIT) {
         gSpin = 0;
         advanceOneTick();
     }
 }
 
-void resetSpin() { gSpin = 0; }
+void resetSpin() {
+    gSpin = 0;
+    gRealSpins = 0;
+}
 
 }  // namespace rt
 
@@ -554,6 +593,10 @@ void boot(const char* programName) {
         commonStart();
         adoptConsoleSize(*gMachine);
     }
+    // A mistyped drive list would otherwise run on with the wrong disks.
+    if (!dos::drivesReadable(std::getenv("PELLAVON_DRIVES")))
+        rt::settingError("PELLAVON_DRIVES must be LETTER=DIR[|DIR...][,media=360k|720k|1.2m|1.44m|hd]"
+                         "[,label=NAME] items separated by ;");
     installSignals();
     std::atexit(atexitHandler);
     gFront->setTitle(gProgram);
@@ -573,14 +616,11 @@ void pollWait() {
         }
         return;
     }
+    gRealSpins = 0;
     bool active = rt::pumpEvents();
     bool presented = rt::presentIfChanged(false);
     if (active || presented) return;
-    rt::presentIfChanged(true);
-    int64_t untilTick = rt::nsOfTick(m, rt::ticksAtNs(m, rt::elapsedNs(m)) + 1) - rt::elapsedNs(m);
-    int ms = int((untilTick + NS_PER_MS - 1) / NS_PER_MS);
-    gFront->waitEvent(ms < 1 ? 1 : ms);
-    rt::pumpEvents();
+    sleepToNextTick(m);
 }
 
 void pump() {

@@ -123,7 +123,9 @@ void planarWrite(Machine& m, uint16_t offset, uint8_t value) {
     uint8_t writeMode = v.gcMode & 3;
     uint8_t rotate = v.gcDataRotate & 7;
     uint8_t function = (v.gcDataRotate >> 3) & 3;
-    if (rotate) value = uint8_t((value >> rotate) | (value << (8 - rotate)));
+    // The rotator sits on the data path of write modes 0 and 3; write mode
+    // 2 takes its colour from the unrotated byte.
+    if (rotate && writeMode != 2) value = uint8_t((value >> rotate) | (value << (8 - rotate)));
     for (int p = 0; p < 4; ++p) {
         if (!(v.seqMapMask & (1 << p))) continue;
         uint8_t latch = v.latch[p];

@@ -82,10 +82,10 @@ TEST_F(Printer, DestinationThatCannotTakeOutputIsNotReady) {
     ASSERT_EQ(deviceInfo(h, info), 0);
     EXPECT_EQ(info & 0xC0, 0x80);
     uint32_t n = 0;
-    EXPECT_EQ(write(h, "x", 1, n), ERR_WRITE_FAULT);
+    EXPECT_EQ(write(h, "x", 1, n), ERR_NOT_READY);
     close(h);
-    // A command that fails shows as a write fault, at the write or at the end.
+    // A command that fails shows as not ready, at the write or at the end.
     ASSERT_TRUE(configure(drives.c_str(), "C:\\", "|exit 3"));
     auto [werr, cerr] = print("LPT1", "lost\r\n");
-    EXPECT_TRUE(werr == ERR_WRITE_FAULT || cerr == ERR_WRITE_FAULT) << werr << " " << cerr;
+    EXPECT_TRUE(werr == ERR_NOT_READY || cerr == ERR_NOT_READY) << werr << " " << cerr;
 }

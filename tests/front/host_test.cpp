@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "pc/front/host_link.h"
 #include "pc/host.h"
@@ -67,6 +68,14 @@ int childMain(const std::string& role) {
                         (getenv("FRONT_TEST_REMOVED") ? "still" : "gone");
         putText(*m, row, s);
         return 0;
+    }
+    if (role == "say") {
+        // A program that writes lines: they go to the host's console.
+        const uint8_t hello[] = "Hello \x01\r\n";
+        bool shown = front->writeConsole(hello, sizeof hello - 1);
+        int c, r;
+        front->consoleSize(c, r);
+        return (shown ? 1 : 0) + (c == 80 && r == 25 ? 2 : 0);
     }
     if (role == "tone") {
         front->tone(880);
@@ -159,6 +168,26 @@ TEST_F(HeadlessHost, ExitStatusesAndProgramsThatDie) {
     EXPECT_EQ(host->run({"/nonexistent/program"}), 127);
     EXPECT_NE(host->lastError().find("/nonexistent/program"), std::string::npos);
     EXPECT_EQ(run("state", 0, {}, "/nonexistent-dir"), 127);
+}
+
+volatile sig_atomic_t g_hostGotTerm = 0;
+
+TEST_F(HeadlessHost, TermSentToTheHostReachesTheRunningProgram) {
+    // The host's own handler (the run time's, in a real host) still runs.
+    struct sigaction sa{}, old{};
+    sa.sa_handler = [](int) { g_hostGotTerm = 1; };
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, &old);
+    pid_t self = getpid();
+    std::thread killer([self] {
+        usleep(200000);
+        kill(self, SIGTERM);
+    });
+    int status = run("take:1", 0);  // waits for a key that never comes
+    killer.join();
+    sigaction(SIGTERM, &old, nullptr);
+    EXPECT_EQ(status, 128 + SIGTERM);
+    EXPECT_EQ(g_hostGotTerm, 1);
 }
 
 TEST_F(HeadlessHost, TheHostProcessAttachesToItsOwnMachine) {

@@ -28,6 +28,9 @@
 
 using namespace pc;
 
+// SDL's D-Bus helper keeps a buffer to the end; not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 bool onPath(const char* tool) {
@@ -84,6 +87,10 @@ protected:
         setenv("DISPLAY", display_.c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // Xvfb's graphics card is drawn by the CPU: the window draws the
+        // picture itself, as it would choose to. One test takes the
+        // renderer's way on purpose.
+        setenv("PELLAVON_SDL_RENDER", "cpu", 1);
         config_ = "/tmp/front-sdl-" + std::to_string(getpid());
         mkdir(config_.c_str(), 0755);
         mkdir((config_ + "/pellavon").c_str(), 0755);
@@ -91,6 +98,7 @@ protected:
     }
     void TearDown() override {
         unsetenv("PELLAVON_SQUARE_PIXELS");
+        unsetenv("PELLAVON_SDL_RENDER");
         if (!config_.empty()) system(("rm -rf " + config_).c_str());
     }
     // The window's size and place for the next front-end.
@@ -117,6 +125,24 @@ protected:
         for (size_t i = 0; i < px.size(); ++i)
             px[i] = uint32_t(uint8_t(raw[3 * i])) << 16 | uint32_t(uint8_t(raw[3 * i + 1])) << 8 | uint8_t(raw[3 * i + 2]);
         return px;
+    }
+    // Grabs until the window shows what `good` expects: under load the
+    // server may lag behind the front-end a little.
+    template <class Good>
+    static std::vector<uint32_t> grabWhen(Front* f, const Machine& m, const std::string& id, int w, int h, Good good) {
+        std::vector<uint32_t> px;
+        for (int i = 0; i < 20; ++i) {
+            px = grab(id, w, h);
+            if (px.size() == size_t(w) * h && good(px)) break;
+            if (f) pump(*f, m, 100);
+            else usleep(100000);
+        }
+        return px;
+    }
+    static size_t differences(const std::vector<uint32_t>& want, const std::vector<uint32_t>& shown) {
+        size_t n = 0;
+        for (size_t i = 0; i < want.size() && i < shown.size(); ++i) n += (want[i] & 0xFFFFFF) != shown[i];
+        return n;
     }
     // Pumps the front-end for a while (the window maps, draws, takes input).
     static std::vector<HostEvent> pump(Front& f, const Machine& m, int ms) {
@@ -150,6 +176,30 @@ std::unique_ptr<Machine> textMachine() {
     return m;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool SANITIZED = true;
+#else
+constexpr bool SANITIZED = false;
+#endif
+
+TEST_F(Window, TextFrameShownPixelForPixelThroughTheRenderer) {
+    if (SANITIZED) GTEST_SKIP() << "the software GL driver leaks when unloaded; run in the plain build";
+    setenv("PELLAVON_SDL_RENDER", "gpu", 1);
+    setenv("PELLAVON_SQUARE_PIXELS", "1", 1);
+    windowState(720, 400);
+    auto m = textMachine();
+    auto f = createSdlFront("front-test-gpu");
+    ASSERT_TRUE(f);
+    pump(*f, *m, 300);
+    std::vector<uint32_t> want(720 * 400);
+    ASSERT_TRUE(textview::renderText(*m, want.data(), true, true));
+    auto shown = grabWhen(f.get(), *m, windowId("front-test-gpu"), 720, 400,
+                          [&](const std::vector<uint32_t>& px) { return differences(want, px) == 0; });
+    ASSERT_EQ(shown.size(), 720u * 400u);
+    EXPECT_EQ(differences(want, shown), 0u);
+    f->restore();
+}
+
 TEST_F(Window, TextFrameShownPixelForPixel) {
     setenv("PELLAVON_SQUARE_PIXELS", "1", 1);
     windowState(720, 400);
@@ -159,13 +209,12 @@ TEST_F(Window, TextFrameShownPixelForPixel) {
     pump(*f, *m, 300);
     std::string id = windowId("front-test-text");
     ASSERT_FALSE(id.empty());
-    auto shown = grab(id, 720, 400);
-    ASSERT_EQ(shown.size(), 720u * 400u);
     std::vector<uint32_t> want(720 * 400);
     ASSERT_TRUE(textview::renderText(*m, want.data(), true, true));
-    size_t differ = 0;
-    for (size_t i = 0; i < want.size(); ++i) differ += (want[i] & 0xFFFFFF) != shown[i];
-    EXPECT_EQ(differ, 0u);
+    auto shown = grabWhen(f.get(), *m, id, 720, 400,
+                          [&](const std::vector<uint32_t>& px) { return differences(want, px) == 0; });
+    ASSERT_EQ(shown.size(), 720u * 400u);
+    EXPECT_EQ(differences(want, shown), 0u);
     // And the colours and cells are the PC's: the full block at column 21
     // is white on blue and fills its ninth column too; the P beside it has
     // a blue background.
@@ -198,13 +247,12 @@ TEST_F(Window, GraphicsFrameShownPixelForPixelWithSquarePixels) {
     auto f = createSdlFront("front-test-ega");
     ASSERT_TRUE(f);
     pump(*f, *m, 300);
-    auto shown = grab(windowId("front-test-ega"), 640, 350);
-    ASSERT_EQ(shown.size(), 640u * 350u);
     std::vector<uint32_t> want(640 * 350);
     ASSERT_TRUE(video::renderGraphics(*m, want.data()));
-    size_t differ = 0;
-    for (size_t i = 0; i < want.size(); ++i) differ += (want[i] & 0xFFFFFF) != shown[i];
-    EXPECT_EQ(differ, 0u);
+    auto shown = grabWhen(f.get(), *m, windowId("front-test-ega"), 640, 350,
+                          [&](const std::vector<uint32_t>& px) { return differences(want, px) == 0; });
+    ASSERT_EQ(shown.size(), 640u * 350u);
+    EXPECT_EQ(differences(want, shown), 0u);
     EXPECT_EQ(shown[100 * 640 + 4 * 40 + 20], 0xAA0000u);  // colour 4
     EXPECT_EQ(shown[100 * 640 + 6 * 40 + 20], 0xAA5500u);  // colour 6 through palette code 14h
     EXPECT_EQ(shown[1 * 640 + 1], 0x555555u);              // the odd pixel: colour 8
@@ -219,7 +267,8 @@ TEST_F(Window, GraphicsFrameAtTheMonitorsShape) {
     auto f = createSdlFront("front-test-43");
     ASSERT_TRUE(f);
     pump(*f, *m, 300);
-    auto shown = grab(windowId("front-test-43"), 1000, 600);
+    auto shown = grabWhen(f.get(), *m, windowId("front-test-43"), 1000, 600,
+                          [](const std::vector<uint32_t>& px) { return px[300 * 1000 + 50] == 0x0000AAu; });
     ASSERT_EQ(shown.size(), 1000u * 600u);
     frame::Rect d = frame::fit(640, 350, 1000, 600, false);
     ASSERT_EQ(d.x, 100);
@@ -270,6 +319,29 @@ TEST_F(Window, KeysAndClicksThroughTheServer) {
     f->restore();
 }
 
+TEST_F(Window, KeepsItsSizeAndPlaceForTheNextRun) {
+    windowState(640, 480);
+    auto m = textMachine();
+    auto f = createSdlFront("front-test-state");
+    ASSERT_TRUE(f);
+    pump(*f, *m, 200);
+    std::string id = windowId("front-test-state");
+    ASSERT_EQ(system(("xdotool windowsize --sync " + id + " 800 600 windowmove --sync " + id + " 30 40").c_str()), 0);
+    pump(*f, *m, 200);
+    f->restore();
+    std::string saved;
+    FILE* in = fopen((config_ + "/pellavon/window").c_str(), "r");
+    ASSERT_TRUE(in);
+    char buf[256];
+    size_t n = fread(buf, 1, sizeof buf, in);
+    fclose(in);
+    saved.assign(buf, n);
+    EXPECT_NE(saved.find("width = 800\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("height = 600\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("x = 30\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("fullscreen = 0\n"), std::string::npos) << saved;
+}
+
 std::string self() {
     char buf[4096];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -303,14 +375,17 @@ TEST_F(Window, TwoProgramsInOneWindowWithKeysAcrossTheHandOver) {
     EXPECT_EQ(row(1), "cd");
     // Still the same window, showing what the second program left.
     EXPECT_EQ(windowId("front-test-host"), id);
-    auto shown = grab(id, 720, 400);
-    ASSERT_EQ(shown.size(), 720u * 400u);
     std::vector<uint32_t> want(720 * 400);
     textview::renderText(m, want.data(), true, true);
-    size_t differ = 0;
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 18; ++x) differ += (want[y * 720 + x] & 0xFFFFFF) != shown[y * 720 + x];
-    EXPECT_EQ(differ, 0u);
+    auto corner = [&](const std::vector<uint32_t>& px) {
+        size_t differ = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 18; ++x) differ += (want[y * 720 + x] & 0xFFFFFF) != px[y * 720 + x];
+        return differ;
+    };
+    auto shown = grabWhen(nullptr, m, id, 720, 400, [&](const std::vector<uint32_t>& px) { return corner(px) == 0; });
+    ASSERT_EQ(shown.size(), 720u * 400u);
+    EXPECT_EQ(corner(shown), 0u);
     host.reset();
     unsetenv("PELLAVON_VIDEO");
 }

@@ -37,10 +37,11 @@ void child(const std::string& role, int report) {
         char exe[4096];
         ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
         exe[n > 0 ? n : 0] = 0;
+        int z = host->run({exe}, {"FRONT_TEST_CHILD=say"});
         int a = host->run({exe}, {"FRONT_TEST_CHILD=take:2", "FRONT_TEST_ROW=0"});
         int b = host->run({exe}, {"FRONT_TEST_CHILD=take:2", "FRONT_TEST_ROW=1"});
         const Machine& m = host->machine();
-        dprintf(report, "%d %d %c%c %c%c\n", a, b, m.colorText[0], m.colorText[2], m.colorText[160], m.colorText[162]);
+        dprintf(report, "%d %d %d %c%c %c%c\n", z, a, b, m.colorText[0], m.colorText[2], m.colorText[160], m.colorText[162]);
         host.reset();
         _exit(0);
     }
@@ -115,13 +116,14 @@ struct Pty {
         if (master >= 0) close(master);
         if (report >= 0) close(report);
     }
-    // Reads both streams until `what` shows in one of them (or 3 s pass).
-    bool waitFor(const std::string& what, bool onScreen) {
+    // Reads both streams until `what` shows in one of them at `from` or
+    // later (or 3 s pass).
+    bool waitFor(const std::string& what, bool onScreen, size_t from = 0) {
         timespec start;
         clock_gettime(CLOCK_MONOTONIC, &start);
         for (;;) {
             std::string& s = onScreen ? screen : reported;
-            if (s.find(what) != std::string::npos) return true;
+            if (s.find(what, from) != std::string::npos) return true;
             timespec now;
             clock_gettime(CLOCK_MONOTONIC, &now);
             if (now.tv_sec - start.tv_sec > 3) return false;
@@ -130,7 +132,7 @@ struct Pty {
             char buf[4096];
             if (f[0].revents & POLLIN) { ssize_t n = read(master, buf, sizeof buf); if (n > 0) screen.append(buf, size_t(n)); }
             if (f[1].revents & POLLIN) { ssize_t n = read(report, buf, sizeof buf); if (n > 0) reported.append(buf, size_t(n)); }
-            if ((f[0].revents & POLLHUP) && (f[1].revents & POLLHUP)) return s.find(what) != std::string::npos;
+            if ((f[0].revents & POLLHUP) && (f[1].revents & POLLHUP)) return s.find(what, from) != std::string::npos;
         }
     }
     void type(const std::string& bytes) { ASSERT_EQ(write(master, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
@@ -191,6 +193,28 @@ TEST(TermPty, RestoredAfterSigterm) {
     EXPECT_NE(t.screen.rfind("\x1b[?1049l"), std::string::npos);
 }
 
+TEST(TermPty, StopHandsTheTerminalBackAndContinueRedraws) {
+    Pty t;
+    t.start("keys");
+    ASSERT_TRUE(t.waitFor("ready", false));
+    ASSERT_TRUE(t.waitFor("HELLO", true));
+    size_t before = t.screen.size();
+    kill(t.pid, SIGTSTP);
+    ASSERT_TRUE(t.waitFor("\x1b[?1049l", true, before));
+    size_t left = t.screen.find("\x1b[?1049l", before);
+    // (A test's process group is never really stopped; the screen comes
+    // back at once, as it does on fg.)
+    EXPECT_TRUE(t.waitFor("\x1b[?1049h", true, left));
+    EXPECT_TRUE(t.waitFor("HELLO", true, left));
+    EXPECT_FALSE(t.cooked());
+    size_t again = t.screen.size();
+    kill(t.pid, SIGCONT);
+    EXPECT_TRUE(t.waitFor("HELLO", true, again));  // redrawn after SIGCONT
+    t.type("\x1b");
+    EXPECT_EQ(t.wait(), 0);
+    EXPECT_TRUE(t.cooked());
+}
+
 TEST(TermPty, SmallTerminalGetsAMessageAndResizingRedraws) {
     Pty t;
     t.start("keys", 60, 20);
@@ -211,10 +235,12 @@ TEST(TermPty, TwoProgramsInOneTerminalWithKeysAcrossTheHandOver) {
     Pty t;
     t.start("host");
     ASSERT_TRUE(t.waitFor("\x1b[?1049h", true));
+    // The line-writing program before wrote to the terminal as it is.
+    EXPECT_LT(t.screen.find("Hello \xe2\x98\xba\r"), t.screen.find("\x1b[?1049h"));
     t.type("ab");
     t.type("cd");
     ASSERT_TRUE(t.waitFor("\n", false));
-    EXPECT_EQ(t.reported, "2 2 ab cd\n");
+    EXPECT_EQ(t.reported, "3 2 2 ab cd\n");
     EXPECT_EQ(t.wait(), 0);
     EXPECT_TRUE(t.cooked());
     // The screen was taken once and kept across the hand-over.

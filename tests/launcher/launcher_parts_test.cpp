@@ -51,6 +51,8 @@ TEST(Options, IssueFolderSwitchesAndSettings) {
     EXPECT_EQ(o.settings, (std::vector<std::string>{"PELLAVON_VIDEO=terminal", "PELLAVON_MACHINE=mda",
                                                    "PELLAVON_MOUSE=off"}));
     EXPECT_EQ(o.media, "720k");
+    EXPECT_TRUE(parseOptions({"-h"}, onlyTmpIsAFolder).help);
+    EXPECT_TRUE(parseOptions({"issue", "--help"}, onlyTmpIsAFolder).help);
 }
 
 TEST(Options, TheTextShellIsAskedForUnlessADisplaySwitchIsGiven) {

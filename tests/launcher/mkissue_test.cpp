@@ -122,10 +122,15 @@ const MenuCase MENU_CASES[] = {
     {"R:Title,A.TXT\r\n", "must begin with the number of the disk"},
     {"1S:Dept\r\n1:Item,A.TXT\r\n", "department is not closed by a Z item"},
     {"1Z:Close\r\n", "Z item outside a department"},
+    {"1S:DEPARTMENTS,A.TXT\r\n1:Item,A.TXT\r\n1Z:Close,B.TXT\r\n",
+     "menu.qry:3: warning: a department head opens its drop menu, so its article A.TXT is never shown"},
+    {"1S:DEPARTMENTS\r\n1:Item,A.TXT\r\n1Z:Close,B.TXT\r\n",
+     "menu.qry:5: warning: the Z item closes its drop menu, so its article B.TXT is never shown"},
     {"1S:One\r\n1S:Two\r\n1Z:Close\r\n", "department starts inside the department of line 3"},
     {"1C:Copy,A.TXT\r\n", "a C entry needs its file list on the next line"},
     {"1C:Copy,A.TXT\r\n\r\n", "takes this line as its file list, and it is empty"},
     {"1C:Copy,A.TXT\r\nNOTHERE.*\r\n", "file list item NOTHERE.* matches no file"},
+    {"1C:Copy,A.TXT\r\n0:A.TXT\r\n", "menu.qry:4: error: a file list that begins with 0: makes the C command install"},
     {"1:Gone,NONE.TXT\r\n", "article NONE.TXT is not in text/ or files/"},
     {"1:Nameless\r\n", "\"Nameless\" names no article file"},
     {"1E:Runs,A.TXT\r\n", "runnable entry (E) without a command"},
@@ -224,6 +229,26 @@ TEST(IssueLayout, WritesOnlyOverAnEarlierBuild) {
     EXPECT_FALSE(fs::exists(tmp / "out/DISK1/GO1.BAT"));
     EXPECT_EQ(testsupport::readFile(tmp / "out/DISK2/VEXUM.EXE"), "PELLAVON-LINK vexum\r\n");
     EXPECT_EQ(testsupport::readFile(tmp / "out/DISK1/MENU.QRY"), issue.menuText);
+}
+
+// Symbols of code page 437 below byte 32 are no letters in an issue file.
+TEST(IssueText, ControlBytesAndLongArticleTitlesAreFlagged) {
+    testsupport::TempDir tmp;
+    testsupport::writeFile(tmp / "src/issue.txt", "number: 3\n");
+    testsupport::writeFile(tmp / "src/menu.qry", "h\nh\n1S:DEPARTMENTS\n1R:A,A.TXT\n1R:B,B.TXT\n1Z:Close\n");
+    testsupport::writeFile(tmp / "src/contents.qry", "c\nD\nd\n");
+    testsupport::writeFile(tmp / "src/text/a.txt", "An article title longer than the shell keeps\ntext\n");
+    testsupport::writeFile(tmp / "src/text/b.txt", "B\nan arrow \xE2\x86\x92 ends it\na\ttab\nplay \xE2\x96\xBA on\n");
+    Issue issue;
+    Diagnostics diag;
+    loadIssue(tmp / "src", LINKS, issue, diag);
+    checkIssue(issue, diag);
+    const std::string report = diag.report();
+    for (const char* piece : {"text/b.txt:2:10: error: this character is byte 26, Ctrl+Z",
+                              "text/b.txt:3:2: warning: a tab", "text/b.txt:4:6: warning: this character is byte 16",
+                              "text/a.txt:1: warning: title of 44 characters; the shell keeps 40"})
+        EXPECT_NE(report.find(piece), std::string::npos) << piece << "\n" << report;
+    EXPECT_EQ(diag.errorCount(), 1) << report;
 }
 
 TEST(IssueTool, ReportsProblemsWithTheirPlaceAndFails) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pc/bios.h"
+#include "pc/clock.h"
 #include "pc/front.h"
 #include "pc/mouse.h"
 #include "pc/pc.h"
@@ -118,6 +119,30 @@ TEST_F(RealTime, TextWrittenThroughAPointerIsShownAndIdlePollsSleep) {
     video::textMemory(0xB800)[0] = 'X';
     pollWait();
     EXPECT_EQ(front->presents, shown + 1);
+}
+
+TEST_F(RealTime, ProgramsThatSpinOnTheKeyboardOrTheClockSleepToo) {
+    // The DOS way to wait: check for a key, or read the tick count, in a
+    // loop of the program's own. Such a loop must not keep a core busy.
+    struct Poller {
+        const char* what;
+        void (*look)();
+    } pollers[] = {
+        {"key check", [] { uint16_t w; (void)bios::keyPeek(w); }},
+        {"clock", [] { (void)biosTicks(); }},
+        {"mouse", [] { uint16_t b; int16_t x, y; mouse::state(b, x, y); }},
+    };
+    for (const Poller& p : pollers) {
+        front->waits.clear();
+        for (int i = 0; i < 200000 && front->waits.empty(); ++i) p.look();
+        ASSERT_FALSE(front->waits.empty()) << p.what;
+        EXPECT_LE(front->waits.front(), 55) << p.what;   // never past the next tick
+    }
+    // A key that comes in is there at the next check.
+    front->events = {key(0x1E, 0, 'a')};
+    uint16_t w = 0;
+    EXPECT_TRUE(bios::keyPeek(w));
+    EXPECT_EQ(w, 0x1E61);
 }
 
 TEST_F(RealTime, SpeakerTonesGoToTheFront) {

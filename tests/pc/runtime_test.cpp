@@ -274,6 +274,7 @@ TEST(RuntimeExit, BadSettingsAreRefusedAtBoot) {
         {"PELLAVON_MEMORY", "lots", "PELLAVON_MEMORY must be"},
         {"PELLAVON_KEYS", "Enter Flurb", "unknown token 'Flurb'"},
         {"PELLAVON_TICKS", "1573040", "PELLAVON_TICKS must be"},
+        {"PELLAVON_DRIVES", "A=/tmp,media=99k", "PELLAVON_DRIVES must be"},
     };
     for (auto& c : cases) {
         EXPECT_EXIT(

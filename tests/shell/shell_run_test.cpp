@@ -12,6 +12,11 @@ const std::string GO = "go %1 %2 %3";
 
 bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 
+std::string trimmed(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
 }  // namespace
 
 TEST(ShellRun, QuitWritesTheQuitEntryAndForgetsThePosition) {
@@ -257,4 +262,36 @@ TEST(ShellRun, MissingIssueFilesLeaveTheirTablesEmpty) {
         EXPECT_TRUE(issue.shows("menu", "Welcome"));
         EXPECT_FALSE(issue.shows("menu", "Welcome to the issue."));
     }
+}
+
+TEST(ShellRun, QuittingBringsTheTitleScreenBack) {
+    IssueDisk issue;
+    ASSERT_EQ(issue.run("wait:1 Esc y").exitCode, 0);
+    ASSERT_EQ(issue.statusLines(issue.dir.path)[5], "0");
+
+    // The next start plays the title through to its prompt; a key then
+    // opens the menu on its first entry.
+    auto r = issue.run("wait:120 dump:title Space wait:1 dump:menu Esc y");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // Letter i of a word of n letters stands at column 4i + 39 - 2n.
+    EXPECT_EQ(trimmed(issue.row("title", 2)), "                      Z   e   n   t   r   o   v   a   '   s");
+    EXPECT_EQ(issue.attr("title", 2, 23), 0x0E);
+    // Pellavon falls a row after its third letter and again after its seventh.
+    EXPECT_EQ(trimmed(issue.row("title", 11)), "                          P   e   l");
+    EXPECT_EQ(trimmed(issue.row("title", 12)), std::string(38, ' ') + "l   a   v   o");
+    EXPECT_EQ(trimmed(issue.row("title", 13)), std::string(54, ' ') + "n");
+    struct Cell { int row, column, attr; };
+    const Cell cells[] = {{11, 27, 0x0D}, {11, 31, 0x0D}, {11, 35, 0x0F}, {12, 39, 0x09}, {12, 51, 0x09}, {13, 55, 0x0E}};
+    for (const Cell& c : cells) EXPECT_EQ(issue.attr("title", c.row, c.column), c.attr) << c.row << "," << c.column;
+    EXPECT_EQ(issue.column("title", 24, "Press any key."), 34);
+    EXPECT_FALSE(issue.shows("title", "CONTENTS"));
+    EXPECT_TRUE(contains(issue.row("menu", 3), "ISSUE 5"));
+    EXPECT_EQ(issue.attr("menu", 5, 60), 0x6F);
+
+    // A key while the letters still appear skips the pauses; that one key
+    // is enough to reach the menu.
+    r = issue.run("Space wait:1 dump:skipped Esc y");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(contains(issue.row("skipped", 3), "ISSUE 5"));
+    EXPECT_EQ(issue.file("GO1.BAT"), "VIDEZO\r\n");
 }

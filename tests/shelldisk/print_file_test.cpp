@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "pc/dos.h"
+#include "shell/disk/disk_ops.h"
 #include "shell/disk/print.h"
 #include "support/run.h"
 
@@ -45,6 +46,21 @@ TEST(DosArticle, ReadErrorAfterADiskSwapThenGoesOnWhereItStopped) {
     while (!art.atEnd()) ASSERT_EQ(art.readLine(line), 0);
     EXPECT_EQ(line, "line number 400");
     art.close();
+    dos::configure(nullptr, nullptr);
+}
+
+// Bytes of a page (the form feed, code bytes) must reach the printer as
+// they are: the shell puts LPT1 in raw mode when it opens it.
+TEST(Printer, OpenedInRawMode) {
+    testsupport::TempDir tmp;
+    ASSERT_TRUE(dos::configure(("C=" + tmp.path).c_str(), "C:\\", (tmp / "lpt1.prn").c_str()));
+    qrx::disk::openPrinter();
+    ASSERT_GE(qrx::disk::printer.handle, 0);
+    uint16_t word = 0;
+    ASSERT_EQ(dos::deviceInfo(qrx::disk::printer.handle, word), 0);
+    EXPECT_EQ(word & 0xA0, 0xA0);   // a device, in raw mode
+    dos::close(qrx::disk::printer.handle);
+    qrx::disk::printer = {};
     dos::configure(nullptr, nullptr);
 }
 

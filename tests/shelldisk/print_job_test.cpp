@@ -162,6 +162,18 @@ TEST(PrintStream, KeywordLinesAreDroppedAndCodesStripped) {
     EXPECT_EQ(splitPages(r.printer.stream).size(), 1u);
 }
 
+// Each keyword test drops at most one line per pass: the line it puts in
+// place is seen only by the tests after it.
+TEST(PrintStream, AKeywordLineRightAfterTheSameKeywordIsPrinted) {
+    PrintRun r;
+    r.print({"My article", "Banner Colors 1 2", "banner colors 3 4", "^P", "^P again", "x"});
+    auto lines = splitLines(r.printer.stream);
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_EQ(lines[4], text("banner colors 3 4"));
+    EXPECT_EQ(lines[5], text("^P again"));
+    EXPECT_EQ(lines[6], text("x"));
+}
+
 TEST(PrintStream, IndentOfAlignedLines) {
     struct Case { std::string in; size_t spaces; };
     const std::string w65(65, 'x'), w66(66, 'x');

@@ -79,6 +79,11 @@ TEST(BoxLayout, ButtonsWithMouse) {
     EXPECT_EQ(print.lineCount, 5 + 2);   // status line is line 7 with a mouse
     EXPECT_EQ(print.width, 50 + 5);
 
+    // The emptied prompt line still counts for the width of the box.
+    BoxLayout abort = layout({"\x12Wait", PROMPT_CONTINUE_ABORT.data(), "\x12"}, ANSWER_ANY_ESC, true);
+    EXPECT_TRUE(abort.lines[1].empty());
+    EXPECT_EQ(abort.width, 39 + 5);
+
     // Sheets or paper without the special line: below the last shown line.
     BoxLayout sc = layout({"\x12What type of printer do you have?", "\x12Pick one"}, ANSWER_SC, true);
     EXPECT_EQ(sc.lineCount, 1 + 2);

@@ -234,6 +234,12 @@ TEST_F(Boxes, MonochromeAttributes) {
     EXPECT_EQ(sc::readChar(b.top + b.height - 1, b.left), 219);
     EXPECT_EQ(sc::readChar(b.top, b.left + b.width - 1), 219);
     EXPECT_EQ(sc::readAttr(b.top + 1, b.left + 2), 0x70);
+    // A status window's blank and highlighted rows are not in the set: they
+    // keep their own attributes.
+    clearBoxLines(1, 1);
+    highlightBoxLines(2, 2);
+    EXPECT_EQ(sc::readAttr(b.top + 1, b.left + 2), 0x3F);
+    EXPECT_EQ(sc::readAttr(b.top + 2, b.left + 2), 0x60);
     restoreUnder();
     sc::display.monoAttributes = false;
     initScreenOps();

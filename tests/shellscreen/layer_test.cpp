@@ -2,6 +2,8 @@
 
 #include "machine_env.h"
 #include "pc/bios.h"
+#include "pc/clock.h"
+#include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/pc.h"
 #include "pc/video.h"
@@ -70,7 +72,25 @@ TEST_F(Layer, FlushDropsWhatIsQueued) {
     shelltest::typeKeys({0x1E61});
     inputTick();
     flushInput();
+    printf("count %d before %d\n", input.queue.count(), input.buttonBefore);
     EXPECT_TRUE(input.queue.empty());
+}
+
+TEST_F(Layer, AClickMadeWhileTheFlushWaitsGoesWithIt) {
+    qrx::reader::loadStandardPictures();
+    clickModes.pagerClickMode = true;
+    // A click on the masthead held for one tick, as the key script makes it:
+    // the tick queues the press, the flush's own sample sees the release.
+    shelltest::setMouse(60, 2, true);
+    pc::machine().scriptHoldTicks = pc::biosTicks() + 1;
+    flushInput();
+    EXPECT_TRUE(input.queue.empty());
+    // The next click gives its own code.
+    shelltest::onEachTick([](int n) {
+        if (n == 1) shelltest::setMouse(70, 12, true);
+        if (n == 2) shelltest::setMouse(70, 12, false);
+    });
+    EXPECT_EQ(waitInput(), KEY_ESC);
 }
 
 TEST_F(Layer, LargeBlocksComeFromTheHeapBudget) {

@@ -77,6 +77,26 @@ bool readText(const fs::path& p, const std::string& shown, std::string& dos, Dia
         if (l.size() > 255)
             diag.error(where(shown, n), "line of " + std::to_string(l.size()) +
                                             " characters; the shell reads at most 255 of a line");
+        // Code page 437 draws the bytes below 32 as symbols, but in an issue
+        // file they are not letters: a Ctrl+Z ends a DOS text file, and the
+        // shell counts none of them as a character and reads 14 to 21 as
+        // alignment and style codes. One of each kind per line is enough.
+        bool warned = false;
+        for (size_t i = 0; i < l.size(); ++i) {
+            unsigned char c = uint8_t(l[i]);
+            if (c == 0x1A) {
+                diag.error(where(shown, n, int(i) + 1), "this character is byte 26, Ctrl+Z, which ends a DOS text "
+                                                        "file: nothing after it would be read");
+            } else if (c < 30 && !warned) {
+                warned = true;
+                diag.warning(where(shown, n, int(i) + 1),
+                             c == '\t' ? std::string("a tab, which the shell neither counts nor turns into spaces: "
+                                                      "use spaces")
+                                        : "this character is byte " + std::to_string(c) +
+                                              ", a control code to the shell (write the codes as ^C ^B ...), "
+                                              "not a letter it shows");
+            }
+        }
     }
     return true;
 }
@@ -337,6 +357,10 @@ void checkIssue(const Issue& issue, Diagnostics& diag) {
             else if (!isValid83(e.fileName)) diag.error(at, "\"" + e.fileName + "\" is not a DOS 8.3 name");
             else if (!issue.find(e.fileName)) diag.error(at, "article " + e.fileName + " is not in text/ or files/");
         }
+        if (!e.opensArticle() && !e.fileName.empty())
+            diag.warning(at, std::string(e.head ? "a department head opens its drop menu"
+                                                : "the Z item closes its drop menu") +
+                                 ", so its article " + e.fileName + " is never shown");
         if (e.runnable && e.command.empty()) diag.error(at, "runnable entry (E) without a command");
         if (!e.runnable && !e.command.empty())
             diag.warning(at, "has a command but no E flag, so it never runs");
@@ -353,6 +377,9 @@ void checkIssue(const Issue& issue, Diagnostics& diag) {
                 diag.error(at, "runs " + prog + ", which is not on the issue");
             }
         }
+        if (e.copyable && e.fileList.rfind("0:", 0) == 0)
+            diag.error(where(F, e.line + 1), "a file list that begins with 0: makes the C command install the "
+                                             "whole issue instead of copying these files");
         if (e.copyable) {
             size_t pos = 0;
             while (pos <= e.fileList.size()) {
@@ -376,6 +403,9 @@ void checkIssue(const Issue& issue, Diagnostics& diag) {
         // line pushes out lead the next line, so an alignment code there
         // would land inside a line and show as a stray glyph.
         std::vector<std::string> lines = splitLines(f->bytes);
+        if (!lines.empty() && lines[0].size() > 40)
+            diag.warning(where(f->origin, 1), "title of " + std::to_string(lines[0].size()) +
+                                                  " characters; the shell keeps 40 of an article's first line");
         std::string carry;
         for (size_t n = 1; n < lines.size(); ++n) {
             std::string upperLine = upper(lines[n]);

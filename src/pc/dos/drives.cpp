@@ -236,6 +236,12 @@ bool configure(const char* drives, const char* cwd, const char* printerSpec) {
     return configureState(drives, cwd, printerSpec);
 }
 
+bool drivesReadable(const char* drives) {
+    if (!drives || !*drives) return true;
+    State scratch;
+    return parseDrives(scratch, drives);
+}
+
 uint8_t currentDrive() { return state().current; }
 
 bool driveExists(uint8_t drive) { return drive < 26 && state().drives[drive].mapped; }

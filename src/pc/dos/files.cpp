@@ -212,7 +212,8 @@ uint16_t write(Handle h, const void* buf, uint32_t n, uint32_t& written) {
         return ERR_NONE;
     }
     if (f->kind == Kind::Printer || f->kind == Kind::StdPrinter) {
-        if (n && !printer::write(buf, n)) return ERR_WRITE_FAULT;
+        // DOS's answer for a printer that is off line or out of paper.
+        if (n && !printer::write(buf, n)) return ERR_NOT_READY;
         written = n;
         return ERR_NONE;
     }
@@ -277,7 +278,8 @@ uint16_t seek(Handle h, int64_t offset, uint8_t whence, uint64_t& position) {
 uint16_t close(Handle h) {
     OpenFile* f = get(h);
     if (!f) return ERR_INVALID_HANDLE;
-    return closeSlot(*f) ? uint16_t(ERR_NONE) : uint16_t(ERR_WRITE_FAULT);
+    // Only a printer job can fail at its end (the spooler refused it).
+    return closeSlot(*f) ? uint16_t(ERR_NONE) : uint16_t(ERR_NOT_READY);
 }
 
 uint16_t fileTime(Handle h, uint16_t& date, uint16_t& time) {

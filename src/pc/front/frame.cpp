@@ -105,6 +105,30 @@ void renderPhases(const Machine& m, Picture& p, bool blinkPhase, bool cursorPhas
     }
 }
 
+bool ChangeTracker::changed(const Machine& m) {
+    now_.clear();
+    auto add = [this](const void* p, size_t n) {
+        const uint8_t* b = static_cast<const uint8_t*>(p);
+        now_.insert(now_.end(), b, b + n);
+    };
+    add(&m.kind, sizeof m.kind);
+    add(&m.video, sizeof m.video - sizeof m.video.latch);
+    add(m.bda + BDA_VIDEO_MODE, BDA_ACTIVE_PAGE + 1 - BDA_VIDEO_MODE);  // mode, page, cursor
+    bool pointer = pointerShown(m);
+    add(&pointer, sizeof pointer);
+    if (pointer) {
+        add(&m.mouse.x, sizeof m.mouse.x);
+        add(&m.mouse.y, sizeof m.mouse.y);
+    }
+    textview::TextView v;
+    if (textview::textView(m, v)) add(v.cells, size_t(v.columns) * v.rows * 2);
+    else if (m.video.mode >= 0x0D) for (const auto& plane : m.planes) add(plane, sizeof plane);
+    else add(m.colorText, sizeof m.colorText);
+    if (now_ == last_) return false;
+    last_.swap(now_);
+    return true;
+}
+
 Rect fit(int width, int height, int windowW, int windowH, bool squarePixels) {
     Rect r;
     if (width <= 0 || height <= 0 || windowW <= 0 || windowH <= 0) return r;

@@ -23,6 +23,17 @@ void render(const Machine& m, Picture& p, bool blinkPhase, bool cursorPhase);
 // phases touch are drawn again.
 void renderPhases(const Machine& m, Picture& p, bool blinkPhase, bool cursorPhase);
 
+// Whether what the machine shows has changed since the last call: a
+// program may present more often than its screen changes.
+class ChangeTracker {
+public:
+    bool changed(const Machine& m);
+    void forget() { last_.clear(); }
+
+private:
+    std::vector<uint8_t> last_, now_;
+};
+
 // Where a width x height picture goes in a window: the largest rectangle
 // of the 4:3 shape of a PC monitor (or of the picture's own shape with
 // square pixels), centred.

@@ -235,9 +235,10 @@ struct Host::Impl {
                 // A program that ignores Quit is ended for it on the second
                 // request a moment later, so the host never hangs on it.
                 if (before == 0) firstQuit = clock::now();
-                else if (!terminated && clock::now() - firstQuit > std::chrono::seconds(1)) {
-                    kill(pid, SIGTERM);
+                else if (clock::now() - firstQuit > std::chrono::seconds(1)) {
+                    kill(pid, terminated ? SIGKILL : SIGTERM);
                     terminated = true;
+                    firstQuit = clock::now();
                 }
             }
             bool present, titleNow, done;
@@ -286,8 +287,50 @@ struct Host::Impl {
 };
 
 namespace {
+
 Host::Impl* g_host = nullptr;
+
+// While a program runs, an end signal sent to the host alone (kill, not
+// the terminal's Ctrl+C, which reaches the program too) is passed on to the
+// program, so it ends through its own exit chain and the host follows.
+volatile sig_atomic_t g_runningChild = 0;
+struct sigaction g_oldEnd[3];
+constexpr int END_SIGNALS[3] = {SIGINT, SIGTERM, SIGHUP};
+
+void onEndSignal(int sig, siginfo_t* info, void* context) {
+    pid_t child = g_runningChild;
+    if (child > 0 && info && info->si_code <= 0) kill(child, sig);
+    for (int i = 0; i < 3; ++i) {
+        if (END_SIGNALS[i] != sig) continue;
+        const struct sigaction& old = g_oldEnd[i];
+        if (old.sa_flags & SA_SIGINFO) {
+            if (old.sa_sigaction) old.sa_sigaction(sig, info, context);
+        } else if (old.sa_handler == SIG_DFL) {
+            if (g_host) g_host->front->restore();
+            signal(sig, SIG_DFL);
+            raise(sig);
+        } else if (old.sa_handler != SIG_IGN && old.sa_handler) {
+            old.sa_handler(sig);
+        }
+    }
 }
+
+struct ForwardSignals {
+    explicit ForwardSignals(pid_t child) {
+        g_runningChild = child;
+        struct sigaction sa{};
+        sa.sa_sigaction = onEndSignal;
+        sa.sa_flags = SA_SIGINFO | SA_RESTART;
+        sigemptyset(&sa.sa_mask);
+        for (int i = 0; i < 3; ++i) sigaction(END_SIGNALS[i], &sa, &g_oldEnd[i]);
+    }
+    ~ForwardSignals() {
+        for (int i = 0; i < 3; ++i) sigaction(END_SIGNALS[i], &g_oldEnd[i], nullptr);
+        g_runningChild = 0;
+    }
+};
+
+}  // namespace
 
 Host::Impl* hostlink::selfHost() { return g_host; }
 Front& hostlink::selfFront(Host::Impl* h) { return *h->front; }
@@ -438,7 +481,11 @@ int Host::run(const std::vector<std::string>& argv, const std::vector<std::strin
     }
     h.sock = sv[0];
     h.child = pid;
-    int status = h.serve(pid);
+    int status;
+    {
+        ForwardSignals forward(pid);
+        status = h.serve(pid);
+    }
     close(h.sock);
     h.sock = -1;
     h.child = -1;

@@ -18,9 +18,13 @@ void openPrinter() {
     dos::Handle h = -1;
     if (dos::open(PRINTER_DEVICE, dos::OPEN_WRITE, h) != 0) return;
     printer.handle = h;
-    // The layer's printer passes bytes as they are: the raw mode the
-    // device word would ask for is its only mode.
-    dos::deviceInfo(h, printer.deviceWord);
+    // Raw mode (bit 5): no byte of the page may be translated on its way,
+    // a form feed or a code byte least of all. Only the low byte of the
+    // word may be given back.
+    if (dos::deviceInfo(h, printer.deviceWord) == 0) {
+        printer.deviceWord = uint16_t((printer.deviceWord & 0xFF) | 0x20);
+        dos::setDeviceInfo(h, printer.deviceWord);
+    }
 }
 
 bool LptPort::write(std::string_view bytes) {

@@ -124,22 +124,27 @@ PrintEnd PrintJob::run(ArticleSource& source, PrinterPort& port, PrintHooks& hoo
         }
         if (!readNext(line)) return stop();
         pc::String255 upper = screen::upperCopy(line.view());
-        // Each keyword test sees the line the one before it left in place.
-        for (;;) {
-            if (startsWith(upper.view(), ".PA")) {
-                footer();
-                if (aborted) return stop();
-                startPage();
-                if (!readNext(line)) return stop();
-                upper = screen::upperCopy(line.view());
-            }
-            if (upper.view().find("BANNER COLORS") != std::string_view::npos ||
-                startsWith(upper.view(), "^P")) {
-                if (!readNext(line)) return stop();
-                upper = screen::upperCopy(line.view());
-                continue;
-            }
-            break;
+        // One pass of the keyword tests, each once and in this order: a
+        // test that drops a line puts the next one in its place, and only
+        // the tests after it see that line. A page break follows each drop.
+        auto nextLine = [&] {
+            if (!readNext(line)) return false;
+            upper = screen::upperCopy(line.view());
+            return true;
+        };
+        auto pageBreak = [&] {
+            if (!startsWith(upper.view(), ".PA")) return true;
+            footer();
+            if (aborted) return false;
+            startPage();
+            return nextLine();
+        };
+        if (!pageBreak()) return stop();
+        if (upper.view().find("BANNER COLORS") != std::string_view::npos) {
+            if (!nextLine() || !pageBreak()) return stop();
+        }
+        if (startsWith(upper.view(), "^P")) {
+            if (!nextLine() || !pageBreak()) return stop();
         }
         if (upper == "SG" || upper == "AG") {
             // A graphics script means nothing on paper: up to its closing

@@ -137,6 +137,10 @@ void layoutTextBox(BoxLayout& out, const MessageLine* lines, int count, std::str
         out.lines[n++] = lines[i];
     }
     out.buttonLine = -1;
+    // Widths are taken from the lines as given: an emptied prompt line keeps
+    // the box as wide as it was; only a lengthened last line is measured again.
+    int widths[MAX_MESSAGE_LINES] = {};
+    for (int i = 0; i < n; ++i) widths[i] = visibleWidth(out.lines[i].view());
     bool buttons = withMouse && !answers.empty();
     int extra = 0;
     if (buttons) {
@@ -179,14 +183,13 @@ void layoutTextBox(BoxLayout& out, const MessageLine* lines, int count, std::str
     } else if (n > 0 && (answers == ANSWER_YN || answers == ANSWER_ANY)) {
         MessageLine& last = out.lines[n - 1];
         last.append(answers == ANSWER_YN ? " (Y/N)" : "Press any key.");
+        widths[n - 1] = visibleWidth(last.view());
     }
     out.lineCount = int16_t(n + extra);
 
     int widest = 0;
-    for (int i = 0; i < n; ++i) {
-        int w = visibleWidth(out.lines[i].view());
-        if (w > widest) widest = w;
-    }
+    for (int i = 0; i < n; ++i)
+        if (widths[i] > widest) widest = widths[i];
     out.widest = int16_t(widest);
     int width = widest + 4 + (answers.empty() ? 0 : 1);
     int pair = 0;
@@ -318,17 +321,15 @@ void drawBoxButtonsText(int line, std::string_view first, std::string_view secon
 
 void clearBoxLinesText(int from, int to) {
     withBox([&](BoxRecord& box) {
-        uint8_t attr = sc::monoAttributes() ? 0x7F : 0x3F;
         for (int line = from; line <= to; ++line)
-            sc::fillRect(box.top + line, box.left + 1, 1, box.width - 2, attr, ' ');
+            sc::fillRect(box.top + line, box.left + 1, 1, box.width - 2, 0x3F, ' ');
     });
 }
 
 void highlightBoxLinesText(int from, int to) {
     withBox([&](BoxRecord& box) {
-        uint8_t attr = sc::monoAttributes() ? 0x07 : 0x60;
         for (int line = from; line <= to; ++line)
-            sc::fillRect(box.top + line, box.left + 1, 1, box.width - 2, attr, ' ');
+            sc::fillRect(box.top + line, box.left + 1, 1, box.width - 2, 0x60, ' ');
     });
 }
 

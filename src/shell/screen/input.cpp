@@ -250,6 +250,10 @@ void flushInput() {
         int16_t x = 0, y = 0;
         while (sampleMouse(x, y)) pc::pollWait();
         input.buttonBefore = 0;
+        // A press the tick queued while we waited has lost its release to
+        // the line above: left in the queue it would hold the next click's
+        // code back and give its own instead.
+        input.queue.readIndex = input.queue.writeIndex;
     }
 }
 

@@ -113,7 +113,9 @@ public:
     const char* name() const override { return "sdl"; }
 
     void present(const Machine& m) override {
+        bool same = last_ == &m && !tracker_.changed(m);
         last_ = &m;
+        if (same) return;
         dirty_ = true;
         phaseOnly_ = false;
         if (SDL_GetTicks() - lastDraw_ >= FRAME_MS) draw();
@@ -524,6 +526,7 @@ private:
     std::vector<uint32_t> shown_;      // the picture before the last draw
     std::vector<uint32_t> enlarged_, composed_;
     frame::Scaler scaler_;
+    frame::ChangeTracker tracker_;
     int surfW_ = 0, surfH_ = 0;
     bool needFull_ = true, phaseOnly_ = false;
     std::string title_;

@@ -94,12 +94,19 @@ void onWinch(int) {
     wakeSignalSafe();
 }
 
-void onCont(int) {
+// Takes the terminal again after a stop: raw mode, our screen, a redraw.
+void resumeScreen() {
     if (g_sig.restored) return;
     tcsetattr(0, TCSANOW, &g_sig.raw);
     if (g_sig.tookOver) writeAll(1, ENTER_SCREEN, sizeof ENTER_SCREEN - 1);
     g_sig.redraw = 1;
     wakeSignalSafe();
+}
+
+void onCont(int) {
+    int saved = errno;
+    resumeScreen();
+    errno = saved;
 }
 
 void onTstp(int) {
@@ -117,12 +124,14 @@ void onTstp(int) {
     sigaddset(&set, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
     raise(SIGTSTP);
-    // Back from the stop (SIGCONT has put the screen back).
+    // Back from the stop, or not stopped at all (a process group with no
+    // shell to continue it is never stopped): the screen is ours again.
     struct sigaction again{};
     again.sa_handler = onTstp;
     sigemptyset(&again.sa_mask);
     again.sa_flags = SA_RESTART;
     sigaction(SIGTSTP, &again, nullptr);
+    resumeScreen();
     errno = saved;
 }
 
