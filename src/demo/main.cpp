@@ -1,5 +1,9 @@
 // pcdemo: shows what the virtual PC can do. F2 or Tab switches between the
-// text page and the picture, Esc leaves.
+// text page and the picture, Esc leaves. "/SPIN" waits the way many DOS
+// programs do, checking the keyboard and the mouse in a loop without ever
+// calling the layer's wait (bench/idle_cpu.sh measures both ways).
+#include <string_view>
+
 #include "demo/picture.h"
 #include "pc/bios.h"
 #include "pc/mouse.h"
@@ -13,8 +17,14 @@ void restoreMode() { pc::bios::setVideoMode(gStartMode); }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     pc::boot("pcdemo");
+    bool spin = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        spin = spin || (a.size() == 5 && a[0] == '/' && (a[1] | 0x20) == 's' && (a[2] | 0x20) == 'p' &&
+                        (a[3] | 0x20) == 'i' && (a[4] | 0x20) == 'n');
+    }
     gStartMode = pc::bios::videoMode();
     bool mono = gStartMode == 7;
     pc::addExitProc(restoreMode);
@@ -73,7 +83,7 @@ int main() {
             if (picture) demo::drawPictureInput(shown);
             else demo::drawTextInput(shown, mono);
         }
-        pc::pollWait();
+        if (!spin) pc::pollWait();
     }
     return 0;
 }

@@ -310,12 +310,24 @@ TEST_F(Window, KeysAndClicksThroughTheServer) {
                                             0x1C0D, 0x0E08, 0x011B}));
     // (100, 50) is column 11, row 3: driver position 88, 24.
     EXPECT_EQ(mouse, (std::vector<std::string>{"88,24:1", "88,24:0", "88,24:2", "88,24:0"}));
-    // Ctrl+F9 asks the program to end; the key itself is not typed.
-    ASSERT_EQ(system("xdotool key ctrl+F9"), 0);
+    // Ctrl+F5 saves the picture as shown (square pixels here: 720 x 400;
+    // 720 x 540 at the monitor's shape); Ctrl+F9 asks the program to end.
+    // Neither key is typed.
+    setenv("XDG_PICTURES_DIR", config_.c_str(), 1);
+    ASSERT_EQ(system("xdotool key ctrl+F5 ctrl+F9"), 0);
     got = pump(*f, *m, 300);
-    bool quit = false;
-    for (const auto& e : got) quit = quit || e.type == HostEvent::Quit;
+    unsetenv("XDG_PICTURES_DIR");
+    bool quit = false, typed = false;
+    for (const auto& e : got) {
+        quit = quit || e.type == HostEvent::Quit;
+        typed = typed || (e.type == HostEvent::KeyDown && !keymap::isModifierScan(e.scan));
+    }
     EXPECT_TRUE(quit);
+    EXPECT_FALSE(typed);
+    std::string shot = capture("ls " + config_ + "/pellavon-*.png 2>/dev/null | head -1");
+    while (!shot.empty() && shot.back() == '\n') shot.pop_back();
+    ASSERT_FALSE(shot.empty());
+    EXPECT_EQ(capture("identify -format '%w %h' " + shot), "720 400");
     f->restore();
 }
 

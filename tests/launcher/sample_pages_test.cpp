@@ -63,6 +63,11 @@ TEST(SampleIssue, PagesBreakBetweenParagraphsAndSections) {
         qrx::reader::loadArticleLines(st, src, rules);
         const int n = st.articleLineCount, len = st.pageLength;
         auto line = [&](int k) { return k >= 1 && k <= n ? qrx::reader::storedLine(st, k) : std::string_view(); };
+        for (int first = 1; first <= n; first += len) {   // no page of blank lines alone
+            bool any = false;
+            for (int k = first; k < first + len && k <= n; ++k) any |= !blank(line(k));
+            EXPECT_TRUE(any) << e.fileName << " page " << first / len + 1;
+        }
         for (int foot = len; foot < n; foot += len) {   // the last line of each page but the last
             const int page = foot / len;
             SCOPED_TRACE(e.fileName + " page " + std::to_string(page));

@@ -96,9 +96,16 @@ TEST(DemoScenario, PictureIsDrawnThroughThePlanes) {
 }
 
 TEST(DemoScenario, ExhaustedScriptEndsWith124) {
-    TempDir dir;
-    auto r = runProgram("pcdemo", {}, {{"PELLAVON_DUMP", dir.path}, {"PELLAVON_KEYS", "x"}});
-    EXPECT_EQ(r.exitCode, 124);
-    EXPECT_NE(r.err.find("input script exhausted"), std::string::npos) << r.err;
-    EXPECT_TRUE(testsupport::fileExists(dir / "final.txt"));
+    // Also for a program that never calls the layer's wait (/SPIN): its
+    // checks alone move the clock on.
+    for (const char* args : {"", "/SPIN"}) {
+        TempDir dir;
+        std::vector<std::string> argv;
+        if (*args) argv.push_back(args);
+        auto r = runProgram("pcdemo", argv, {{"PELLAVON_DUMP", dir.path}, {"PELLAVON_KEYS", "Alt+O dump:alt"}});
+        EXPECT_EQ(r.exitCode, 124) << args;
+        EXPECT_NE(r.err.find("input script exhausted"), std::string::npos) << args << r.err;
+        EXPECT_NE(readFile(dir / "alt.txt").find("Key: 1800"), std::string::npos) << args;
+        EXPECT_TRUE(testsupport::fileExists(dir / "final.txt")) << args;
+    }
 }

@@ -307,6 +307,31 @@ TEST_F(InstallTest, CopyModeCopiesExactlyTheListedFiles) {
     EXPECT_FALSE(r.restart);
 }
 
+// An entry whose files lie on disk 2: that disk is asked for first, and
+// disk 1, which the shell runs from, is back in the drive at the end.
+TEST_F(InstallTest, CopyFromAnotherIssueDiskAsksForItAndForDiskOneBack) {
+    drives(true, "360k");
+    makeDosFile("A:\\STATUS.QRY", statusFile(1));
+    makeDosFile("A:\\GLYFALL.EXE", "not this one");
+    dos::swapDisk(0);
+    makeDosFile("A:\\STATUS.QRY", statusFile(2));
+    makeDosFile("A:\\GLYFALL.EXE", "program");
+    dos::swapDisk(0);
+
+    req.fileSpec = "GLYFALL.EXE";
+    req.title = "Glyfall";
+    req.highestDisk = 2;
+    req.mediaClass = 1;
+    req.issueDiskCount = 2;
+    req.entryDisk = 2;
+    ui.edits = {{KEY_ENTER, "B:\\"}};
+    run();
+    EXPECT_EQ(readFile(b + "/GLYFALL.EXE"), "program");
+    EXPECT_EQ(ui.diskPrompts, (std::vector<int>{2, 1}));
+    EXPECT_EQ(ui.readStatusDisk(), 1);
+    EXPECT_EQ(ui.restartAsked, 0);
+}
+
 TEST_F(InstallTest, FullDiskStopsTheCopyAndRemovesTheHalfFile) {
     drives(false, "");
     dos::DriveInfo info;

@@ -37,10 +37,10 @@ void bootOnce() {
     if (booted) return;
     booted = true;
     Drives& d = drives();
-    std::string spec = "A=" + d.a1.path + "|" + d.a2.path + ",media=360k;B=" + d.b.path +
-                       ",media=360k;C=" + d.c.path;
+    std::string layout = "A=" + d.a1.path + "|" + d.a2.path + ",media=360k;B=" + d.b.path +
+                         ",media=360k;C=" + d.c.path;
     setenv("PELLAVON_VIDEO", "headless", 1);
-    setenv("PELLAVON_DRIVES", spec.c_str(), 1);
+    setenv("PELLAVON_DRIVES", layout.c_str(), 1);
     setenv("PELLAVON_CWD", "C:\\", 1);
     setenv("PELLAVON_MOUSE", "on", 1);
     setenv("PELLAVON_MACHINE", "vga", 1);

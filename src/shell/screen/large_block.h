@@ -8,7 +8,7 @@
 
 namespace qrx::screen {
 
-// Largest single heap request of the original platform; blocks at least
+// Largest single request a 16-bit real-mode heap grants; blocks at least
 // this big were counted as chunks.
 constexpr uint32_t LARGE_CHUNK = 65520;
 constexpr int CHUNK_SLOTS = 30;

@@ -1,11 +1,14 @@
 // The SDL2 window: the machine's picture at the monitor's 4:3 shape, the
 // host keyboard as a PC keyboard, the pointer, the speaker and the hotkeys.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -68,6 +71,29 @@ void saveState(const WindowState& s) {
     if (fclose(f) == 0) rename(tmp.c_str(), path.c_str());
 }
 
+// The X server went away (killed, the session ended). Xlib gives a
+// program no way back from that, and every later call would hang in it:
+// the program ends through its exit chain and the window touches nothing
+// more on the way.
+std::atomic<bool> g_displayLost{false};
+
+int onDisplayLost(void*) {
+    static std::atomic<bool> leaving{false};
+    g_displayLost = true;
+    if (leaving.exchange(true))
+        for (;;) pause();  // another thread is already on its way out
+    exit(1);
+}
+
+void watchDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || strcmp(driver, "x11") != 0) return;
+    using Handler = int (*)(void*);
+    using SetHandler = Handler (*)(Handler);
+    auto set = reinterpret_cast<SetHandler>(dlsym(RTLD_DEFAULT, "XSetIOErrorHandler"));
+    if (set) set(onDisplayLost);
+}
+
 uint8_t shiftBits(SDL_Keymod m) {
     uint8_t b = 0;
     if (m & KMOD_RSHIFT) b |= SHIFT_RIGHT;
@@ -88,6 +114,7 @@ public:
 
     bool start(const char* title) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        watchDisplay();
         wakeType_ = SDL_RegisterEvents(1);
         state_ = loadState();
         square_ = getenv("PELLAVON_SQUARE_PIXELS") && strcmp(getenv("PELLAVON_SQUARE_PIXELS"), "0") != 0;
@@ -113,6 +140,7 @@ public:
     const char* name() const override { return "sdl"; }
 
     void present(const Machine& m) override {
+        if (g_displayLost) return;
         bool same = last_ == &m && !tracker_.changed(m);
         last_ = &m;
         if (same) return;
@@ -122,7 +150,7 @@ public:
     }
 
     bool pollEvent(HostEvent& e) override {
-        if (!window_) return false;
+        if (!window_ || g_displayLost) return false;
         tick();
         if (queuePos_ < queue_.size()) {
             e = queue_[queuePos_++];
@@ -139,7 +167,7 @@ public:
     }
 
     void waitEvent(int timeoutMs) override {
-        if (!window_ || queuePos_ < queue_.size() || pending_) return;
+        if (!window_ || g_displayLost || queuePos_ < queue_.size() || pending_) return;
         tick();
         Uint32 now = SDL_GetTicks();
         long t = timeoutMs < 0 ? 1000 : timeoutMs;
@@ -150,24 +178,27 @@ public:
     }
 
     void wakeUp() override {
+        if (g_displayLost) return;
         SDL_Event ev{};
         ev.type = wakeType_;
         SDL_PushEvent(&ev);
     }
 
     void flush() override {
-        if (dirty_) draw();
+        if (dirty_ && !g_displayLost) draw();
     }
-    bool closed() const override { return closed_; }
+    bool closed() const override { return closed_ || g_displayLost; }
 
-    void tone(unsigned hz) override { speaker_.setTone(hz); }
+    void tone(unsigned hz) override {
+        if (!g_displayLost) speaker_.setTone(hz);
+    }
 
     void setTitle(const char* title) override {
-        if (window_ && title) SDL_SetWindowTitle(window_, title);
+        if (window_ && title && !g_displayLost) SDL_SetWindowTitle(window_, title);
     }
 
     void restore() override {
-        if (!window_) return;
+        if (!window_ || g_displayLost) return;
         Uint32 flags = SDL_GetWindowFlags(window_);
         state_.fullScreen = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         if (!state_.fullScreen) rememberGeometry();

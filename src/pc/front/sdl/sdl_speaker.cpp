@@ -2,11 +2,6 @@
 
 namespace pc::sdl {
 
-namespace {
-constexpr float VOLUME = 0.12f;     // a square wave is loud; keep it well below full scale
-constexpr float FADE_SECONDS = 0.004f;
-}  // namespace
-
 bool Speaker::open() {
     if (dev_) return true;
     if (failed_) return false;
@@ -24,8 +19,7 @@ bool Speaker::open() {
     rate_ = have.freq;
     failed_ = false;
     paused_ = true;
-    phase_ = 0;
-    level_ = smooth_ = 0;
+    wave_ = std::make_unique<sound::SquareWave>(rate_);
     return true;
 }
 
@@ -61,28 +55,9 @@ void Speaker::callback(void* self, Uint8* stream, int len) {
     static_cast<Speaker*>(self)->fill(reinterpret_cast<float*>(stream), len / int(sizeof(float)));
 }
 
-// The level fades in and out over a few milliseconds and the phase runs on
-// across a change of frequency, so starting, stopping and changing the tone
-// never clicks.
 void Speaker::fill(float* out, int n) {
-    unsigned hz = hz_.load();
-    bool on = hz != 0 && !muted_.load();
-    float target = on ? VOLUME : 0.0f;
-    float step = VOLUME / (FADE_SECONDS * float(rate_));
-    double inc = on ? double(hz) / rate_ : 0;
-    for (int i = 0; i < n; ++i) {
-        if (level_ < target) level_ = level_ + step > target ? target : level_ + step;
-        else if (level_ > target) level_ = level_ - step < target ? target : level_ - step;
-        if (inc > 0) {
-            phase_ += inc;
-            if (phase_ >= 1) phase_ -= 1;
-        }
-        float v = (phase_ < 0.5 ? 1.0f : -1.0f) * level_;
-        // A gentle low-pass takes the edge off, as a small cone would.
-        smooth_ += (v - smooth_) * 0.5f;
-        out[i] = smooth_;
-    }
-    silent_.store(level_ == 0 && !on);
+    wave_->fill(out, n, hz_.load(), muted_.load());
+    silent_.store(wave_->silent() && (hz_.load() == 0 || muted_.load()));
 }
 
 }  // namespace pc::sdl

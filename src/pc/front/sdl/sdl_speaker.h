@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <memory>
+
+#include "pc/front/square_wave.h"
 
 namespace pc::sdl {
 
@@ -31,10 +34,7 @@ private:
     bool paused_ = true;
     bool failed_ = false;
     uint32_t silentSince_ = 0;
-    // Callback state.
-    double phase_ = 0;
-    float level_ = 0;
-    float smooth_ = 0;
+    std::unique_ptr<sound::SquareWave> wave_;  // used by the callback only
 };
 
 }  // namespace pc::sdl
