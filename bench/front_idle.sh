@@ -13,7 +13,8 @@ work=$(mktemp -d /tmp/front-idle.XXXXXX)
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 pids=()
 cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  # Programs first, the X server last.
+  for ((i=${#pids[@]}-1; i>=0; i--)); do kill "${pids[i]}" 2>/dev/null || true; sleep 0.2; done
   [ -n "${sock:-}" ] && tmux -S "$sock" kill-server 2>/dev/null || true
   rm -rf "$work"
 }
@@ -40,7 +41,7 @@ if command -v Xvfb >/dev/null; then
     DISPLAY=:$display SDL_AUDIODRIVER=dummy PELLAVON_VIDEO=sdl "$bin/pcdemo" & demo=$!
     pids+=($demo)
     measure "pcdemo in the window (Xvfb)" "$demo"
-    kill "$demo"
+    kill "$demo"; wait "$demo" 2>/dev/null || true
     if [ -x "$bin/pellavon" ]; then
       DISPLAY=:$display SDL_AUDIODRIVER=dummy "$bin/pellavon" --video=sdl >/dev/null 2>&1 & chain=$!
       pids+=($chain)
@@ -49,7 +50,7 @@ if command -v Xvfb >/dev/null; then
       sleep 1
       host=$(newest pellavon); shell=$(newest qrx)
       [ -n "$host" ] && [ -n "$shell" ] && measure "hosted chain in the window (host+qrx)" "$host" "$shell"
-      kill "$chain" 2>/dev/null || true
+      kill "$chain" 2>/dev/null || true; wait "$chain" 2>/dev/null || true
     fi
   fi
 else

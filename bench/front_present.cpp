@@ -40,6 +40,16 @@ std::unique_ptr<Machine> textMachine() {
     return m;
 }
 
+void BM_GraphicsFrameConvert(benchmark::State& state) {
+    auto m = egaMachine();
+    frame::Picture p;
+    for (auto _ : state) {
+        frame::render(*m, p, true, true);
+        benchmark::DoNotOptimize(p.pixels.data());
+    }
+}
+BENCHMARK(BM_GraphicsFrameConvert)->Unit(benchmark::kMillisecond);
+
 void BM_GraphicsFrameConvertAndScale(benchmark::State& state) {
     auto m = egaMachine();
     frame::Picture p;

@@ -1,6 +1,7 @@
 // The front-end interface: how the virtual PC is shown to a person and how
 // their keys and pointer reach it. Three implementations: an SDL2 window,
-// a terminal, and a headless one for tests. Keep it this narrow.
+// a terminal, and a headless one for tests (and keys alone from a terminal
+// when the output is redirected). Keep it this narrow.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -45,5 +46,8 @@ public:
 std::unique_ptr<Front> createHeadlessFront();
 std::unique_ptr<Front> createSdlFront(const char* title);
 std::unique_ptr<Front> createTermFront();
+// Keys from a terminal on standard input, nothing shown: for a program whose
+// standard output is redirected.
+std::unique_ptr<Front> createKeyboardFront();
 
 }  // namespace pc

@@ -49,6 +49,9 @@ std::unique_ptr<Front> frontFromEnvironment(const char* title) {
         const char* w = std::getenv("WAYLAND_DISPLAY");
         if ((x && *x) || (w && *w)) f = createSdlFront(title);
         if (!f && isatty(0) && isatty(1)) f = createTermFront();
+        // Output redirected at a terminal: a wait for a key still waits for
+        // the person, not for a script that was never given.
+        if (!f && isatty(0) && !isatty(1)) f = createKeyboardFront();
         if (!f) f = createHeadlessFront();
     }
     return f;

@@ -9,6 +9,7 @@
 #include "pc/front/frame.h"
 #include "pc/front/host_machine.h"
 #include "pc/front/keymap.h"
+#include "pc/front/scaler.h"
 #include "pc/front/screenshot.h"
 #include "pc/front/text_render.h"
 #include "pc/keys.h"
@@ -40,6 +41,53 @@ TEST(Frame, FitsTheMonitorsShapeInAnyWindow) {
     frame::sharpFactors(640, 350, {0, 0, 320, 200}, fx, fy);
     EXPECT_EQ(fx, 1);
     EXPECT_EQ(fy, 1);
+}
+
+TEST(Frame, SharpScalingAndRedrawingOnlyWhatChanged) {
+    // A 4 x 2 picture of distinct colours.
+    std::vector<uint32_t> src = {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004,
+                                 0xFF000005, 0xFF000006, 0xFF000007, 0xFF000008};
+    frame::Scaler s;
+    // Whole factors: every pixel a block of its own colour, nothing blended.
+    std::vector<uint32_t> out(8 * 6, 0);
+    s.setUp(4, 2, {0, 0, 8, 6});
+    frame::Rect r = s.scale(src.data(), out.data(), 8, 0, 0, 4, 2);
+    EXPECT_EQ((std::vector<int>{r.x, r.y, r.w, r.h}), (std::vector<int>{0, 0, 8, 6}));
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(out[size_t(y) * 8 + x], src[size_t(y / 3) * 4 + x / 2]) << x << "," << y;
+    // An odd size: blends only where two source pixels meet, within one
+    // destination pixel of the edge.
+    out.assign(10 * 2, 0);
+    s.setUp(4, 2, {0, 0, 10, 2});
+    s.scale(src.data(), out.data(), 10, 0, 0, 4, 2);
+    int blended = 0;
+    for (int x = 0; x < 10; ++x) {
+        uint32_t v = out[size_t(x)];
+        bool pure = v == src[0] || v == src[1] || v == src[2] || v == src[3];
+        blended += !pure;
+    }
+    EXPECT_LE(blended, 3);
+    // A changed pixel: only its neighbourhood is written again, the same as
+    // a full pass there.
+    s.setUp(4, 2, {0, 0, 8, 6});
+    std::vector<uint32_t> full(8 * 6, 0), part(8 * 6, 0xFFABCDEF);
+    src[5] = 0xFFFFFFFF;
+    s.scale(src.data(), full.data(), 8, 0, 0, 4, 2);
+    r = s.scale(src.data(), part.data(), 8, 1, 1, 2, 2);
+    EXPECT_EQ((std::vector<int>{r.x, r.y, r.w, r.h}), (std::vector<int>{2, 3, 2, 3}));
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x) {
+            bool inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+            EXPECT_EQ(part[size_t(y) * 8 + x], inside ? full[size_t(y) * 8 + x] : 0xFFABCDEFu) << x << "," << y;
+        }
+    // What changed between two pictures.
+    std::vector<uint32_t> a(16 * 4, 1), b = a;
+    int x0, y0, x1, y1;
+    EXPECT_FALSE(frame::changedRect(a, b, 16, 4, x0, y0, x1, y1));
+    b[1 * 16 + 3] = 2;
+    b[2 * 16 + 9] = 2;
+    ASSERT_TRUE(frame::changedRect(a, b, 16, 4, x0, y0, x1, y1));
+    EXPECT_EQ((std::vector<int>{x0, y0, x1, y1}), (std::vector<int>{3, 1, 10, 3}));
 }
 
 TEST(Frame, WindowPositionsInDriverCoordinates) {
@@ -187,6 +235,36 @@ TEST(TextLook, ColoursMonochromeMeaningsBlinkAndCursor) {
     textview::renderText(*m, without.data(), true, false);
     for (int y = 0; y < 16; ++y)
         EXPECT_EQ(with[y * 720 + 9 + 3] != without[y * 720 + 9 + 3], y >= 12) << y;
+}
+
+TEST(Fonts, EveryCharacterHasItsGlyphAndTheNinthDotRule) {
+    auto blankIn = [](auto& table, int rows) {
+        std::vector<int> blank;
+        for (int c = 0; c < 256; ++c) {
+            bool any = false;
+            for (int y = 0; y < rows; ++y) any = any || table[c][y];
+            if (!any) blank.push_back(c);
+        }
+        return blank;
+    };
+    // Only NUL, space and the non-breaking space FFh are blank.
+    const std::vector<int> BLANK = {0x00, 0x20, 0xFF};
+    EXPECT_EQ(blankIn(FONT_DATA_8X16, 16), BLANK);
+    EXPECT_EQ(blankIn(FONT_DATA_8X14, 14), BLANK);
+    EXPECT_EQ(blankIn(FONT_DATA_9X14, 14), BLANK);
+    EXPECT_EQ(blankIn(FONT_DATA_8X8, 8), BLANK);
+    for (int c = 0; c < 256; ++c)
+        for (int y = 0; y < 14; ++y) {
+            uint16_t nine = FONT_DATA_9X14[c][y];
+            EXPECT_EQ(nine >> 1, FONT_DATA_8X14[c][y]);
+            EXPECT_EQ(nine & 1, (c >= 0xC0 && c <= 0xDF) ? FONT_DATA_8X14[c][y] & 1 : 0) << std::hex << c;
+        }
+    // The 8 x 8 box-drawing lines reach the cell's edges, so frames join.
+    EXPECT_EQ(FONT_DATA_8X8[0xC4][3] | FONT_DATA_8X8[0xC4][4], 0xFF);  // ─
+    bool topToBottom = true;
+    for (int y = 0; y < 8; ++y) topToBottom = topToBottom && FONT_DATA_8X8[0xB3][y];  // │
+    EXPECT_TRUE(topToBottom);
+    EXPECT_EQ(FONT_DATA_8X8[0xDB][0], 0xFF);  // █
 }
 
 TEST(Keymap, HostKeysGiveBiosWords) {

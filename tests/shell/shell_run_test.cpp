@@ -295,3 +295,35 @@ TEST(ShellRun, QuittingBringsTheTitleScreenBack) {
     EXPECT_TRUE(contains(issue.row("skipped", 3), "ISSUE 5"));
     EXPECT_EQ(issue.file("GO1.BAT"), "VIDEZO\r\n");
 }
+
+TEST(ShellRun, ADropMenuOfLongTitlesComesBackWholeAfterAnArticle) {
+    IssueDisk issue;
+    std::string menu = issue.file("MENU.QRY");
+    menu.replace(menu.find("Glyfall,"), 7, "Glyfall The Typing Game Of The Issue");
+    testsupport::writeFile(issue.dir / "MENU.QRY", menu);
+    // 36 characters put the drop menu's left edge at column 40, over the
+    // contents window, which the return from the article redraws.
+    auto r = issue.run("wait:1 Down Enter wait:1 dump:drop Enter wait:1 M wait:1 dump:back Esc Esc y");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(issue.column("drop", 10, "Glyfall The Typing Game Of The Issue"), 42);
+    EXPECT_EQ(issue.screen("back"), issue.screen("drop"));
+    EXPECT_EQ(issue.attr("back", 11, 42), 0x70);
+}
+
+TEST(ShellRun, WithoutItsStatusFileTheShellEndsAtOnce) {
+    struct Case { const char* name; const char* status; };
+    const Case cases[] = {
+        {"no STATUS.QRY", nullptr},
+        {"a first line that differs in case", "Status file for Zentrova Publishing\r\nP\r\n5\r\nS\r\n1\r\n1\r\n0\r\n0\r\nMay\r\n"},
+    };
+    for (const Case& c : cases) {
+        IssueDisk issue;
+        std::remove((issue.dir / "STATUS.QRY").c_str());
+        if (c.status) testsupport::writeFile(issue.dir / "STATUS.QRY", c.status);
+        testsupport::writeFile(issue.dir / "GO1.BAT", "old\r\n");
+        // No keys: a shell that showed its menu would wait for them and time out.
+        auto r = issue.run("");
+        EXPECT_EQ(r.exitCode, 0) << c.name << r.err;
+        EXPECT_EQ(issue.file("GO1.BAT"), "old\r\n") << c.name;
+    }
+}

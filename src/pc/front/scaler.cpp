@@ -69,16 +69,34 @@ Rect Scaler::scale(const uint32_t* src, uint32_t* dst, int pitch, int sx0, int s
     span(xs_, sx0, sx1, dx0, dx1);
     span(ys_, sy0, sy1, dy0, dy1);
     if (dx0 < 0 || dy0 < 0) return out;
-    for (int y = dy0; y < dy1; ++y) {
-        const Tap& ty = ys_[size_t(y)];
-        const uint32_t* ra = src + size_t(ty.a) * srcW_;
-        const uint32_t* rb = src + size_t(ty.b) * srcW_;
-        uint32_t* d = dst + size_t(dest_.y + y) * pitch + dest_.x;
+    // Each source row is scaled across once and kept while the rows below
+    // still need it; rows between two source rows are blended from those.
+    const size_t cols = size_t(dx1 - dx0);
+    std::vector<uint32_t> rowBuf[2] = {std::vector<uint32_t>(cols), std::vector<uint32_t>(cols)};
+    int rowOf[2] = {-1, -1};
+    auto across = [&](int r, int keep) -> const uint32_t* {
+        for (int k = 0; k < 2; ++k)
+            if (rowOf[k] == r) return rowBuf[k].data();
+        int k = rowOf[0] == keep ? 1 : 0;
+        const uint32_t* s = src + size_t(r) * srcW_;
+        uint32_t* o = rowBuf[k].data();
         for (int x = dx0; x < dx1; ++x) {
             const Tap& tx = xs_[size_t(x)];
-            uint32_t top = lerp(ra[tx.a], ra[tx.b], tx.w);
-            d[x] = ty.w ? lerp(top, lerp(rb[tx.a], rb[tx.b], tx.w), ty.w) : top;
+            o[x - dx0] = lerp(s[tx.a], s[tx.b], tx.w);
         }
+        rowOf[k] = r;
+        return o;
+    };
+    for (int y = dy0; y < dy1; ++y) {
+        const Tap& ty = ys_[size_t(y)];
+        uint32_t* d = dst + size_t(dest_.y + y) * pitch + dest_.x + dx0;
+        const uint32_t* a = across(ty.a, -1);
+        if (ty.w == 0) {
+            std::copy(a, a + cols, d);
+            continue;
+        }
+        const uint32_t* b = across(ty.b, ty.a);
+        for (size_t i = 0; i < cols; ++i) d[i] = lerp(a[i], b[i], ty.w);
     }
     out.x = dest_.x + dx0;
     out.y = dest_.y + dy0;

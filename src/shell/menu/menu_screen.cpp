@@ -105,8 +105,10 @@ KeyCode runDropMenu() {
                 key = result;
                 break;
             }
-            menuOps.drawDropMenu();
+            // The window first: in the text shell a drop menu of long titles
+            // reaches into it and must stay whole on top.
             menuOps.drawMainWindow();
+            menuOps.drawDropMenu();
         } else if (key == screen::KEY_DOWN) {
             ++menu.dropPos;
         } else if (key == screen::KEY_UP) {
