@@ -11,7 +11,7 @@ bin=$(realpath "$build/bin")
 [ -x "$bin/qrx" ] || { echo "no $bin/qrx (build qrx first)" >&2; exit 1; }
 
 if [ -x "$bin/bench_qrx_startup" ]; then
-  "$bin/bench_qrx_startup" --benchmark_min_time=0.5s 2>/dev/null || "$bin/bench_qrx_startup"
+  "$bin/bench_qrx_startup" --benchmark_min_time=0.5
 fi
 
 command -v tmux >/dev/null || { echo "tmux is needed for the idle figure" >&2; exit 1; }
