@@ -574,6 +574,10 @@ void boot(const char* programName) {
     gDumpDir = rt::dumpDirFromEnvironment();
     memory::configure(std::getenv("PELLAVON_MEMORY"));
     if (!memory::configured()) rt::settingError("PELLAVON_MEMORY must be a number of bytes");
+    // A mistyped drive list would otherwise run on with the wrong disks.
+    if (!dos::drivesReadable(std::getenv("PELLAVON_DRIVES")))
+        rt::settingError("PELLAVON_DRIVES must be LETTER=DIR[|DIR...][,media=360k|720k|1.2m|1.44m|hd]"
+                         "[,label=NAME] items separated by ;");
 
     std::unique_ptr<Front> hostFront;
     Machine* attached = attachToHost(hostFront);
@@ -593,10 +597,6 @@ void boot(const char* programName) {
         commonStart();
         adoptConsoleSize(*gMachine);
     }
-    // A mistyped drive list would otherwise run on with the wrong disks.
-    if (!dos::drivesReadable(std::getenv("PELLAVON_DRIVES")))
-        rt::settingError("PELLAVON_DRIVES must be LETTER=DIR[|DIR...][,media=360k|720k|1.2m|1.44m|hd]"
-                         "[,label=NAME] items separated by ;");
     installSignals();
     std::atexit(atexitHandler);
     gFront->setTitle(gProgram);

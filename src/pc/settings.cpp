@@ -50,8 +50,9 @@ std::unique_ptr<Front> frontFromEnvironment(const char* title) {
         if ((x && *x) || (w && *w)) f = createSdlFront(title);
         if (!f && isatty(0) && isatty(1)) f = createTermFront();
         // Output redirected at a terminal: a wait for a key still waits for
-        // the person, not for a script that was never given.
-        if (!f && isatty(0) && !isatty(1)) f = createKeyboardFront();
+        // the person, unless a key script says the run is headless.
+        const char* keys = std::getenv("PELLAVON_KEYS");
+        if (!f && isatty(0) && !isatty(1) && !(keys && *keys)) f = createKeyboardFront();
         if (!f) f = createHeadlessFront();
     }
     return f;
