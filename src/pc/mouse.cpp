@@ -72,7 +72,11 @@ void state(uint16_t& buttons, int16_t& x, int16_t& y) {
         x = y = 0;
         return;
     }
-    if (!rt::inTickHook()) rt::inputPoint();
+    // A mouse query is no point to hand over script tokens: a program asks
+    // the driver at start-up and while flushing, long before it reads
+    // input, and a token taken then would arrive early (a click at the
+    // position the reset then moves away from).
+    if (!rt::inTickHook()) rt::inputPoint(false);
     const MouseState& s = machine().mouse;
     buttons = s.buttons;
     x = s.x;

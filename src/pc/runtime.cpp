@@ -504,7 +504,7 @@ bool pumpEvents() {
     return runDueTicks() || any;
 }
 
-void inputPoint() {
+void inputPoint(bool scriptMayDeliver) {
     if (gInHook) return;
     Machine& m = machine();
     if (!gVirtual) {
@@ -514,7 +514,7 @@ void inputPoint() {
         return;
     }
     pumpEvents();
-    if (deliverScript(m)) { gSpin = 0; return; }
+    if (scriptMayDeliver && deliverScript(m)) { gSpin = 0; return; }
     noteIdle(m);
     // A program that spins on a key check without ever waiting would stop
     // the virtual clock: let it move now and then.

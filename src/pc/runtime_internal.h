@@ -35,8 +35,9 @@ void advanceVirtual(int64_t ns);
 void advanceOneTick();
 
 // A read of input by program code that found nothing waiting: pumps the
-// host's events, and in a headless run feeds the next script token.
-void inputPoint();
+// host's events, and in a headless run feeds the next script token (unless
+// scriptMayDeliver is false: a mouse query moves time but takes no token).
+void inputPoint(bool scriptMayDeliver = true);
 // Events and due ticks without sleeping; the common part of pump().
 bool pumpEvents();
 

@@ -109,7 +109,8 @@ protected:
     }
     static std::string windowId(const std::string& title) {
         std::string id;
-        for (int i = 0; i < 50 && id.empty(); ++i) {
+        // Generous: on a loaded two-core machine the window may take seconds to map.
+        for (int i = 0; i < 300 && id.empty(); ++i) {
             id = capture("xdotool search --name '^" + title + "$' 2>/dev/null | head -1");
             while (!id.empty() && (id.back() == '\n')) id.pop_back();
             if (id.empty()) usleep(50000);
@@ -131,7 +132,7 @@ protected:
     template <class Good>
     static std::vector<uint32_t> grabWhen(Front* f, const Machine& m, const std::string& id, int w, int h, Good good) {
         std::vector<uint32_t> px;
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < 60; ++i) {
             px = grab(id, w, h);
             if (px.size() == size_t(w) * h && good(px)) break;
             if (f) pump(*f, m, 100);

@@ -136,6 +136,11 @@ TEST_F(Runtime, ClickPositionFollowsTheMode) {
         mouse::reset(buttons);
         loadScript(c.click);
         int16_t x, y;
+        // Asking the driver takes no token: a program queries the mouse
+        // at start-up, long before it reads input.
+        mouse::state(buttons, x, y);
+        EXPECT_EQ(buttons, 0) << c.click;
+        pollWait();
         mouse::state(buttons, x, y);
         EXPECT_EQ(buttons, 1) << c.click;
         EXPECT_EQ(x, c.x) << c.click << " mode " << int(c.mode);
