@@ -1,11 +1,17 @@
 // pcdemo: shows what the virtual PC can do. F2 or Tab switches between the
-// text page and the picture, Esc leaves. "/SPIN" waits the way many DOS
-// programs do, checking the keyboard and the mouse in a loop without ever
-// calling the layer's wait (bench/idle_cpu.sh measures both ways).
+// text page and the picture, F3 runs a second, line-writing program on the
+// same screen (the hand-over a launcher does between the programs of a
+// chain), Esc leaves. "/SPIN" waits the way many DOS programs do, checking
+// the keyboard and the mouse in a loop without ever calling the layer's
+// wait (bench/idle_cpu.sh measures both ways). "/LINES" is that second
+// program.
+#include <memory>
 #include <string_view>
 
 #include "demo/picture.h"
 #include "pc/bios.h"
+#include "pc/console.h"
+#include "pc/host.h"
 #include "pc/mouse.h"
 #include "pc/pc.h"
 
@@ -15,16 +21,35 @@ uint8_t gStartMode = 3;
 
 void restoreMode() { pc::bios::setVideoMode(gStartMode); }
 
+bool isSwitch(std::string_view a, std::string_view name) {
+    if (a.size() != name.size() + 1 || a[0] != '/') return false;
+    for (size_t i = 0; i < name.size(); ++i)
+        if ((a[i + 1] | 0x20) != name[i]) return false;
+    return true;
+}
+
+// The second program: it writes lines like any utility and waits for a key.
+int runLines() {
+    pc::console::write("\r\nA second program, started by pcdemo on the same screen.\r\n");
+    pc::console::write("It writes its lines through DOS standard output, as a utility would.\r\n");
+    pc::console::write("Press a key to go back.\r\n");
+    pc::bios::keyRead();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    pc::boot("pcdemo");
-    bool spin = false;
+    bool spin = false, lines = false;
     for (int i = 1; i < argc; ++i) {
-        std::string_view a = argv[i];
-        spin = spin || (a.size() == 5 && a[0] == '/' && (a[1] | 0x20) == 's' && (a[2] | 0x20) == 'p' &&
-                        (a[3] | 0x20) == 'i' && (a[4] | 0x20) == 'n');
+        spin = spin || isSwitch(argv[i], "spin");
+        lines = lines || isSwitch(argv[i], "lines");
     }
+    // The demo hosts its second program: one machine, one screen for both.
+    std::unique_ptr<pc::Host> host;
+    if (!lines && !spin) host = pc::Host::create("pcdemo");
+    pc::boot("pcdemo");
+    if (lines) return runLines();
     gStartMode = pc::bios::videoMode();
     bool mono = gStartMode == 7;
     pc::addExitProc(restoreMode);
@@ -48,6 +73,16 @@ int main(int argc, char** argv) {
             shown.key = word;
             changed = true;
             if (word == 0x011B) break;
+            if (word == 0x3D00 && host && !picture) {
+                if (mouse) pc::mouse::hide();
+                host->run({"/proc/self/exe", "/LINES"});
+                pc::bios::setVideoMode(mono ? 7 : 3);
+                demo::drawTextPage(mono);
+                if (mouse) {
+                    pc::mouse::reset(buttons);
+                    pc::mouse::show();
+                }
+            }
             if (word == 0x3C00 || word == 0x0F09) {
                 picture = !picture;
                 if (mouse) pc::mouse::hide();

@@ -112,7 +112,7 @@ void drawTextPage(bool mono) {
         putText(mono, 2 + i, 40, colourAttr(mono, i), label);
         if (i < 8) putText(mono, 2 + i, 52, mono ? (i ? 0x70 : 0x07) : uint8_t(i << 4 | 0x0F), " background ");
     }
-    putText(mono, 23, 2, 0x07, "F2 or Tab: the picture   Esc: leave");
+    putText(mono, 23, 2, 0x07, "F2 or Tab: the picture   F3: a second program   Esc: leave");
     pc::bios::setCursorPos(0, 24, 0);
     pc::displayChanged();
 }

@@ -109,3 +109,17 @@ TEST(DemoScenario, ExhaustedScriptEndsWith124) {
         EXPECT_TRUE(testsupport::fileExists(dir / "final.txt")) << args;
     }
 }
+
+TEST(DemoScenario, SecondProgramTakesTheKeysMeantForItAndHandsTheScreenBack) {
+    TempDir dir;
+    // F3 starts the line-writing program on the demo's machine; "x" is its
+    // key; Alt+O after it must reach the demo again.
+    auto r = runProgram("pcdemo", {}, {{"PELLAVON_DUMP", dir.path},
+                                      {"PELLAVON_KEYS", "F3 x Alt+O dump:back Esc"}});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // Standard output is a pipe here, so the second program's lines go there.
+    EXPECT_NE(r.out.find("A second program, started by pcdemo on the same screen.\r\n"), std::string::npos) << r.out;
+    auto back = lines(readFile(dir / "back.txt"));
+    ASSERT_EQ(back.size(), 25u);
+    EXPECT_EQ(back[20].substr(0, 12), "  Key: 1800 ");
+}
