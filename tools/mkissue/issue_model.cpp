@@ -54,8 +54,9 @@ std::string trim(std::string_view s) {
 
 std::string where(std::string_view file, int line, int column = 0) {
     std::string w(file);
-    if (line > 0) w += ":" + std::to_string(line);
-    if (column > 0) w += ":" + std::to_string(column);
+    // Appended piecewise: g++ 12 warns falsely about ":" + std::to_string().
+    if (line > 0) { w += ':'; w += std::to_string(line); }
+    if (column > 0) { w += ':'; w += std::to_string(column); }
     return w;
 }
 
