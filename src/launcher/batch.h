@@ -69,7 +69,7 @@ public:
     static constexpr std::string_view PAUSE_PROMPT = "Press any key to continue . . .";
     static constexpr std::string_view BAD_COMMAND = "Bad command or file name";
     static constexpr std::string_view INVALID_DIRECTORY = "Invalid directory";
-    static constexpr std::string_view INVALID_DRIVE = "Invalid drive specification";
+    static constexpr std::string_view INVALID_DRIVE = "Invalid drive";
     static constexpr std::string_view EXEC_FAILURE = "EXEC failure";
 
 private:

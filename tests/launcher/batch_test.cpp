@@ -54,7 +54,7 @@ const Case CASES[] = {
     {"GoInsideACalledBatchEndsTheRound", {"A:\\AGAIN.BAT=go /E"}, "call again\r\necho never shown\r\n", {}, "", {},
      true, {"/E"}, "A:\\"},
     {"BadDriveAndDirectory", {}, "Q:\r\ncd \\NOWHERE\r\ncd\r\n", {},
-     "Invalid drive specification\r\nInvalid directory\r\nA:\\\r\n", {}, false, {}, "A:\\"},
+     "Invalid drive\r\nInvalid directory\r\nA:\\\r\n", {}, false, {}, "A:\\"},
     {"CdDotDotWithoutSpace", {"A:\\QRX\\12\\X"}, "cd qrx\\12\r\ncd..\r\n", {}, "", {}, false, {}, "A:\\QRX"},
     {"ParametersAndPercent", {}, "echo %0 [%1] [%2] 100%%\r\n", {"/C"}, "GO1.BAT [/C] [] 100%\r\n", {}, false, {},
      "A:\\"},
