@@ -135,6 +135,10 @@ RunResult PcChainHost::start(const std::vector<std::string>& argv) {
     for (size_t i = 0; i < dirs.size(); ++i)
         if (!dirs[i].empty() && char('A' + i) != drive) pc::dos::changeDir(dirs[i].c_str());
     pc::dos::setCurrentDrive(uint8_t(drive - 'A'));
+    // The host knows whether a signal ended the program; a program that
+    // exits with 128 + n of its own accord has exited all the same.
+    if (int sig = host_.lastSignal(); sig > 0) return {RunResult::Killed, sig};
+    if (status > 128) return {RunResult::Exited, status};
     return runResultOf(status);
 }
 

@@ -51,6 +51,10 @@ public:
     int run(const std::vector<std::string>& argv, const std::vector<std::string>& envAdditions = {},
             const std::string& cwd = {});
     const std::string& lastError() const;
+    // The signal that killed the program of the last run, 0 when it ended
+    // by itself (or never started): a status of 128 + n from run() may be
+    // a program's own exit code as well.
+    int lastSignal() const;
     // The person has closed the window (or the terminal went away): a
     // chain of programs should end rather than start the next one.
     bool closed() const;

@@ -43,6 +43,24 @@ TEST(Frame, FitsTheMonitorsShapeInAnyWindow) {
     EXPECT_EQ(fy, 1);
 }
 
+TEST(Frame, AKeptWindowOpensWithinReach) {
+    const std::vector<frame::Rect> one = {{0, 0, 1024, 768}};
+    const std::vector<frame::Rect> two = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+    struct Case { frame::Rect saved; const std::vector<frame::Rect>* screens; frame::Rect want; } cases[] = {
+        {{10, 20, 960, 720}, &one, {10, 20, 960, 720}},        // fits: as it was
+        {{160, 152, 960, 720}, &one, {64, 48, 960, 720}},      // saved on a larger screen
+        {{3000, 40, 960, 720}, &one, {64, 40, 960, 720}},      // on a monitor since removed
+        {{-50, -30, 2000, 1500}, &one, {0, 0, 1024, 768}},     // larger than the screen
+        {{2000, 50, 960, 720}, &two, {2000, 50, 960, 720}},    // wholly on the second screen
+        {{1800, 50, 960, 720}, &two, {1920, 50, 960, 720}},    // mostly on the second
+    };
+    for (const auto& c : cases) {
+        frame::Rect r = frame::keepOnScreen(c.saved, *c.screens);
+        EXPECT_EQ((std::vector<int>{r.x, r.y, r.w, r.h}), (std::vector<int>{c.want.x, c.want.y, c.want.w, c.want.h}))
+            << c.saved.x << "," << c.saved.y << " " << c.saved.w << "x" << c.saved.h;
+    }
+}
+
 TEST(Frame, SharpScalingAndRedrawingOnlyWhatChanged) {
     // A 4 x 2 picture of distinct colours.
     std::vector<uint32_t> src = {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004,
@@ -227,14 +245,23 @@ TEST(TextLook, ColoursMonochromeMeaningsBlinkAndCursor) {
     EXPECT_GT(blinkDiffers, 0u);
     EXPECT_EQ(elsewhere, 0u);
 
-    // The colour cursor: shape 6-7 of an 8-line cell is lines 12-15 of 16.
+    // The colour cursor in a 16-line cell: the BIOS underline 6-7 is the
+    // thin line 13-14; other shapes of an 8-line cell scale with it.
     hostlink::powerOn(*m, MachineKind::Vga, MouseKind::On);
     m->bda[BDA_CURSOR_POS] = 1;
+    struct Shape { uint8_t start, end; int from, to; } shapes[] = {
+        {6, 7, 13, 14}, {0, 7, 0, 15}, {4, 7, 8, 15}, {13, 14, 13, 14},
+    };
     std::vector<uint32_t> with(720 * 400), without(720 * 400);
-    textview::renderText(*m, with.data(), true, true);
-    textview::renderText(*m, without.data(), true, false);
-    for (int y = 0; y < 16; ++y)
-        EXPECT_EQ(with[y * 720 + 9 + 3] != without[y * 720 + 9 + 3], y >= 12) << y;
+    for (const auto& c : shapes) {
+        m->video.cursorStart = c.start;
+        m->video.cursorEnd = c.end;
+        textview::renderText(*m, with.data(), true, true);
+        textview::renderText(*m, without.data(), true, false);
+        for (int y = 0; y < 16; ++y)
+            EXPECT_EQ(with[y * 720 + 9 + 3] != without[y * 720 + 9 + 3], y >= c.from && y <= c.to)
+                << int(c.start) << "-" << int(c.end) << " line " << y;
+    }
 }
 
 TEST(Fonts, EveryCharacterHasItsGlyphAndTheNinthDotRule) {
@@ -289,6 +316,17 @@ TEST(Keymap, HostKeysGiveBiosWords) {
         ASSERT_NE(scan, 0) << c.usage;
         EXPECT_EQ(keys::wordFor(scan, c.mods, c.ch), c.word) << "usage " << c.usage;
     }
+    // Ctrl and Alt with a letter follow the layout's label of the key.
+    struct Command { int usage, sym; uint8_t mods; uint16_t word; } commands[] = {
+        {29, 'y', SHIFT_CTRL, 0x1519},  // German: the key labelled Y (US Z place) is Ctrl+Y
+        {28, 'z', SHIFT_CTRL, 0x2C1A},  // ...and the one labelled Z is Ctrl+Z
+        {20, 'a', SHIFT_ALT, 0x1E00},   // French: A on the US Q place is Alt+A
+        {4, 'a', SHIFT_CTRL, 0x1E01},   // US: as it is
+        {30, '&', SHIFT_ALT, 0x7800},   // not a letter (French 1 key): the key's own place
+        {92, 'x', SHIFT_ALT, keys::wordFor(0x4B, SHIFT_ALT)},  // keypad keys never move
+    };
+    for (const auto& c : commands)
+        EXPECT_EQ(keys::wordFor(keymap::commandScan(keymap::pcScan(c.usage), c.sym), c.mods), c.word) << c.usage;
     EXPECT_EQ(keymap::pcScan(227), 0);  // the Windows key: none on a PC
     EXPECT_TRUE(keymap::isModifierScan(keymap::pcScan(225)));
     EXPECT_FALSE(keymap::isModifierScan(keymap::pcScan(4)));

@@ -44,7 +44,7 @@ int childMain(const std::string& role) {
         m->modeSetByProgram = true;
         front->present(*m);
         std::string got;
-        for (int waited = 0; int(got.size()) < n && waited < 500;) {
+        for (int waited = 0; int(got.size()) < n && waited < 3000;) {  // patient under load
             HostEvent e;
             if (front->pollEvent(e)) {
                 if (e.type == HostEvent::KeyDown) got += char(keys::wordFor(e.scan, e.mods, e.ch) & 0xFF);
@@ -82,6 +82,7 @@ int childMain(const std::string& role) {
         m->speakerHz = 880;
         return 0;
     }
+    if (role == "exit137") return 128 + SIGKILL;  // looks like a kill, is not one
     if (role == "die") {
         putText(*m, row, "died");
         front->tone(440);
@@ -159,13 +160,20 @@ TEST_F(HeadlessHost, ProgramsSeeTheHostsClockScriptDirectoryAndEnvironment) {
 TEST_F(HeadlessHost, ExitStatusesAndProgramsThatDie) {
     EXPECT_EQ(run("tone", 0), 0);
     EXPECT_EQ(host->machine().speakerHz, 0);  // nothing left sounding
+    EXPECT_EQ(host->lastSignal(), 0);
     EXPECT_EQ(run("die", 3), 128 + SIGKILL);
+    EXPECT_EQ(host->lastSignal(), SIGKILL);
     EXPECT_EQ(textAt(host->machine(), 3, 4), "died");
+    // The same status from a program's own exit is told apart by the signal.
+    EXPECT_EQ(run("exit137", 0), 128 + SIGKILL);
+    EXPECT_EQ(host->lastSignal(), 0);
     // The machine serves the next program after one died.
     type("z");
     EXPECT_EQ(run("take:1", 4), 1);
     EXPECT_EQ(textAt(host->machine(), 4, 1), "z");
+    EXPECT_EQ(run("die", 3), 128 + SIGKILL);
     EXPECT_EQ(host->run({"/nonexistent/program"}), 127);
+    EXPECT_EQ(host->lastSignal(), 0);
     EXPECT_NE(host->lastError().find("/nonexistent/program"), std::string::npos);
     EXPECT_EQ(run("state", 0, {}, "/nonexistent-dir"), 127);
 }
@@ -187,6 +195,7 @@ TEST_F(HeadlessHost, TermSentToTheHostReachesTheRunningProgram) {
     killer.join();
     sigaction(SIGTERM, &old, nullptr);
     EXPECT_EQ(status, 128 + SIGTERM);
+    EXPECT_EQ(host->lastSignal(), SIGTERM);
     EXPECT_EQ(g_hostGotTerm, 1);
 }
 

@@ -298,15 +298,16 @@ TEST_F(Window, KeysAndClicksThroughTheServer) {
             " 100 50 key --delay 30 a shift+a Up F1 F12 ctrl+a alt+x shift+Tab KP_Enter BackSpace Escape"
             " click 1 click 3")
                .c_str());
-    auto got = pump(*f, *m, 600);
     std::vector<uint16_t> words;
     std::vector<std::string> mouse;
-    for (const auto& e : got) {
-        if (e.type == HostEvent::KeyDown && !keymap::isModifierScan(e.scan))
-            words.push_back(keys::wordFor(e.scan, e.mods, e.ch));
-        if (e.type == HostEvent::MouseButton)
-            mouse.push_back(std::to_string(e.x) + "," + std::to_string(e.y) + ":" + std::to_string(e.buttons));
-    }
+    // Patient: a loaded machine may hand the events over late.
+    for (int waited = 0; waited < 100 && (words.size() < 11 || mouse.size() < 4); ++waited)
+        for (const auto& e : pump(*f, *m, 100)) {
+            if (e.type == HostEvent::KeyDown && !keymap::isModifierScan(e.scan))
+                words.push_back(keys::wordFor(e.scan, e.mods, e.ch));
+            if (e.type == HostEvent::MouseButton)
+                mouse.push_back(std::to_string(e.x) + "," + std::to_string(e.y) + ":" + std::to_string(e.buttons));
+        }
     EXPECT_EQ(words, (std::vector<uint16_t>{0x1E61, 0x1E41, 0x4800, 0x3B00, 0x8600, 0x1E01, 0x2D00, 0x0F00,
                                             0x1C0D, 0x0E08, 0x011B}));
     // (100, 50) is column 11, row 3: driver position 88, 24.
@@ -316,13 +317,15 @@ TEST_F(Window, KeysAndClicksThroughTheServer) {
     // Neither key is typed.
     setenv("XDG_PICTURES_DIR", config_.c_str(), 1);
     ASSERT_EQ(system("xdotool key ctrl+F5 ctrl+F9"), 0);
-    got = pump(*f, *m, 300);
-    unsetenv("XDG_PICTURES_DIR");
     bool quit = false, typed = false;
-    for (const auto& e : got) {
-        quit = quit || e.type == HostEvent::Quit;
+    for (int waited = 0; waited < 100 && !quit; ++waited)
+        for (const auto& e : pump(*f, *m, 100)) {
+            quit = quit || e.type == HostEvent::Quit;
+            typed = typed || (e.type == HostEvent::KeyDown && !keymap::isModifierScan(e.scan));
+        }
+    for (const auto& e : pump(*f, *m, 200))  // anything typed after the quit
         typed = typed || (e.type == HostEvent::KeyDown && !keymap::isModifierScan(e.scan));
-    }
+    unsetenv("XDG_PICTURES_DIR");
     EXPECT_TRUE(quit);
     EXPECT_FALSE(typed);
     std::string shot = capture("ls " + config_ + "/pellavon-*.png 2>/dev/null | head -1");

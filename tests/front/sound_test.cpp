@@ -62,11 +62,18 @@ TEST(SquareWave, ChangesTuneWithoutADip) {
     for (size_t i = 0; i < 10; ++i) EXPECT_NEAR(p[i], SquareWave::VOLUME, 0.01f) << i;
 }
 
-TEST(SquareWave, MutedIsSilent) {
+TEST(SquareWave, MutedAndInaudibleTonesAreSilent) {
     SquareWave w(RATE);
     play(w, 20, 440);
     auto muted = peaks(play(w, 20, 440, true));
     EXPECT_LT(muted.back(), 1e-3f);
+    // Above what the rate carries (1193180 Hz: timer divisor 1): silence, not a steady level.
+    for (unsigned hz : {unsigned(RATE / 2), 1193180u}) {
+        play(w, 20, 440);
+        auto high = peaks(play(w, 20, hz));
+        EXPECT_LT(high.back(), 1e-3f) << hz;
+        EXPECT_TRUE(w.silent()) << hz;
+    }
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ void child(const std::string& role, int report) {
     g_front->present(*m);
     dprintf(report, "ready\n");
     // Keys until Esc, reported as BIOS words; resizes redraw in between.
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 1500; ++i) {
         HostEvent e;
         while (g_front->pollEvent(e)) {
             if (e.type == HostEvent::KeyDown) {
@@ -117,7 +117,7 @@ struct Pty {
         if (report >= 0) close(report);
     }
     // Reads both streams until `what` shows in one of them at `from` or
-    // later (or 3 s pass).
+    // later (or 10 s pass: patient on a loaded machine).
     bool waitFor(const std::string& what, bool onScreen, size_t from = 0) {
         timespec start;
         clock_gettime(CLOCK_MONOTONIC, &start);
@@ -126,7 +126,7 @@ struct Pty {
             if (s.find(what, from) != std::string::npos) return true;
             timespec now;
             clock_gettime(CLOCK_MONOTONIC, &now);
-            if (now.tv_sec - start.tv_sec > 3) return false;
+            if (now.tv_sec - start.tv_sec > 10) return false;
             pollfd f[2] = {{master, POLLIN, 0}, {report, POLLIN, 0}};
             poll(f, 2, 50);
             char buf[4096];

@@ -146,6 +146,25 @@ Rect fit(int width, int height, int windowW, int windowH, bool squarePixels) {
     return r;
 }
 
+Rect keepOnScreen(const Rect& w, const std::vector<Rect>& screens) {
+    if (screens.empty()) return w;
+    const Rect* best = &screens[0];
+    long bestArea = -1;
+    for (const Rect& s : screens) {
+        if (w.x >= s.x && w.y >= s.y && w.x + w.w <= s.x + s.w && w.y + w.h <= s.y + s.h) return w;
+        long ox = std::min(w.x + w.w, s.x + s.w) - std::max(w.x, s.x);
+        long oy = std::min(w.y + w.h, s.y + s.h) - std::max(w.y, s.y);
+        long area = ox > 0 && oy > 0 ? ox * oy : 0;
+        if (area > bestArea) { bestArea = area; best = &s; }
+    }
+    Rect r = w;
+    r.w = std::min(w.w, best->w);
+    r.h = std::min(w.h, best->h);
+    r.x = std::clamp(w.x, best->x, best->x + best->w - r.w);
+    r.y = std::clamp(w.y, best->y, best->y + best->h - r.h);
+    return r;
+}
+
 void sharpFactors(int width, int height, const Rect& d, int& fx, int& fy) {
     fx = width > 0 ? std::max(1, d.w / width) : 1;
     fy = height > 0 ? std::max(1, d.h / height) : 1;

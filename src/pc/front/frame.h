@@ -40,6 +40,12 @@ private:
 struct Rect { int x = 0, y = 0, w = 0, h = 0; };
 Rect fit(int width, int height, int windowW, int windowH, bool squarePixels);
 
+// Where a window kept from an earlier run goes now: as it was when it lies
+// wholly on one of the screens, else moved (and if need be made smaller)
+// onto the screen it overlaps most, so a window saved on a larger or
+// since-removed monitor never opens out of reach.
+Rect keepOnScreen(const Rect& window, const std::vector<Rect>& screens);
+
 // Whole-number factors for a sharp picture: each source pixel becomes a
 // block of fx x fy before the last, smooth step to dest.
 void sharpFactors(int width, int height, const Rect& dest, int& fx, int& fy);

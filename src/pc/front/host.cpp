@@ -68,6 +68,12 @@ std::unique_ptr<Front> openFront(const char* title, std::string& why) {
         if (auto f = createSdlFront(title)) return f;
     if (isatty(0) && isatty(1))
         if (auto f = createTermFront()) return f;
+    // Output redirected at a terminal: a wait for a key still waits for the
+    // person, unless a key script says the run is headless (as a program
+    // on its own chooses).
+    const char* keys = getenv("PELLAVON_KEYS");
+    if (isatty(0) && !isatty(1) && !(keys && *keys))
+        if (auto f = createKeyboardFront()) return f;
     return std::make_unique<QuietFront>();
 }
 
@@ -106,6 +112,7 @@ struct Host::Impl {
     std::deque<Request> requests;
     bool ended = false;
     int endStatus = -1;
+    int endSignal = 0;    // the signal that ended the last program, 0 if it exited
 
     int sock = -1;        // host end of the running program's socketpair
     pid_t child = -1;
@@ -183,6 +190,7 @@ struct Host::Impl {
             std::lock_guard<std::mutex> lock(mu);
             ended = true;
             endStatus = w == pid ? statusCode(st) : -1;
+            endSignal = w == pid && WIFSIGNALED(st) ? WTERMSIG(st) : 0;
         }
         notify();
     }
@@ -220,6 +228,7 @@ struct Host::Impl {
             tones.clear();
             requests.clear();
             endStatus = -1;
+            endSignal = 0;
         }
         std::thread watcher([this, pid, fd = sock] { watch(pid, fd); });
         using clock = std::chrono::steady_clock;
@@ -394,10 +403,16 @@ bool Host::closed() const { return impl_->wakeable && impl_->wakeable->closed();
 Front& Host::front() { return *impl_->front; }
 const std::string& Host::lastError() const { return impl_->error; }
 
+int Host::lastSignal() const {
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    return impl_->endSignal;
+}
+
 int Host::run(const std::vector<std::string>& argv, const std::vector<std::string>& envAdditions,
               const std::string& cwd) {
     Impl& h = *impl_;
     h.error.clear();
+    h.endSignal = 0;
     if (argv.empty()) { h.error = "no program to run"; return -1; }
 
     // Everything the child needs is built before the fork: between fork

@@ -2,10 +2,23 @@
 
 namespace pc::keymap {
 
+namespace {
+const uint8_t LETTERS[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+                             0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+}  // namespace
+
+uint8_t commandScan(uint8_t physicalScan, int sym) {
+    if (sym >= 'a' && sym <= 'z' && physicalScan && !isModifierScan(physicalScan)) {
+        // Only keys of the typing area: the keypad and function keys stay.
+        bool typing = (physicalScan >= 0x02 && physicalScan <= 0x0D) || (physicalScan >= 0x10 && physicalScan <= 0x1B) ||
+                      (physicalScan >= 0x1E && physicalScan <= 0x29) || (physicalScan >= 0x2B && physicalScan <= 0x35) ||
+                      physicalScan == 0x56;
+        if (typing) return LETTERS[sym - 'a'];
+    }
+    return physicalScan;
+}
+
 uint8_t pcScan(int u) {
-    static const uint8_t LETTERS[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                        0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                        0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
     if (u >= 4 && u <= 29) return LETTERS[u - 4];
     if (u >= 30 && u <= 39) return uint8_t(0x02 + (u - 30));  // 1-9, 0
     if (u >= 58 && u <= 67) return uint8_t(0x3B + (u - 58));  // F1-F10

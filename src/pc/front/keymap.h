@@ -7,6 +7,11 @@ namespace pc::keymap {
 
 // The PC scan code of a HID usage, 0 for keys the PC has not.
 uint8_t pcScan(int hidUsage);
+// The scan code a Ctrl or Alt combination goes out with: a letter key
+// counts as the letter the host layout puts on it (`keySym`, the layout's
+// lower-case character, or any other value), so Ctrl+Z and Alt+Q are the
+// keys labelled Z and Q on any layout; other keys keep their place.
+uint8_t commandScan(uint8_t physicalScan, int keySym);
 // Whether the key is a modifier or lock key (its press types nothing).
 bool isModifierScan(uint8_t scan);
 

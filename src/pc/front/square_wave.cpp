@@ -3,7 +3,10 @@
 namespace pc::sound {
 
 void SquareWave::fill(float* out, int n, unsigned hz, bool muted) {
-    bool on = hz != 0 && !muted;
+    // A tone the sample rate cannot carry (a timer divisor of 1 gives over
+    // a megahertz) is as inaudible as the PC's was, not an alias or a
+    // steady offset.
+    bool on = hz != 0 && !muted && hz < unsigned(rate_) / 2;
     float target = on ? VOLUME : 0.0f;
     float step = VOLUME / (FADE_SECONDS * float(rate_));
     double inc = on ? double(hz) / rate_ : 0;

@@ -12,10 +12,15 @@ constexpr uint32_t OPAQUE = 0xFF000000;
 constexpr uint32_t MONO_NORMAL = 0xAAAAAA, MONO_INTENSE = 0xFFFFFF, MONO_DARK = 0x000000;
 
 // The cursor's scan lines in a cell of `height` lines. Shapes programmed
-// for an 8-line cell (as the BIOS defaults are) scale with the cell.
+// for an 8-line cell (as the BIOS defaults are) scale with the cell, as a
+// VGA BIOS does, except the two-line underline: it stays two lines thick,
+// above the cell's last line (6-7 shows as 13-14 of a 16-line cell).
 void cursorLines(uint8_t start, uint8_t end, int height, int& from, int& to) {
     int s = start & 0x1F, e = end & 0x1F;
-    if (e < 8 && height > 8 && s <= e) {
+    if (e < 8 && height > 8 && s + 1 == e) {
+        to = (e + 1) * height / 8 - 2;
+        from = to - 1;
+    } else if (e < 8 && height > 8 && s <= e) {
         from = s * height / 8;
         to = (e + 1) * height / 8 - 1;
     } else {

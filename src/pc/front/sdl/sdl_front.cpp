@@ -117,6 +117,7 @@ public:
         watchDisplay();
         wakeType_ = SDL_RegisterEvents(1);
         state_ = loadState();
+        keepStateOnScreen();
         square_ = getenv("PELLAVON_SQUARE_PIXELS") && strcmp(getenv("PELLAVON_SQUARE_PIXELS"), "0") != 0;
         title_ = title && *title ? title : "Pellavon";
         const char* how = getenv("PELLAVON_SDL_RENDER");
@@ -214,6 +215,21 @@ public:
     }
 
 private:
+    // The screens may have changed since the state was saved.
+    void keepStateOnScreen() {
+        if (state_.x == SDL_WINDOWPOS_UNDEFINED || state_.y == SDL_WINDOWPOS_UNDEFINED) return;
+        std::vector<frame::Rect> screens;
+        for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+            SDL_Rect b;
+            if (SDL_GetDisplayUsableBounds(i, &b) == 0 && b.w > 0 && b.h > 0) screens.push_back({b.x, b.y, b.w, b.h});
+        }
+        frame::Rect r = frame::keepOnScreen({state_.x, state_.y, state_.w, state_.h}, screens);
+        state_.x = r.x;
+        state_.y = r.y;
+        state_.w = r.w;
+        state_.h = r.h;
+    }
+
     bool openWindow(const char* title) {
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
         if (state_.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -441,6 +457,7 @@ private:
                 HostEvent e;
                 e.type = HostEvent::ReleaseAll;
                 push(e);
+                buttons_ = 0;  // the machine lets go of the buttons too
                 break;
             }
             case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -482,6 +499,7 @@ private:
                 pendingScan_ = scan;
                 pendingMods_ = mods;
             } else {
+                if (command) scan = keymap::commandScan(scan, sym);
                 key(HostEvent::KeyDown, scan, 0, mods);
                 // The text some systems still send for Alt+key is not typed.
                 swallowText_ = command;
