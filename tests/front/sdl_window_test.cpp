@@ -335,6 +335,32 @@ TEST_F(Window, KeysAndClicksThroughTheServer) {
     f->restore();
 }
 
+TEST_F(Window, LosingFocusLetsGoOfEveryKey) {
+    windowState(720, 400);
+    auto m = textMachine();
+    auto f = createSdlFront("front-test-focus");
+    ASSERT_TRUE(f);
+    pump(*f, *m, 200);
+    std::string id = windowId("front-test-focus");
+    ASSERT_FALSE(id.empty());
+    std::string root = capture("xdotool search --maxdepth 0 --name '' 2>/dev/null | head -1");
+    while (!root.empty() && root.back() == '\n') root.pop_back();
+    ASSERT_FALSE(root.empty());
+    // Shift held down while the focus goes elsewhere: the front-end must
+    // say so, or the machine would go on with Shift down.
+    ASSERT_EQ(system(("xdotool windowfocus --sync " + id + " keydown shift").c_str()), 0);
+    bool shiftDown = false, released = false;
+    for (int waited = 0; waited < 100 && !shiftDown; ++waited)
+        for (const auto& e : pump(*f, *m, 100)) shiftDown = shiftDown || (e.type == HostEvent::KeyDown && e.scan == 0x2A);
+    EXPECT_TRUE(shiftDown);
+    ASSERT_EQ(system(("xdotool windowfocus " + root).c_str()), 0);
+    for (int waited = 0; waited < 100 && !released; ++waited)
+        for (const auto& e : pump(*f, *m, 100)) released = released || e.type == HostEvent::ReleaseAll;
+    system("xdotool keyup shift");
+    EXPECT_TRUE(released);
+    f->restore();
+}
+
 TEST_F(Window, KeepsItsSizeAndPlaceForTheNextRun) {
     windowState(640, 480);
     auto m = textMachine();
@@ -356,6 +382,33 @@ TEST_F(Window, KeepsItsSizeAndPlaceForTheNextRun) {
     EXPECT_NE(saved.find("height = 600\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("x = 30\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("fullscreen = 0\n"), std::string::npos) << saved;
+
+    // Alt+Enter: full screen, kept for the next run with the window's own
+    // size and place; the key itself is not typed.
+    auto g = createSdlFront("front-test-state");
+    ASSERT_TRUE(g);
+    pump(*g, *m, 200);
+    id = windowId("front-test-state");
+    ASSERT_FALSE(id.empty());
+    // The A after it marks when the server's events have all arrived.
+    ASSERT_EQ(system(("xdotool windowfocus --sync " + id + " key alt+Return a").c_str()), 0);
+    bool typed = false, marker = false;
+    for (int waited = 0; waited < 100 && !marker; ++waited)
+        for (const auto& e : pump(*g, *m, 100)) {
+            if (e.type != HostEvent::KeyDown || keymap::isModifierScan(e.scan)) continue;
+            if (e.scan == 0x1E) marker = true;
+            else typed = true;
+        }
+    EXPECT_TRUE(marker);
+    EXPECT_FALSE(typed);
+    g->restore();
+    in = fopen((config_ + "/pellavon/window").c_str(), "r");
+    ASSERT_TRUE(in);
+    n = fread(buf, 1, sizeof buf, in);
+    fclose(in);
+    saved.assign(buf, n);
+    EXPECT_NE(saved.find("fullscreen = 1\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("width = 800\n"), std::string::npos) << saved;
 }
 
 std::string self() {
