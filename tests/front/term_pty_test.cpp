@@ -83,6 +83,8 @@ void child(const std::string& role, int report) {
                 }
             } else if (e.type == HostEvent::MouseButton) {
                 dprintf(report, "M%d,%d,%d\n", e.x, e.y, e.buttons);
+            } else if (e.type == HostEvent::SwapDisk) {
+                dprintf(report, "SWAP\n");
             }
         }
         g_front->present(*m);
@@ -174,9 +176,10 @@ TEST(TermPty, KeysInScreenOutAndRestoredAtTheEnd) {
     t.type("x");
     t.type("\x1b[<0;3;2M\x1b[<0;3;2m");
     t.type("\x1b[15~");
+    t.type("\x1b[1;5S");  // Ctrl+F4: the next disk, as in the window; not a key
     t.type("\x1b");  // a lone Esc, after its timeout
     EXPECT_TRUE(t.waitFor("011B\n", false));
-    EXPECT_EQ(t.reported, "ready\n4800\n2D78\nM16,8,1\nM16,8,0\n3F00\n011B\n");
+    EXPECT_EQ(t.reported, "ready\n4800\n2D78\nM16,8,1\nM16,8,0\n3F00\nSWAP\n011B\n");
     EXPECT_EQ(t.wait(), 0);
     EXPECT_TRUE(t.cooked());
     EXPECT_NE(t.screen.find("\x1b[?1000l"), std::string::npos);

@@ -18,6 +18,7 @@
 
 #include "pc/cp437.h"
 #include "pc/front.h"
+#include "pc/keys.h"
 #include "pc/front/term/term_front.h"
 #include "pc/front/text_render.h"
 #include "pc/front/wakeable.h"
@@ -206,7 +207,15 @@ public:
 
     bool pollEvent(HostEvent& e) override {
         service();
-        if (decoder_.next(e)) return true;
+        if (decoder_.next(e)) {
+            // The window's hotkeys, so a reader in a terminal can change
+            // disks and end a program too.
+            if (e.type == HostEvent::KeyDown && (e.mods & SHIFT_CTRL) && !(e.mods & SHIFT_ALT)) {
+                if (e.scan == keys::SC_F1 + 3) e = HostEvent{HostEvent::SwapDisk};
+                else if (e.scan == keys::SC_F1 + 8) e = HostEvent{HostEvent::Quit};
+            }
+            return true;
+        }
         if (hungUp_ && !quitSent_) {
             quitSent_ = true;
             e = HostEvent{};
