@@ -23,12 +23,14 @@ uint16_t bdaWord(uint16_t offset);
 // 12h (and 00h-02h as text modes). Clears display memory, resets the
 // palette, cursor and data-area bytes of the mode. A mode the configured
 // adapter cannot show is refused: the mode stays as it was (so a program
-// that reads the mode back sees the refusal), as an EGA with 64 KB refuses
-// nothing but a VGA-only mode, and a CGA refuses 0Dh-12h.
+// that reads the mode back sees the refusal). mda and hercules show 07h
+// only; cga and mcga 00h-06h; ega and ega64 add 0Dh, 0Eh and 10h; vga
+// also 07h and 12h.
 void setVideoMode(uint8_t mode);
-// AH=05h: shows another text page (0-7 in colour text, 0 in mode 7);
-// the data area's active page and page start follow. Other pages and the
-// graphics modes are left alone.
+// AH=05h: shows another text page, any that fits in the mode's text
+// memory (0-7 in 80 columns, 0-15 in 40, 0 in mode 7); the data area's
+// active page and page start follow. A page that does not fit, and any
+// page in a graphics mode, is ignored.
 void setActivePage(uint8_t page);
 // AH=0Fh: the current mode, columns and active page.
 uint8_t videoMode();

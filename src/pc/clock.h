@@ -8,7 +8,7 @@ constexpr double TICKS_PER_SECOND = 1193182.0 / 65536.0;  // about 18.2
 constexpr uint32_t TICKS_PER_DAY = 0x1800B0;
 
 // The BIOS tick count (BDA 0x6C): counted from local midnight when the
-// machine started, monotonic within a run.
+// machine started (or from PELLAVON_TICKS), monotonic within a run.
 uint32_t biosTicks();
 // Waits ms milliseconds, pumping the machine (ticks run, input is queued).
 void delayMs(unsigned ms);

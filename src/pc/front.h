@@ -1,7 +1,8 @@
 // The front-end interface: how the virtual PC is shown to a person and how
 // their keys and pointer reach it. Three implementations: an SDL2 window,
 // a terminal, and a headless one for tests (and keys alone from a terminal
-// when the output is redirected). Keep it this narrow.
+// when the output is redirected); a program attached to a host (host.h)
+// gets one that passes everything to the host's. Keep it this narrow.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -28,11 +28,12 @@ class Host {
 public:
     // Opens the front-end that PELLAVON_VIDEO names (sdl, terminal,
     // headless; by default a window when a display is there, else the
-    // terminal when standard input and output are terminals, else
-    // headless) and a fresh machine in shared memory, set up from
-    // PELLAVON_MACHINE and PELLAVON_MOUSE, with PELLAVON_KEYS loaded as
-    // the key script of the whole chain. nullptr when that cannot be done;
-    // `error` then says why.
+    // terminal when standard input and output are terminals, else keys
+    // alone from the terminal when only the output is redirected and no
+    // key script is given, else headless) and a fresh machine in shared
+    // memory, set up from PELLAVON_MACHINE and PELLAVON_MOUSE, with
+    // PELLAVON_KEYS loaded as the key script of the whole chain. nullptr
+    // when that cannot be done; `error` then says why.
     static std::unique_ptr<Host> create(const char* title, std::string* error = nullptr);
     ~Host();
     Host(const Host&) = delete;

@@ -20,21 +20,24 @@ enum : uint8_t {
 
 // The four BIOS words of a scan code: normal, shifted, with Ctrl, with Alt
 // (0 where the BIOS gives nothing). For example F1 3B00h / 5400h / 5E00h /
-// 6800h; O 186Fh / 184Fh / 180Fh / 1800h; Tab 0F09h / 0F00h.
+// 6800h; O 186Fh / 184Fh / 180Fh / 1800h; Tab 0F09h / 0F00h / 9400h / A500h.
 struct KeyWords { uint16_t normal, shift, ctrl, alt; };
 KeyWords wordsFor(uint8_t scan);
-// The word for a key press with the modifiers (SHIFT_* bits). When the
-// front-end knows the character the host layout gives (ch != 0) and neither
-// Ctrl nor Alt is down, that character replaces the table's low byte.
+// The word for a key press with the modifiers (SHIFT_* bits; Alt wins over
+// Ctrl, Ctrl over Shift, and Caps Lock flips Shift on the letter keys). When
+// the front-end knows the character the host layout gives (ch != 0) and
+// neither Ctrl nor Alt is down, that character replaces the table's low byte.
 uint16_t wordFor(uint8_t scan, uint8_t mods, uint8_t ch = 0);
 
-// Key names of the headless script and the README: "Enter", "F1", "Alt+X",
-// "Ctrl+X", "Shift+Tab", a single printable character. Gives the scan code
-// and modifiers; false for an unknown name.
+// Key names of the headless script (docs/virtual-pc.md): "Enter", "F1",
+// "Alt+X", "Ctrl+X", "Shift+Tab", a single printable character; names and
+// prefixes in any case. Gives the scan code and modifiers (and ch for a
+// character typed without Ctrl or Alt); false for an unknown name.
 bool parseKeyName(std::string_view name, uint8_t& scan, uint8_t& mods, uint8_t& ch);
 // The key of the US layout that types character c (code page 437) and
 // whether it needs Shift (mods SHIFT_LEFT); scan 0 for a character that no
-// key gives. False for control characters.
+// key gives. False for a control character that no key gives (Esc,
+// Backspace, Tab and Enter are found).
 bool charKey(uint8_t c, uint8_t& scan, uint8_t& mods);
 
 }  // namespace pc::keys

@@ -1,5 +1,5 @@
 // The program's heap budget. Blocks come from the host's heap; the budget
-// only decides what fits, in the 8-byte granules of the original heap.
+// only decides what fits, in the 8-byte granules a DOS-era heap hands out.
 #include "pc/memory.h"
 
 #include <cstdlib>

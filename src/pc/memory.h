@@ -5,11 +5,13 @@
 
 namespace pc::memory {
 
-// Total free bytes of the budget, and the largest block that can be had.
+// Total free bytes of the budget, and the largest block that can be had
+// (blocks are counted in 8-byte units and the budget never fragments, so
+// that is the free total rounded down to 8).
 uint32_t memAvail();
 uint32_t maxAvail();
 // Allocates size bytes from the budget (zeroed); nullptr when it does not
-// fit. Release with the same size.
+// fit, and for size 0. Release with the same size.
 void* getMem(uint32_t size);
 void freeMem(void* block, uint32_t size);
 

@@ -12,16 +12,17 @@ bool vectorSet();
 uint8_t vectorFirstByte();
 
 // Function 0: resets the driver; returns FFFFh with the button count when
-// a driver is loaded, 0 otherwise. Takes the ranges of the current mode and
-// hides the pointer (hide counter -1).
+// a driver is loaded, 0 otherwise. Takes the ranges of the current mode,
+// centres the pointer in them and hides it (hide counter -1).
 uint16_t reset(uint16_t& buttons);
 // Functions 1 and 2: the driver's hide counter; the pointer is drawn by the
 // front-end while the counter is 0.
 void show();
 void hide();
 // Function 3: buttons (bit 0 left, bit 1 right) and position in the
-// driver's coordinates: text modes 8 units a cell of a 640 x 200 screen,
-// 640 x 350 in pixels, 320 x 200 with x from 0 to 639.
+// driver's coordinates: text modes 8 units a cell of a 640 x 200 screen;
+// graphics modes x from 0 to 639 (also in the 320-pixel modes) and y in
+// the mode's lines (0-199, 0-349, 0-479).
 void state(uint16_t& buttons, int16_t& x, int16_t& y);
 // Function 4: moves the pointer.
 void setPosition(int16_t x, int16_t y);
