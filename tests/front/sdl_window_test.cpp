@@ -107,13 +107,18 @@ protected:
         fprintf(f, "x = 0\ny = 0\nwidth = %d\nheight = %d\nfullscreen = 0\n", w, h);
         fclose(f);
     }
-    static std::string windowId(const std::string& title) {
+    // The window's id, once the server knows it by its title. The front-end
+    // goes on taking its events meanwhile, as a program would, so the
+    // window can finish mapping.
+    static std::string windowId(const std::string& title, Front* f = nullptr, const Machine* m = nullptr) {
         std::string id;
         // Generous: on a loaded two-core machine the window may take seconds to map.
         for (int i = 0; i < 300 && id.empty(); ++i) {
             id = capture("xdotool search --name '^" + title + "$' 2>/dev/null | head -1");
             while (!id.empty() && (id.back() == '\n')) id.pop_back();
-            if (id.empty()) usleep(50000);
+            if (!id.empty()) break;
+            if (f && m) pump(*f, *m, 50);
+            else usleep(50000);
         }
         return id;
     }
@@ -194,7 +199,7 @@ TEST_F(Window, TextFrameShownPixelForPixelThroughTheRenderer) {
     pump(*f, *m, 300);
     std::vector<uint32_t> want(720 * 400);
     ASSERT_TRUE(textview::renderText(*m, want.data(), true, true));
-    auto shown = grabWhen(f.get(), *m, windowId("front-test-gpu"), 720, 400,
+    auto shown = grabWhen(f.get(), *m, windowId("front-test-gpu", f.get(), m.get()), 720, 400,
                           [&](const std::vector<uint32_t>& px) { return differences(want, px) == 0; });
     ASSERT_EQ(shown.size(), 720u * 400u);
     EXPECT_EQ(differences(want, shown), 0u);
@@ -208,7 +213,7 @@ TEST_F(Window, TextFrameShownPixelForPixel) {
     auto f = createSdlFront("front-test-text");
     ASSERT_TRUE(f);
     pump(*f, *m, 300);
-    std::string id = windowId("front-test-text");
+    std::string id = windowId("front-test-text", f.get(), m.get());
     ASSERT_FALSE(id.empty());
     std::vector<uint32_t> want(720 * 400);
     ASSERT_TRUE(textview::renderText(*m, want.data(), true, true));
@@ -250,7 +255,7 @@ TEST_F(Window, GraphicsFrameShownPixelForPixelWithSquarePixels) {
     pump(*f, *m, 300);
     std::vector<uint32_t> want(640 * 350);
     ASSERT_TRUE(video::renderGraphics(*m, want.data()));
-    auto shown = grabWhen(f.get(), *m, windowId("front-test-ega"), 640, 350,
+    auto shown = grabWhen(f.get(), *m, windowId("front-test-ega", f.get(), m.get()), 640, 350,
                           [&](const std::vector<uint32_t>& px) { return differences(want, px) == 0; });
     ASSERT_EQ(shown.size(), 640u * 350u);
     EXPECT_EQ(differences(want, shown), 0u);
@@ -268,7 +273,7 @@ TEST_F(Window, GraphicsFrameAtTheMonitorsShape) {
     auto f = createSdlFront("front-test-43");
     ASSERT_TRUE(f);
     pump(*f, *m, 300);
-    auto shown = grabWhen(f.get(), *m, windowId("front-test-43"), 1000, 600,
+    auto shown = grabWhen(f.get(), *m, windowId("front-test-43", f.get(), m.get()), 1000, 600,
                           [](const std::vector<uint32_t>& px) { return px[300 * 1000 + 50] == 0x0000AAu; });
     ASSERT_EQ(shown.size(), 1000u * 600u);
     frame::Rect d = frame::fit(640, 350, 1000, 600, false);
@@ -292,7 +297,7 @@ TEST_F(Window, KeysAndClicksThroughTheServer) {
     auto f = createSdlFront("front-test-keys");
     ASSERT_TRUE(f);
     pump(*f, *m, 200);
-    std::string id = windowId("front-test-keys");
+    std::string id = windowId("front-test-keys", f.get(), m.get());
     ASSERT_FALSE(id.empty());
     system(("xdotool windowfocus --sync " + id + " mousemove --window " + id +
             " 100 50 key --delay 30 a shift+a Up F1 F12 ctrl+a alt+x shift+Tab KP_Enter BackSpace Escape"
@@ -341,7 +346,7 @@ TEST_F(Window, LosingFocusLetsGoOfEveryKey) {
     auto f = createSdlFront("front-test-focus");
     ASSERT_TRUE(f);
     pump(*f, *m, 200);
-    std::string id = windowId("front-test-focus");
+    std::string id = windowId("front-test-focus", f.get(), m.get());
     ASSERT_FALSE(id.empty());
     std::string root = capture("xdotool search --maxdepth 0 --name '' 2>/dev/null | head -1");
     while (!root.empty() && root.back() == '\n') root.pop_back();
@@ -367,7 +372,7 @@ TEST_F(Window, KeepsItsSizeAndPlaceForTheNextRun) {
     auto f = createSdlFront("front-test-state");
     ASSERT_TRUE(f);
     pump(*f, *m, 200);
-    std::string id = windowId("front-test-state");
+    std::string id = windowId("front-test-state", f.get(), m.get());
     ASSERT_EQ(system(("xdotool windowsize --sync " + id + " 800 600 windowmove --sync " + id + " 30 40").c_str()), 0);
     pump(*f, *m, 200);
     f->restore();
@@ -388,7 +393,7 @@ TEST_F(Window, KeepsItsSizeAndPlaceForTheNextRun) {
     auto g = createSdlFront("front-test-state");
     ASSERT_TRUE(g);
     pump(*g, *m, 200);
-    id = windowId("front-test-state");
+    id = windowId("front-test-state", g.get(), m.get());
     ASSERT_FALSE(id.empty());
     // The A after it marks when the server's events have all arrived.
     ASSERT_EQ(system(("xdotool windowfocus --sync " + id + " key alt+Return a").c_str()), 0);
