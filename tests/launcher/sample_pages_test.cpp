@@ -11,20 +11,10 @@
 #include "shell/core/line_source.h"
 #include "shell/reader/box.h"
 #include "shell/reader/line_store.h"
+#include "support/memory_lines.h"
 #include "support/run.h"
 
 namespace {
-
-struct MemoryLines : qrx::core::LineSource {
-    explicit MemoryLines(std::vector<std::string> l) : lines(std::move(l)) {}
-    bool atEnd() override { return next >= lines.size(); }
-    void readLine(pc::String255& line) override {
-        line.clear();
-        if (next < lines.size()) line = lines[next++];
-    }
-    std::vector<std::string> lines;
-    size_t next = 0;
-};
 
 // A display line without the style bytes a page opens with.
 std::string_view bare(std::string_view l) {
@@ -56,7 +46,7 @@ TEST(SampleIssue, PagesBreakBetweenParagraphsAndSections) {
         ++articles;
         static qrx::reader::LineStore st;
         st.pageLength = qrx::reader::TEXT_PAGE_LENGTH;
-        MemoryLines src(mkissue::splitLines(f->bytes));
+        Lines src(mkissue::splitLines(f->bytes));
         qrx::reader::LoadRules rules;
         rules.measure = &qrx::reader::measureText;
         qrx::reader::resetStyleState();

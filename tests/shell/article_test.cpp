@@ -2,7 +2,7 @@
 // files into display lines and pages.
 #include <gtest/gtest.h>
 
-#include "lines.h"
+#include "support/memory_lines.h"
 #include "shell/reader/article_format.h"
 #include "shell/reader/box.h"
 #include "shell/reader/line_store.h"

@@ -2,7 +2,7 @@
 // the disk numbering, and the menu's movement over the table.
 #include <gtest/gtest.h>
 
-#include "lines.h"
+#include "support/memory_lines.h"
 #include "shell/core/entry_table.h"
 #include "shell/menu/menu_screen.h"
 #include "shell/reader/box.h"

@@ -1,4 +1,5 @@
-// A line source over lines held in memory, for the readers of the issue files.
+// A line source over lines held in memory, for tests of the readers of the
+// issue files (menu, contents, articles).
 #pragma once
 #include <string>
 #include <vector>
