@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pc/bios.h"
+#include "pc/video.h"
 #include "pc/font/fonts.h"
 #include "pc/front/frame.h"
 #include "pc/front/host_machine.h"
@@ -161,7 +162,7 @@ TEST(Frame, PointerOverTheFrameWhileTheDriverShowsIt) {
     ASSERT_EQ(shown.width, 640);
     EXPECT_EQ(shown.pixels[50 * 640 + 100], 0xFF000000u);
     EXPECT_EQ(shown.pixels[53 * 640 + 101], 0xFFFFFFFFu);
-    EXPECT_EQ(shown.pixels[50 * 640 + 99], 0xFF000000u | textview::paletteRgb(m->video.palette[0]));
+    EXPECT_EQ(shown.pixels[50 * 640 + 99], 0xFF000000u | video::paletteCodeToRgb(m->video.palette[0]));
 }
 
 TEST(Frame, RedrawingOnlyTheBlinkingCellsGivesTheSamePicture) {
@@ -198,7 +199,7 @@ TEST(TextLook, ColoursMonochromeMeaningsBlinkAndCursor) {
     EXPECT_EQ(textview::textRgb(*m, 9), 0x5555FFu);
     m->video.palette[1] = 0x3F;
     EXPECT_EQ(textview::textRgb(*m, 1), 0xFFFFFFu);
-    EXPECT_EQ(textview::cgaRgb(6), 0xAA5500u);
+    EXPECT_EQ(video::textColourRgb(6), 0xAA5500u);
 
     struct Mono { uint8_t attr; bool visible, reverse, underline, intense, blink; } monos[] = {
         {0x07, true, false, false, false, false}, {0x0F, true, false, false, true, false},

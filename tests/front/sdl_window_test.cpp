@@ -283,7 +283,7 @@ TEST_F(Window, GraphicsFrameAtTheMonitorsShape) {
     EXPECT_EQ(shown[300 * 1000 + 950], 0x0000AAu);  // and right of it
     for (int colour = 0; colour < 16; ++colour) {
         int x = d.x + (colour * 40 + 20) * d.w / 640;
-        uint32_t want = textview::paletteRgb(m->video.palette[colour]);
+        uint32_t want = video::paletteCodeToRgb(m->video.palette[colour]);
         EXPECT_EQ(shown[300 * 1000 + x], want) << "colour " << colour;
         EXPECT_EQ(shown[590 * 1000 + x], want) << "colour " << colour << " at the bottom";
     }

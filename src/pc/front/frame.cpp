@@ -59,7 +59,7 @@ void render(const Machine& m, Picture& p, bool blinkPhase, bool cursorPhase) {
         p.height = h;
         p.pixels.resize(size_t(w) * size_t(h));
         textview::renderText(m, p.pixels.data(), blinkPhase, cursorPhase);
-        p.border = 0xFF000000 | (ega ? textview::paletteRgb(m.video.overscan & 0x3F) : 0);
+        p.border = 0xFF000000 | (ega ? video::paletteCodeToRgb(m.video.overscan & 0x3F) : 0);
         if (pointerShown(m)) invertPointerCell(m, p);
         return;
     }
@@ -73,8 +73,8 @@ void render(const Machine& m, Picture& p, bool blinkPhase, bool cursorPhase) {
     p.pixels.resize(size_t(w) * size_t(h));
     video::renderGraphics(m, p.pixels.data());
     uint8_t mode = m.video.mode;
-    if (mode == 4 || mode == 5) p.border = 0xFF000000 | textview::cgaRgb(m.video.cgaBackground & 15);
-    else p.border = 0xFF000000 | (ega ? textview::paletteRgb(m.video.overscan & 0x3F) : 0);
+    if (mode == 4 || mode == 5) p.border = 0xFF000000 | video::textColourRgb(m.video.cgaBackground & 15);
+    else p.border = 0xFF000000 | (ega ? video::paletteCodeToRgb(m.video.overscan & 0x3F) : 0);
     if (pointerShown(m)) {
         int px = w < 640 ? m.mouse.x * w / 640 : m.mouse.x, py = m.mouse.y;
         for (int r = 0; r < int(sizeof ARROW / sizeof ARROW[0]); ++r)

@@ -32,22 +32,10 @@ namespace pc {
 
 namespace {
 
-// The host's own front-end when nothing is to be shown: programs keep the
-// virtual clock and the run time records what a test needs.
-class QuietFront : public Front {
-public:
-    const char* name() const override { return "headless"; }
-    void present(const Machine&) override {}
-    bool pollEvent(HostEvent&) override { return false; }
-    void waitEvent(int) override {}
-    void tone(unsigned) override {}
-    bool virtualTime() const override { return true; }
-};
-
 std::unique_ptr<Front> openFront(const char* title, std::string& why) {
     const char* video = getenv("PELLAVON_VIDEO");
     std::string v = video ? video : "";
-    if (v == "headless") return std::make_unique<QuietFront>();
+    if (v == "headless") return createHeadlessFront();
     if (v == "sdl") {
         auto f = createSdlFront(title);
         if (!f) why = "cannot open a window here";
@@ -74,7 +62,7 @@ std::unique_ptr<Front> openFront(const char* title, std::string& why) {
     const char* keys = getenv("PELLAVON_KEYS");
     if (isatty(0) && !isatty(1) && !(keys && *keys))
         if (auto f = createKeyboardFront()) return f;
-    return std::make_unique<QuietFront>();
+    return createHeadlessFront();
 }
 
 int pidfdOpen(pid_t pid) {

@@ -30,13 +30,9 @@ struct MonoLook {
 };
 MonoLook monoLook(uint8_t attr);
 
-// A 6-bit rgbRGB palette code as 0xRRGGBB.
-uint32_t paletteRgb(uint8_t code);
 // Text colour `index` (0-15) as the machine shows it: through the palette
 // registers on EGA/VGA-class machines, the fixed CGA colours otherwise.
 uint32_t textRgb(const Machine& m, uint8_t index);
-// The fixed 16 colours of a CGA text mode (6 is brown).
-uint32_t cgaRgb(uint8_t index);
 
 // --- Pixels (the window) ---
 // A text frame in the 9 x 16 (colour) or 9 x 14 (monochrome) cell look:

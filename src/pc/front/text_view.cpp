@@ -1,5 +1,7 @@
 #include "pc/front/text_render.h"
 
+#include "pc/video.h"
+
 namespace pc::textview {
 
 namespace {
@@ -45,29 +47,14 @@ MonoLook monoLook(uint8_t attr) {
     return l;
 }
 
-uint32_t paletteRgb(uint8_t code) {
-    uint32_t r = ((code >> 2) & 1) * 0xAA + ((code >> 5) & 1) * 0x55;
-    uint32_t g = ((code >> 1) & 1) * 0xAA + ((code >> 4) & 1) * 0x55;
-    uint32_t b = (code & 1) * 0xAA + ((code >> 3) & 1) * 0x55;
-    return r << 16 | g << 8 | b;
-}
-
-uint32_t cgaRgb(uint8_t i) {
-    static const uint32_t CGA[16] = {
-        0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-        0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-    };
-    return CGA[i & 15];
-}
-
 uint32_t textRgb(const Machine& m, uint8_t index) {
     switch (m.kind) {
     case MachineKind::Vga:
     case MachineKind::Ega:
     case MachineKind::Ega64:
-        return paletteRgb(m.video.palette[index & 15] & 0x3F);
+        return video::paletteCodeToRgb(m.video.palette[index & 15] & 0x3F);
     default:
-        return cgaRgb(index);
+        return video::textColourRgb(index);
     }
 }
 
