@@ -37,7 +37,14 @@ LaunchBatch launchBatchFor(const CoreState& c);
 // the entry's program lies on another 360 KB floppy than the one in.
 bool writeLaunchBatch();
 
-// The program: start-up in its order, the main loop, the shutdown.
+// Start-up in its order, up to the shell's video mode and the mouse reset;
+// the tests start the shell with it too.
+void startShell(int argc, const char* const* argv);
+// Every module of the shell back to its start values, on the machine and
+// display start-up found: empty input queue, no box up, the set for the
+// display in the tables, no status read. Tests run it between cases.
+void resetShell();
+// The program: start-up, the main loop, the shutdown.
 int shellMain(int argc, char** argv);
 void mainLoop();
 

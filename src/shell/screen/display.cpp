@@ -6,7 +6,6 @@
 #include "pc/memory.h"
 #include "pc/pc.h"
 #include "pc/video.h"
-#include "shell/reader/box.h"
 #include "shell/screen/helpers.h"
 #include "shell/screen/input.h"
 #include "shell/screen/text_screen.h"
@@ -134,7 +133,6 @@ void enterShellDisplay() {
             // shell: its screens and the tick handler switch to cells.
             display.adapterClass = ADAPTER_CGA;
             setVideoMode(3, 0xFF);
-            reader::initScreenOps();
             if (fallbackHook) fallbackHook();
             installTickHook();
         }

@@ -93,8 +93,8 @@ void enterShellDisplay();
 // Whether the graphics screens exist in this build.
 constexpr bool GRAPHICS_SCREENS_BUILT = false;
 // Called when the graphics mode was refused, after the display dropped to
-// class 2, so the menu screens can refill their table with the text set.
-// The screen operations and the tick hook are redone by the layer itself.
+// class 2, so the shell can put its text set in. The tick hook is redone by
+// the layer itself.
 using DisplayFallbackHook = void (*)();
 void setDisplayFallbackHook(DisplayFallbackHook hook);
 

@@ -152,6 +152,17 @@ void inputTick() {
     input.hookBusy = false;
 }
 
+void clearInput() {
+    InputState fresh;
+    fresh.mouseInUse = input.mouseInUse;
+    fresh.pointerVisible = input.pointerVisible;
+    fresh.variant = input.variant;
+    fresh.exitChained = input.exitChained;
+    input = fresh;
+    clickModes = ClickModes{};
+    clickZones = ClickZones{};
+}
+
 void resetInputState() {
     input = InputState{};
     clickModes = ClickModes{};
