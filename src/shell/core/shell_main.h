@@ -22,7 +22,7 @@ void initCore();
 
 constexpr const char LAUNCH_FILE[] = "GO1.BAT";
 // Below this drive size (the 360 KB floppies) a program on another disk
-// needs a disk swap.
+// needs a disk swap. Kept quirk (docs/quirks.md): larger floppies never ask.
 constexpr uint32_t SWAP_DRIVE_KB = 690;
 
 // The lines of GO1.BAT for the state held and whether the reader must

@@ -132,6 +132,8 @@ PrintEnd PrintJob::run(ArticleSource& source, PrinterPort& port, PrintHooks& hoo
             upper = screen::upperCopy(line.view());
             return true;
         };
+        // Kept quirk (docs/quirks.md): the line after a break is not tested
+        // again, so a second ".PA" is printed as text.
         auto pageBreak = [&] {
             if (!startsWith(upper.view(), ".PA")) return true;
             footer();
@@ -154,6 +156,9 @@ PrintEnd PrintJob::run(ArticleSource& source, PrinterPort& port, PrintHooks& hoo
             } while (!line.empty());
         }
         printLine(issue::stripCodesForPrint(line.view()).view());
+        // Kept quirk (docs/quirks.md): the page ends as the count passes the
+        // limit, before the file is known to end: 52 text lines print an
+        // empty second page.
         if (pageLines > PAGE_LINES) {
             footer();
             if (aborted) return stop();

@@ -89,6 +89,7 @@ bool readStatus() {
     status.lastIoError = 0;
     pc::String255 line;
     nextLine(t, line);
+    // Kept quirk (docs/quirks.md): compared with its case; a foreign file ends the shell.
     if (t.error || !(line == std::string_view(STATUS_HEADER))) {
         pc::dos::textClose(t);
         return false;

@@ -97,7 +97,7 @@ namespace {
 void storeContentsLine(IssueMenu& m, int& line, std::string_view text) {
     if (line > CONTENTS_LINE_MAX) return;   // the table is full; the rest is not shown
     pc::PString<80>& dst = m.contentsLines[line];
-    dst = "\x0f";
+    dst = "\x0f";   // kept quirk (docs/quirks.md): every contents line right-aligned
     dst.append(text);
     ++line;
     m.contentsLineCount = int16_t(line - 1);

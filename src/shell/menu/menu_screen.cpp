@@ -222,7 +222,7 @@ int16_t runMenuScreen() {
         if (key == screen::KEY_ESC || ch == 'Q') {
             KeyCode answer = ui::showMessage(ui::STANDARD_STYLE, {"Quit!  Are you sure?"}, ui::ANSWER_YN);
             if (screen::keyChar(answer) == 'Y') {
-                menuPos() = 0;
+                menuPos() = 0;   // kept quirk (docs/quirks.md): saved, so the next start plays the title
                 result = 0;
             }
         } else if (key == screen::KEY_ALT_O) {

@@ -46,7 +46,8 @@ void drawLetter(int row, int column, uint8_t attr, char ch) {
 }
 
 // The title's rows and colours: two letters on the first row, the third
-// bright, then a row in blue and the rest in yellow.
+// bright, then a row in blue and the rest in yellow. Kept quirk
+// (docs/quirks.md): the rows make a staircase.
 void drawTitle(TitleRun* run) {
     std::string_view title = MAGAZINE_TITLE;
     int len = int(title.size());

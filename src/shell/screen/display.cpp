@@ -76,6 +76,8 @@ void classifyDisplay(DisplayState& d, const DisplayProbe& probe, const pc::Strin
     }
     if (probe.freeMemory < GRAPHICS_MEMORY_NEEDED && !d.monoAttributes) d.adapterClass = ADAPTER_CGA;
 
+    // Kept quirk (docs/quirks.md): substring tests in this order, so "/CM"
+    // is also "/C" and "/V" gives class 4.
     for (int i = 0; i < count; ++i) {
         pc::String255 p = upperCopy(params[i].view().substr(0, 20));
         if (p.empty() || p[0] != '/') continue;

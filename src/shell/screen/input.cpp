@@ -108,6 +108,7 @@ KeyCode convertClick(int16_t x, int16_t y) {
     return c;
 }
 
+// Kept quirk (docs/quirks.md): any "/" parameter with a K in it.
 bool mouseSwitchOff(const pc::String255* params, int count) {
     for (int i = 0; i < count; ++i) {
         pc::String255 p = upperCopy(params[i].view());

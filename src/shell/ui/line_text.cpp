@@ -27,7 +27,8 @@ void drawLineText(int row, std::string_view line, int origin, int minColumn, int
         else start = origin + 24;
     }
     const uint8_t page = textAttrs.articleText, styled = textAttrs.styled;
-    // The colour follows the flag toggled last; the highlight shows nothing here.
+    // Kept quirk (docs/quirks.md): the colour follows the flag toggled last;
+    // the highlight shows nothing here.
     uint8_t style = anyStyleOn(styleState) ? styled : 0;
     int col = start;
     for (char c : line) {
