@@ -91,9 +91,9 @@ FaultHook faultHook = nullptr;
 
 // A descriptor of a regular file made ready for use, or an error (the
 // descriptor is then closed).
-uint16_t checkRegular(int fd) {
+uint16_t checkRegular(int fd, const char* step) {
     struct stat st;
-    int injected = fault("stat");
+    int injected = fault(step);
     if (injected || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         int e = injected ? injected : errno;
         ::close(fd);
@@ -122,7 +122,7 @@ uint16_t openHost(const Resolved& r, int flags, uint8_t mode, Handle& h) {
     if (uint16_t err = newHandle(nh)) return err;
     int fd = beneath::openBeneath(r.root.get(), r.rel, flags | OPEN_FLAGS);
     if (fd < 0) return hostError(errno, ERR_ACCESS_DENIED);
-    if (uint16_t err = checkRegular(fd)) return err;
+    if (uint16_t err = checkRegular(fd, "open.stat")) return err;
     setFile(nh, fd, r, mode);
     h = nh;
     return ERR_NONE;
@@ -227,7 +227,7 @@ uint16_t create(const char* path, uint8_t attr, Handle& h) {
         return ERR_ACCESS_DENIED;   // a pipe, a socket: nothing DOS could make
     }
     if (fd < 0) return hostError(errno, ERR_ACCESS_DENIED);
-    if (uint16_t err = checkRegular(fd)) {
+    if (uint16_t err = checkRegular(fd, "create.stat")) {
         if (fresh) ::unlinkat(dir, name, 0);
         return err;
     }
@@ -255,7 +255,7 @@ uint16_t createReplacing(const char* path, Handle& h) {
     if (int e = fault("replace.create")) return hostError(e, ERR_ACCESS_DENIED);
     int fd = createFresh(r.parent.get(), temp);
     if (fd < 0) return hostError(errno, ERR_ACCESS_DENIED);
-    if (uint16_t err = checkRegular(fd)) {
+    if (uint16_t err = checkRegular(fd, "create.stat")) {
         ::unlinkat(r.parent.get(), temp.c_str(), 0);
         return err;
     }
