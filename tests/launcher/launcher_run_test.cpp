@@ -72,11 +72,33 @@ TEST_F(LauncherFixture, MissingAndCrashingProgramsAreReportedAndTheChainGoesOn) 
     addCrashProgram(disk);
     testsupport::RunResult r = launch({disk});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find("   Running Broken Things\r\nBad command or file name\r\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Abnormal program termination: CRASH.EXE (Killed)"), std::string::npos) << r.out;
+    std::string screen = readFile(dumps + "/final.txt");
+    EXPECT_NE(screen.find("   Running Broken Things   "), std::string::npos) << screen;
+    EXPECT_NE(screen.find("\nBad command or file name  "), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Abnormal program termination: CRASH.EXE (Killed)"), std::string::npos) << screen;
     // The go line started the shell again, with the switches the launcher gave.
     EXPECT_EQ(readFile(log), "qrx /C in A:\\ disk 1\nqrx /C in A:\\ disk 1\n");
     EXPECT_FALSE(fs::exists(disk + "/GO1.BAT"));   // the last round wrote none, the old one was removed
+}
+
+// Whatever the launcher's own output is (here a pipe the test reads), the
+// batch lines and the programs' standard output show on the one screen.
+TEST_F(LauncherFixture, BatchLinesAndProgramOutputGoToTheScreen) {
+    std::string disk = makeDisk(tmp / "issue",
+                                "echo    Running Vexum Space Report\r\nVEXUM *.QRY\r\npause\r\nNOSUCH\r\n",
+                                {"VEXUM.EXE=PELLAVON-LINK vexum\r\n"});
+    testsupport::RunResult r = launch({disk}, "wait:2 dump:pause Enter");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    std::string pause = readFile(dumps + "/pause.txt");
+    size_t echo = pause.find("   Running Vexum Space Report");
+    size_t report = pause.find("Size report for A:");
+    size_t file = pause.find("STATUS.QRY");
+    size_t prompt = pause.find("Press any key to continue . . .");
+    EXPECT_TRUE(echo < report && report < file && file < prompt && prompt != std::string::npos) << pause;
+    std::string final = readFile(dumps + "/final.txt");
+    EXPECT_GT(final.find("\nBad command or file name"), final.find("Press any key to continue . . .")) << final;
+    EXPECT_NE(final.find("\nBad command or file name"), std::string::npos) << final;
 }
 
 TEST_F(LauncherFixture, QuitRunsVidezoFromItsLinkAndEndsTheChain) {
@@ -103,8 +125,9 @@ TEST_F(LauncherFixture, TwoDisksTheProgramRunsFromTheDiskSwappedIn) {
     makeDisk(set + "/DISK2", "!none\r\n", {"SHOWER.EXE=PELLAVON-LINK videzo\r\n"});
     testsupport::RunResult r = launch({set}, "wait:2 Enter Enter");
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find("   Running Shower\r\nPress any key to continue . . .\r\n"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("Bad command"), std::string::npos) << r.out;
+    std::string screen = readFile(dumps + "/final.txt");
+    EXPECT_NE(screen.find("Press any key to continue . . ."), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Bad command"), std::string::npos) << screen;
     // The shell came back with the second disk still in the drive.
     EXPECT_EQ(readFile(log), "qrx /C in A:\\ disk 1\nqrx /C in A:\\ disk 2\n");
 }
@@ -121,7 +144,8 @@ TEST_F(LauncherFixture, AnIssueThatCannotBeWrittenIsReadFromAWorkingCopy) {
         EXPECT_NE(r.err.find("cannot be written; reading a working copy in " + xdg + "/pellavon/issues/issue_one-"),
                   std::string::npos)
             << r.err;
-        EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
+        std::string screen = readFile(dumps + "/final.txt");
+        EXPECT_NE(screen.find(expected), std::string::npos) << screen;
     }
     // The original is untouched; the copy kept the shell's round counter.
     EXPECT_FALSE(fs::exists(disk + "/ROUND.N"));
