@@ -114,7 +114,7 @@ bool PcChainHost::readFile(const std::string& dosPath, std::string& bytes) {
     return err == 0;
 }
 
-bool PcChainHost::quitRequested() { return host_.closed(); }
+bool PcChainHost::quitRequested() { return host_.endRequested(); }
 
 bool PcChainHost::removeFile(const std::string& dosPath) { return pc::dos::removeFile(dosPath.c_str()) == 0; }
 

@@ -213,6 +213,13 @@ namespace rt {
 
 namespace {
 
+// Ctrl+F9 or the window closed: the program ends through its exit chain,
+// and a chain of programs around it ends too.
+[[noreturn]] void quitRun() {
+    endChain();
+    halt(0);
+}
+
 // Driver coordinates of a click token: column/row in text modes, pixels in
 // graphics modes (320-wide modes report x doubled).
 void clickPosition(const Machine& m, int x, int y, int16_t& dx, int16_t& dy) {
@@ -265,6 +272,8 @@ bool deliverScript(Machine& m) {
                 std::fprintf(stderr, "%s: PELLAVON_KEYS: unknown token '%s'\n", gProgram, t.text.c_str());
                 halt(2);
             case script::Token::Key: {
+                // Ctrl+F9 is the front-ends' hotkey, never a key of the program.
+                if (t.scan == keys::SC_F1 + 8 && (t.mods & SHIFT_CTRL) && !(t.mods & SHIFT_ALT)) quitRun();
                 m.bda[BDA_SHIFT_STATE] = uint8_t((m.bda[BDA_SHIFT_STATE] & 0xF0) | (t.mods & 0x0F));
                 uint16_t word = keys::wordFor(t.scan, t.mods, t.ch);
                 if (word) bios::keyStuff(word);
@@ -335,7 +344,7 @@ void handleEvent(Machine& m, const HostEvent& e) {
             dos::swapDisk(0);
             break;
         case HostEvent::Quit:
-            halt(0);
+            quitRun();
         default:
             break;
     }

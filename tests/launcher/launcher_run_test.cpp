@@ -111,6 +111,25 @@ TEST_F(LauncherFixture, QuitRunsVidezoFromItsLinkAndEndsTheChain) {
     EXPECT_NE(screen.find("Issue 12  ·  The Test Issue  ·  Autumn 1993"), std::string::npos) << screen;
 }
 
+// Ctrl+F9 ends the running program through its exit chain and the whole
+// chain with it: no further batch line, no new start of the shell; the
+// same at the launcher's own pause.
+TEST_F(LauncherFixture, CtrlF9EndsTheWholeChain) {
+    struct Case { const char* line; const char* shownWhileWaiting; };
+    for (const Case& c : {Case{"VIDEZO", "Thank you for reading."}, Case{"pause", "Press any key to continue"}}) {
+        std::string disk = makeDisk(tmp / c.line, std::string(c.line) + "\r\necho after\r\ngo %1 %2 %3\r\n",
+                                    {"VIDEZO.EXE=PELLAVON-LINK videzo\r\n"});
+        std::remove(log.c_str());
+        testsupport::RunResult r = launch({disk}, "wait:2 dump:waiting Ctrl+F9 Enter Enter Enter");
+        EXPECT_EQ(r.exitCode, 0) << c.line << r.err;
+        EXPECT_EQ(r.err, "") << c.line;   // not ended by a script that ran dry
+        EXPECT_EQ(readFile(log), "qrx /C in A:\\ disk 1\n") << c.line;
+        EXPECT_NE(readFile(dumps + "/waiting.txt").find(c.shownWhileWaiting), std::string::npos) << c.line;
+        std::string screen = readFile(dumps + "/final.txt");
+        EXPECT_EQ(screen.find("after"), std::string::npos) << c.line << screen;
+    }
+}
+
 TEST_F(LauncherFixture, RestartFromTheInstalledCopy) {
     std::string disk = makeDisk(tmp / "issue", "C:\r\ncd C:\\QRX\\12\\\r\ngo %1 %2 %3\r\n");
     makeDisk(xdg + "/pellavon/c/QRX/12", "!none\r\n");

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -102,6 +103,9 @@ struct Host::Impl {
     int endStatus = -1;
     int endSignal = 0;    // the signal that ended the last program, 0 if it exited
 
+    // Ctrl+F9 or a closed window, seen here or told by the program.
+    std::atomic<bool> endAsked{false};
+
     int sock = -1;        // host end of the running program's socketpair
     pid_t child = -1;
 
@@ -118,7 +122,10 @@ struct Host::Impl {
         int n = 0;
         HostEvent e;
         while (front->pollEvent(e)) {
-            if (e.type == HostEvent::Quit && quits) ++*quits;
+            if (e.type == HostEvent::Quit) {
+                endAsked = true;
+                if (quits) ++*quits;
+            }
             if (hostlink::ringPush(machine().input, e)) ++n;
         }
         return n;
@@ -137,6 +144,7 @@ struct Host::Impl {
             std::lock_guard<std::mutex> lock(mu);
             switch (buf[0]) {
             case hostlink::MSG_PRESENT: presentPending = true; break;
+            case hostlink::MSG_END_CHAIN: endAsked = true; break;
             case hostlink::MSG_TONE:
                 if (n >= 5) { uint32_t hz; std::memcpy(&hz, buf + 1, 4); tones.push_back(hz); }
                 break;
@@ -333,6 +341,7 @@ Host::Impl* hostlink::selfHost() { return g_host; }
 Front& hostlink::selfFront(Host::Impl* h) { return *h->front; }
 Machine& hostlink::selfMachine(Host::Impl* h) { return h->machine(); }
 int hostlink::selfPump(Host::Impl* h) { return h->pumpInput(); }
+void hostlink::selfEndChain(Host::Impl* h) { h->endAsked = true; }
 
 Host::Host(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
@@ -387,7 +396,7 @@ std::unique_ptr<Host> Host::create(const char* title, std::string* error) {
 }
 
 Machine& Host::machine() { return impl_->machine(); }
-bool Host::closed() const { return impl_->wakeable && impl_->wakeable->closed(); }
+bool Host::endRequested() const { return impl_->endAsked || (impl_->wakeable && impl_->wakeable->closed()); }
 Front& Host::front() { return *impl_->front; }
 const std::string& Host::lastError() const { return impl_->error; }
 
