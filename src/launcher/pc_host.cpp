@@ -11,6 +11,7 @@
 #include "pc/console.h"
 #include "pc/dos.h"
 #include "pc/host.h"
+#include "pc/pc.h"
 
 namespace launcher {
 
@@ -114,7 +115,13 @@ bool PcChainHost::readFile(const std::string& dosPath, std::string& bytes) {
     return err == 0;
 }
 
-bool PcChainHost::quitRequested() { return host_.endRequested(); }
+bool PcChainHost::quitRequested() {
+    // The front-end's events and the screen are served between the lines:
+    // Ctrl+F9 and closing the window end the launcher here, and a batch
+    // file that only echoes shows as it goes.
+    pc::pump();
+    return host_.endRequested();
+}
 
 bool PcChainHost::removeFile(const std::string& dosPath) { return pc::dos::removeFile(dosPath.c_str()) == 0; }
 

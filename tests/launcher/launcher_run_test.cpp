@@ -130,6 +130,21 @@ TEST_F(LauncherFixture, CtrlF9EndsTheWholeChain) {
     }
 }
 
+// A batch file that calls itself twice would run 2^32 calls: it is ended
+// with its message, which stays until a key, and the chain ends there.
+TEST_F(LauncherFixture, ABatchFileThatRunsAwayIsEnded) {
+    std::string disk = makeDisk(tmp / "issue", "call FZ\r\ngo %1 %2 %3\r\n",
+                                {"FZ.BAT=echo level\r\ncall FZ\r\ncall FZ\r\n"});
+    testsupport::RunResult r = launch({disk}, "wait:2 dump:stopped Enter");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::string screen = readFile(dumps + "/stopped.txt");
+    EXPECT_NE(screen.find("level   "), std::string::npos) << screen;
+    EXPECT_GT(screen.find("Press any key to continue . . ."), screen.find("\nToo many batch file calls")) << screen;
+    EXPECT_NE(screen.find("\nToo many batch file calls"), std::string::npos) << screen;
+    EXPECT_EQ(readFile(log), "qrx /C in A:\\ disk 1\n");
+}
+
 TEST_F(LauncherFixture, RestartFromTheInstalledCopy) {
     std::string disk = makeDisk(tmp / "issue", "C:\r\ncd C:\\QRX\\12\\\r\ngo %1 %2 %3\r\n");
     makeDisk(xdg + "/pellavon/c/QRX/12", "!none\r\n");
