@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
     Options o = parseOptions(std::vector<std::string>(argv + 1, argv + argc), isDirectory);
     if (!o.error.empty()) return fail(o.error + "\nTry 'pellavon --help'.", 2);
     if (o.help) {
-        std::fputs(USAGE, stdout);
+        const char* printer = std::getenv("PELLAVON_PRINTER");
+        std::fputs(usage(userDataDir(), printer ? printer : "").c_str(), stdout);
         return 0;
     }
     if (o.version) {
