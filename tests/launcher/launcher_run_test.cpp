@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,8 @@ struct LauncherFixture : ::testing::Test {
     }
 
     // A host program on the disk itself (a link leading off the disk would not run).
-    void addCrashProgram(const std::string& dir) { fs::copy_file(selfExe(), dir + "/CRASH.EXE"); }
+    void addProgram(const std::string& dir, const std::string& name) { fs::copy_file(selfExe(), dir + "/" + name); }
+    void addCrashProgram(const std::string& dir) { addProgram(dir, "CRASH.EXE"); }
 
     testsupport::RunResult launch(const std::vector<std::string>& args, const std::string& keys = "") {
         return testsupport::runProgram(bin + "/pellavon", args,
@@ -184,6 +186,48 @@ TEST_F(LauncherFixture, AnIssueThatCannotBeWrittenIsReadFromAWorkingCopy) {
     // The original is untouched; the copy kept the shell's round counter.
     EXPECT_FALSE(fs::exists(disk + "/ROUND.N"));
     EXPECT_FALSE(fs::exists(disk + "/GO1.BAT"));
+}
+
+// The machine's settings are read by one set of functions: a program on its
+// own and the launcher refuse a bad value alike, with the same message.
+TEST_F(LauncherFixture, BadSettingsAreRefusedAloneAndUnderTheLauncherAlike) {
+    std::string disk = makeDisk(tmp / "issue", "!none\r\n");
+    std::string underAFile = disk + "/STATUS.QRY/dump";
+    const std::pair<const char*, const char*> cases[] = {
+        {"PELLAVON_VIDEO", "vga"},           {"PELLAVON_MACHINE", "bogus"},     {"PELLAVON_MACHINE", "VGA"},
+        {"PELLAVON_MOUSE", "maybe"},         {"PELLAVON_MEMORY", "lots"},       {"PELLAVON_MEMORY", "-5"},
+        {"PELLAVON_TICKS", "99999999"},      {"PELLAVON_TICKS", "0x10"},        {"PELLAVON_KEYS", "Enter Flurb"},
+        {"PELLAVON_DUMP", underAFile.c_str()},
+    };
+    for (const auto& [name, value] : cases) {
+        std::map<std::string, std::string> env = {{"XDG_DATA_HOME", xdg}, {"PELLAVON_DUMP", ""}};
+        env[name] = value;
+        testsupport::RunResult alone = testsupport::runProgram(bin + "/vexum", {"/?"}, env);
+        testsupport::RunResult hosted = testsupport::runProgram(bin + "/pellavon", {disk}, env);
+        EXPECT_EQ(alone.exitCode, 2) << name << "=" << value << alone.err;
+        EXPECT_EQ(hosted.exitCode, 2) << name << "=" << value << hosted.err;
+        ASSERT_EQ(alone.err.rfind("vexum: ", 0), 0u) << alone.err;
+        EXPECT_EQ("pellavon: " + alone.err.substr(7), hosted.err) << name << "=" << value;
+        EXPECT_NE(alone.err.find(name), std::string::npos) << alone.err;
+    }
+    EXPECT_FALSE(fs::exists(disk + "/ROUND.N"));   // the shell never ran
+}
+
+// With PELLAVON_TICKS the hosted machine's clock starts where it says, so a
+// launcher run comes out the same every time.
+TEST_F(LauncherFixture, AChainWithFixedTicksComesOutTheSameTwice) {
+    std::string screens[2];
+    for (std::string& screen : screens) {
+        std::string disk = makeDisk(tmp / ("issue" + std::to_string(&screen - screens)), "CLOCK\r\n");
+        addProgram(disk, "CLOCK.EXE");
+        testsupport::RunResult r = testsupport::runProgram(
+            bin + "/pellavon", {disk},
+            {{"XDG_DATA_HOME", xdg}, {"FAKE_QRX_LOG", log}, {"PELLAVON_DUMP", dumps}, {"PELLAVON_TICKS", "1000"}});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        screen = readFile(dumps + "/final.txt");
+    }
+    EXPECT_NE(screens[0].find("ticks 10"), std::string::npos) << screens[0];
+    EXPECT_EQ(screens[0], screens[1]);
 }
 
 TEST_F(LauncherFixture, CommandLineErrorsSayWhatIsWrong) {

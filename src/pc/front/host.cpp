@@ -23,48 +23,17 @@
 #include <thread>
 
 #include "pc/front/host_link.h"
-#include "pc/front/host_machine.h"
 #include "pc/front/host_self.h"
 #include "pc/front/wakeable.h"
+#include "pc/runtime_internal.h"
+#include "pc/script.h"
+#include "pc/settings.h"
 
 extern char** environ;
 
 namespace pc {
 
 namespace {
-
-std::unique_ptr<Front> openFront(const char* title, std::string& why) {
-    const char* video = getenv("PELLAVON_VIDEO");
-    std::string v = video ? video : "";
-    if (v == "headless") return createHeadlessFront();
-    if (v == "sdl") {
-        auto f = createSdlFront(title);
-        if (!f) why = "cannot open a window here";
-        return f;
-    }
-    if (v == "terminal") {
-        auto f = createTermFront();
-        if (!f) why = "cannot use this terminal (it must be a terminal of at least 80 x 25)";
-        return f;
-    }
-    if (!v.empty()) {
-        why = "PELLAVON_VIDEO must be sdl, terminal or headless";
-        return nullptr;
-    }
-    const char* d = getenv("DISPLAY");
-    const char* w = getenv("WAYLAND_DISPLAY");
-    if ((d && *d) || (w && *w))
-        if (auto f = createSdlFront(title)) return f;
-    if (isatty(0) && isatty(1))
-        if (auto f = createTermFront()) return f;
-    // Output redirected at a terminal: a wait for a key still waits for the
-    // person, unless a key script says the run is headless (as a program
-    // on its own chooses).
-    const char* keys = getenv("PELLAVON_KEYS");
-    if (isatty(0) && !isatty(1) && !(keys && *keys))
-        if (auto f = createKeyboardFront()) return f;
-    return createHeadlessFront();
-}
 
 int pidfdOpen(pid_t pid) {
 #ifdef SYS_pidfd_open
@@ -360,8 +329,10 @@ std::unique_ptr<Host> Host::create(const char* title, std::string* error) {
     };
     if (g_host) return fail("a host is already running in this process");
     auto impl = std::make_unique<Impl>();
+    settings::Settings s;
     std::string why;
-    impl->front = openFront(title ? title : "Pellavon", why);
+    if (!settings::read(s, why)) return fail(why);
+    impl->front = settings::openFront(s, title ? title : "Pellavon", why);
     if (!impl->front) return fail(why);
     impl->wakeable = dynamic_cast<Wakeable*>(impl->front.get());
 
@@ -381,15 +352,13 @@ std::unique_ptr<Host> Host::create(const char* title, std::string* error) {
     impl->shared = new (p) hostlink::Shared();
     impl->shared->virtualTime = impl->front->virtualTime() ? 1 : 0;
 
+    // The machine of the whole chain, set up as a program on its own sets
+    // up its own.
     Machine& m = impl->shared->machine;
-    MachineKind kind = hostlink::machineKindFor(*impl->front);
-    hostlink::parseMachineKind(getenv("PELLAVON_MACHINE"), kind);
-    MouseKind mouse = MouseKind::On;
-    hostlink::parseMouseKind(getenv("PELLAVON_MOUSE"), mouse);
-    hostlink::powerOn(m, kind, mouse);
-    if (!hostlink::loadScript(m, getenv("PELLAVON_KEYS"), &why)) {
+    rt::startMachine(m, settings::machineFor(s, *impl->front), s.mouse, s.ticksGiven ? &s.ticks : nullptr);
+    if (!script::load(m, s.keys.empty() ? nullptr : s.keys.c_str(), why)) {
         impl->front->restore();
-        return fail(why);
+        return fail("PELLAVON_KEYS: " + why);
     }
     g_host = impl.get();
     return std::unique_ptr<Host>(new Host(std::move(impl)));
