@@ -10,6 +10,7 @@
 #include "pc/dos/dos_internal.h"
 #include "pc/pc.h"
 #include "pc/printer.h"
+#include "pc/settings.h"
 
 namespace pc::dos {
 using namespace detail;
@@ -210,8 +211,7 @@ const MediaPreset* findMedia(std::string_view name) {
 State& state() {
     State& s = rawState();
     if (!s.configured)
-        configureState(std::getenv("PELLAVON_DRIVES"), std::getenv("PELLAVON_CWD"),
-                       std::getenv("PELLAVON_PRINTER"));
+        configureState(settings::drives(), settings::startDirectory(), settings::printer());
     return s;
 }
 
