@@ -72,10 +72,10 @@ std::string realPath(const std::string& p) {
 // not shown to DOS.
 bool dosPathOf(const std::string& root, const std::string& below, std::string& dosPath) {
     dosPath.clear();
-    std::string dir = root;
+    std::string rel;
     for (const std::string& comp : split(below, '/')) {
         if (comp.empty()) continue;
-        auto l = listDir(dir, root);
+        auto l = listDir(root, rel);
         if (!l) return false;
         const Entry* hit = nullptr;
         for (const Entry& e : l->entries)
@@ -83,7 +83,7 @@ bool dosPathOf(const std::string& root, const std::string& below, std::string& d
         if (!hit) return false;
         if (!dosPath.empty()) dosPath += '\\';
         dosPath += hit->dos;
-        dir = dir == "/" ? "/" + comp : dir + "/" + comp;
+        rel = beneath::joinRel(rel, comp);
     }
     return true;
 }
