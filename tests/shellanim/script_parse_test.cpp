@@ -211,7 +211,8 @@ TEST_F(ChannelLines, TablesKeepTheirBoundsAndCountTheExcess) {
     std::vector<std::string> lines = {"SG", "STILLS"};
     for (int k = 0; k < 2; ++k) {
         std::string placements;
-        for (int i = 0; i < 35; ++i) placements += std::to_string(k * 35 + i) + " 1 ";
+        // No trailing space: a space left over reads as one more pair.
+        for (int i = 0; i < 35; ++i) placements += (i ? " " : "") + std::to_string(k * 35 + i) + " 1";
         lines.push_back(placements);
     }
     lines.push_back("AG");
