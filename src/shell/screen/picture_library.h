@@ -31,6 +31,20 @@ constexpr uint32_t GROUP_HEADER_FIXED = 20;        // header bytes besides the 4
 // screen of the shell uses more than 60).
 constexpr uint16_t MAX_GROUP_IMAGES = 512;
 
+// Why a group came out empty (the shell takes no action on it; the tools
+// name it).
+enum GroupFailure : uint8_t {
+    GROUP_LOADED = 0,
+    GROUP_NOT_IN_LIBRARY,    // index 0, past N, or the library cannot be opened
+    GROUP_NO_IMAGES,         // W = 0
+    GROUP_BAD_DIRECTORY,     // the directory is longer than the file
+    GROUP_BAD_OFFSET,        // the group's offset lies past the end of the file
+    GROUP_BAD_HEADER,        // W, the sizes or an image offset the file cannot hold
+    GROUP_NO_MEMORY,         // no room for the block or the work area
+    GROUP_BAD_STREAM,        // the packed data broke the decoder's rules
+};
+const char* groupFailureText(GroupFailure f);
+
 // What the shell keeps of a loaded group. imageCount 0 means nothing was
 // loaded (W = 0, not found, damaged, or no memory); data is then nullptr.
 struct PictureGroup {
@@ -41,6 +55,7 @@ struct PictureGroup {
     uint32_t imageOffset[MAX_GROUP_IMAGES] = {};
     uint16_t unpackResult = 0;       // unpackLzw's result, kept as the shell kept it
     LzwResult lzw;
+    GroupFailure failure = GROUP_NOT_IN_LIBRARY;
 };
 
 // One directory entry as read.
