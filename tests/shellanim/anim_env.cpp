@@ -1,5 +1,6 @@
 #include "anim_env.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "pc/bios.h"
@@ -110,6 +111,11 @@ std::vector<std::pair<int, int>> spritePlaces() {
 
 void setLibrary(std::vector<FakeGroup> groups) { library = std::move(groups); }
 
+testsupport::TempDir& driveC() {
+    static testsupport::TempDir dir;
+    return dir;
+}
+
 void onEachTick(std::function<void(int)> f) {
     tickFn = std::move(f);
     tickCount = 0;
@@ -121,7 +127,15 @@ void AnimTest::SetUp() {
     static bool booted = false;
     if (!booted) {
         booted = true;
-        pc::bootHeadless(pc::MachineKind::Vga, pc::MouseKind::Off);
+        std::string layout = "C=" + driveC().path;
+        setenv("PELLAVON_VIDEO", "headless", 1);
+        setenv("PELLAVON_DRIVES", layout.c_str(), 1);
+        setenv("PELLAVON_CWD", "C:\\", 1);
+        setenv("PELLAVON_MOUSE", "off", 1);
+        setenv("PELLAVON_MACHINE", "vga", 1);
+        unsetenv("PELLAVON_KEYS");
+        unsetenv("PELLAVON_MEMORY");
+        pc::boot("shellanim_tests");
     }
     pc::memory::configure(nullptr);
     sc::clearChunkTable();

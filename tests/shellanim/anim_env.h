@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shell/menu/script_player.h"
+#include "support/run.h"
 #include "shell/screen/animation.h"
 #include "shell/screen/graphics.h"
 
@@ -37,6 +38,9 @@ struct FakeGroup {
 };
 // The library the script player reads from (replaces what was there).
 void setLibrary(std::vector<FakeGroup> groups);
+
+// Drive C, the current one: where a test puts its ISSUEIMG.QRX.
+testsupport::TempDir& driveC();
 
 // Runs f(n) on each tick before the input handler; n counts from 0.
 void onEachTick(std::function<void(int n)> f);

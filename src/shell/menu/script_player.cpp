@@ -255,6 +255,18 @@ void releaseGroup(sc::PictureGroup& g) {
 
 }  // namespace
 
+ScriptLibrary issueLibrary() {
+    ScriptLibrary lib;
+    lib.findGroup = [](std::string_view name) { return sc::findGroup(ISSUE_LIBRARY, name); };
+    lib.loadGroup = [](uint16_t index, sc::PictureGroup& g) {
+        return sc::loadGroup(ISSUE_LIBRARY, index, g);
+    };
+    lib.freeGroup = sc::freeGroup;
+    lib.image = sc::groupImage;
+    lib.maskedImage = sc::groupMaskedImage;
+    return lib;
+}
+
 uint16_t readUnsigned(pc::String255& line) {
     std::string_view v = line.view();
     size_t start = 0;

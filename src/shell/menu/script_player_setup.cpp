@@ -1,5 +1,5 @@
-// The script player and the channels bound to the real picture library and
-// graphics layer (the tests bind their own).
+// The channels bound to the graphics layer, and the script player to the
+// issue's picture library (the tests bind their own).
 #include "shell/menu/script_player.h"
 #include "shell/reader/line_store.h"
 #include "shell/screen/graphics.h"
@@ -7,18 +7,6 @@
 namespace qrx::menu {
 
 namespace sc = qrx::screen;
-
-ScriptLibrary issueLibrary() {
-    ScriptLibrary lib;
-    lib.findGroup = [](std::string_view name) { return sc::findGroup(ISSUE_LIBRARY, name); };
-    lib.loadGroup = [](uint16_t index, sc::PictureGroup& g) {
-        return sc::loadGroup(ISSUE_LIBRARY, index, g);
-    };
-    lib.freeGroup = sc::freeGroup;
-    lib.image = sc::groupImage;
-    lib.maskedImage = sc::groupMaskedImage;
-    return lib;
-}
 
 namespace {
 
