@@ -4,6 +4,8 @@
 
 #include "anim_env.h"
 #include "library.h"
+#include "pc/memory.h"
+#include "shell/reader/line_store.h"
 #include "support/memory_lines.h"
 
 using namespace animtest;
@@ -91,5 +93,19 @@ TEST_F(RealLibrary, NoLibraryOrADamagedOneGivesNoPictures) {
     testsupport::writeFile(driveC() / "ISSUEIMG.QRX",
                            std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     EXPECT_EQ(readBlock({"AG", "ANIM", "T#1 1 0 0 1", "", "Body"}), "Body");
+    EXPECT_FALSE(mn::scriptGavePictures());
+}
+
+TEST_F(RealLibrary, TooLittleMemoryForTheUnpackingLosesThePicturesOnly) {
+    qrxpic::Group anim{"ANIM", {}, {}};
+    anim.images.push_back(solidImage(16, 8, 9, true));
+    writeLibrary({anim});
+    pc::memory::configure("20000");   // less than the decompressor's work area
+    Lines src({"Title", "AG", "ANIM", "T#1 1 0 0 1", "", "Body text."});
+    qrx::reader::LoadRules rules;
+    rules.measure = [](std::string_view l) { return int16_t(l.size()); };
+    rules.scriptReader = mn::readGraphicsScript;
+    qrx::reader::loadArticleLines(qrx::reader::lineStore, src, rules);
+    EXPECT_EQ(qrx::reader::storedLine(qrx::reader::lineStore, 1), "Body text.");
     EXPECT_FALSE(mn::scriptGavePictures());
 }
