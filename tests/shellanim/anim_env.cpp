@@ -8,6 +8,7 @@
 #include "pc/pc.h"
 #include "shell/screen/input.h"
 #include "shell/screen/large_block.h"
+#include "support/memory_lines.h"
 
 namespace animtest {
 
@@ -107,6 +108,14 @@ std::vector<std::pair<int, int>> spritePlaces() {
     for (const Drawn& d : drawn)
         if (d.op == 'M') out.emplace_back(d.x, d.y);
     return out;
+}
+
+std::string readBlock(std::vector<std::string> lines) {
+    Lines src(std::move(lines));
+    pc::String255 current;
+    src.readLine(current);
+    mn::readGraphicsScript(src, current);
+    return std::string(current.view());
 }
 
 void setLibrary(std::vector<FakeGroup> groups) { library = std::move(groups); }

@@ -42,6 +42,10 @@ void setLibrary(std::vector<FakeGroup> groups);
 // Drive C, the current one: where a test puts its ISSUEIMG.QRX.
 testsupport::TempDir& driveC();
 
+// Reads a script block (its opening line first) with the script player;
+// returns the line the article loader gets back.
+std::string readBlock(std::vector<std::string> lines);
+
 // Runs f(n) on each tick before the input handler; n counts from 0.
 void onEachTick(std::function<void(int n)> f);
 // Types a key: it reaches the input queue at the next tick.

@@ -27,10 +27,7 @@ void loadChannels(std::vector<std::string> channelLines) {
     std::vector<std::string> lines = {"AG", "ANIM"};
     lines.insert(lines.end(), channelLines.begin(), channelLines.end());
     lines.push_back("");
-    Lines src(lines);
-    pc::String255 current;
-    src.readLine(current);
-    mn::readGraphicsScript(src, current);
+    readBlock(lines);
     ASSERT_EQ(animation.channelsInUse, int(channelLines.size()));
 }
 

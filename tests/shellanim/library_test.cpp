@@ -42,14 +42,6 @@ struct RealLibrary : AnimTest {
     }
 };
 
-std::string readBlock(std::vector<std::string> lines) {
-    Lines src(lines);
-    pc::String255 current;
-    src.readLine(current);
-    mn::readGraphicsScript(src, current);
-    return std::string(current.view());
-}
-
 }  // namespace
 
 TEST_F(RealLibrary, GroupsAreFoundByTheirExactNameAndUnpacked) {

@@ -27,15 +27,6 @@ FakeGroup animGroup(int count = 12) {
 }
 FakeGroup staticGroup() { return FakeGroup{"STILLS", {{40, 30}, {24, 20}, {24, 20}}, 0x30}; }
 
-// Reads a block whose opening line comes first; returns the line the
-// loader gets back.
-std::string readBlock(std::vector<std::string> lines) {
-    Lines src(lines);
-    pc::String255 current;
-    src.readLine(current);
-    mn::readGraphicsScript(src, current);
-    return std::string(current.view());
-}
 
 const AnimationChannel& channel(int c) { return animation.channels[c]; }
 
