@@ -9,12 +9,12 @@ namespace qrx::core {
 // The pixel screens are not written yet. When they are, this puts in their
 // tables as useTextSet does its own (ui::SCREEN_PIXELS, reader::TITLE_PIXELS,
 // reader::PAGER_PIXELS, menu::MENU_PIXELS, menu::BUTTONS_PIXELS) and
-// GRAPHICS_SCREENS_BUILT turns true; until then a graphics display runs the
-// text set, which enterShellDisplay confirms by falling back to text.
+// screen::graphicsScreensBuilt turns true; until then a graphics display
+// runs the text set, which enterShellDisplay confirms by falling back to text.
 void usePixelSet() { useTextSet(); }
 
 void useSetForDisplay() {
-    if (screen::graphicsShell() && screen::GRAPHICS_SCREENS_BUILT) usePixelSet();
+    if (screen::graphicsShell() && screen::graphicsScreensBuilt) usePixelSet();
     else useTextSet();
 }
 
