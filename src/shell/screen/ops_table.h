@@ -11,6 +11,7 @@
 // without checking them. A lambda goes in with a leading + (a plain
 // function pointer).
 #pragma once
+#include <type_traits>
 #include <utility>
 
 namespace qrx::screen {
@@ -37,5 +38,8 @@ struct Setting {
     consteval Setting(T v) : value(v) {}
     constexpr operator T() const { return value; }
 };
+
+static_assert(!std::is_default_constructible_v<Slot<void()>> && !std::is_default_constructible_v<Setting<int>>,
+              "a table's slots and settings must be given");
 
 }  // namespace qrx::screen
