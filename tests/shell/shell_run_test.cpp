@@ -63,6 +63,28 @@ TEST(ShellRun, RunningAnEntryWritesItsBatch) {
     }
 }
 
+TEST(ShellRun, UnclosedDepartmentGetsAnEmptyClosingRow) {
+    IssueDisk issue;
+    testsupport::writeFile(issue.dir / "MENU.QRY", dosLines({
+        "MENU.QRY", "title line", "1E:Welcome,WELCOME.TXT,", "1S:Games", "1EP:Glyfall,GLYFALL.TXT,GLYFALL",
+        "1:Painter,PAINTER.TXT",
+    }));
+    testsupport::writeFile(issue.dir / "PAINTER.TXT", dosLines({"Painter", "Paint by numbers."}));
+    auto r = issue.run("wait:1 Down Enter wait:1 dump:drop End dump:end Up Enter wait:1 dump:article "
+                       "Esc wait:1 Esc wait:1 Esc y");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(contains(issue.row("drop", 10), "Glyfall"));
+    EXPECT_TRUE(contains(issue.row("drop", 11), "Painter"));
+    // The row after the last item closes the menu; it has no title.
+    EXPECT_EQ(issue.attr("drop", 12, 62), 0x70);
+    EXPECT_EQ(issue.column("end", 12, "\u25ba"), 61);
+    EXPECT_TRUE(trimmed(issue.row("end", 12)).ends_with("\u25ba"));
+    EXPECT_EQ(issue.attr("end", 12, 61), 0x7E);
+    // The last real item opens its article.
+    EXPECT_TRUE(issue.shows("article", "PAINTER"));
+    EXPECT_TRUE(issue.shows("article", "Paint by numbers."));
+}
+
 TEST(ShellRun, DropMenuOpensUnderItsHead) {
     IssueDisk issue;
     auto r = issue.run("wait:1 Down Enter wait:1 dump:drop Up dump:wrapped Enter wait:1 dump:closed Esc y");
