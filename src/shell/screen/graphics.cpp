@@ -284,7 +284,7 @@ void getImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* buffer) {
             uint16_t at = byteAddress(a.x0, y);
             unsigned cur = planarRead(at);
             for (int k = 0; k < r; ++k) {
-                unsigned next = (s && (k + 1) * 8 - s < w) ? planarRead(uint16_t(at + k + 1)) : 0;
+                unsigned next = (k + 1 < r || (s && (k + 1) * 8 - s < w)) ? planarRead(uint16_t(at + k + 1)) : 0;
                 *out++ = uint8_t((cur << s) | (next >> (8 - s)));
                 cur = next;
             }
