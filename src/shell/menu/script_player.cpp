@@ -285,6 +285,15 @@ bool readPair(pc::String255& line, int16_t& x, int16_t& y) {
     return true;
 }
 
+void initScriptPlayer() {
+    releaseScriptPictures();
+    scriptPlayer = ScriptPlayerState{};
+    scriptPlayer.library = issueLibrary();
+    sc::channelDrawing = sc::graphicsChannelDrawing();
+    sc::resetAnimation();
+    reader::setScriptBlockReader(readGraphicsScript);
+}
+
 void resetArticlePictures() {
     standardLogo(scriptPlayer);
     scriptPlayer.placedCount = 0;

@@ -79,6 +79,8 @@ struct ChannelDrawing {
     void (*putMaskedImage)(int16_t x, int16_t y, const uint8_t* masked) = nullptr;
     void (*showBackPage)() = nullptr;
 };
+// The graphics layer's set, which channelDrawing starts with.
+ChannelDrawing graphicsChannelDrawing();
 extern ChannelDrawing channelDrawing;
 
 // The step operation of a kind letter (upper case); nullptr for any other.
