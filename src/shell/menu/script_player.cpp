@@ -291,7 +291,8 @@ void initScriptPlayer() {
     scriptPlayer.library = issueLibrary();
     sc::channelDrawing = sc::graphicsChannelDrawing();
     sc::resetAnimation();
-    reader::setScriptBlockReader(readGraphicsScript);
+    // The text shell drops script blocks unread.
+    reader::setScriptBlockReader(sc::graphicsShell() ? readGraphicsScript : nullptr);
 }
 
 void resetArticlePictures() {
