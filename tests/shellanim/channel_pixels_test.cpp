@@ -171,3 +171,18 @@ TEST_F(Pixels, SlidesAndRevealsCutShortShowTheirLastStep) {
         }
     }
 }
+
+TEST_F(Pixels, HostileChannelLinesStayInsideTheScreenAndTheirTables) {
+    // Article files come from anywhere: numbers out of every range, frames
+    // past the table, removals of channels that do not exist. Drawn with a
+    // key already pressed, every channel takes its one final step.
+    load({"T#65535-65535 1 -30000 -30000 0 B", "L#1-300 1 32000 0 -32000 0 1 0 B",
+          "S#4 1 0 0 32767 32767 1 0 B", "B#4 1 -32768 -32768 32767 32767 65535 0 P",
+          "C#1-3 1 630 340 100 100 65535 65535 65535 0 0", "R#200 0 0", "R#1 0 0",
+          "W 0 -5000 -5000 9000 9000", "T#4 1 630 340 0 B", "P#1-99 0 65535"});
+    animation.skip = true;
+    sc::runChannels();
+    EXPECT_FALSE(animation.skip);
+    EXPECT_EQ(sc::display.clipRect.x2, 639);
+    EXPECT_TRUE(areaIs(630, 340, 639, 349, 12));   // the sprite cut at the corner
+}
