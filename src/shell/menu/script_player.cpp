@@ -253,6 +253,13 @@ void releaseGroup(sc::PictureGroup& g) {
     if (scriptPlayer.library.freeGroup) scriptPlayer.library.freeGroup(g);
 }
 
+// The state every article starts with.
+void resetArticlePictures() {
+    standardLogo(scriptPlayer);
+    scriptPlayer.placedCount = 0;
+    scriptPlayer.delayLogo = false;
+}
+
 }  // namespace
 
 ScriptLibrary issueLibrary() {
@@ -295,11 +302,6 @@ void initScriptPlayer() {
     reader::setScriptBlockReader(sc::graphicsShell() ? readGraphicsScript : nullptr);
 }
 
-void resetArticlePictures() {
-    standardLogo(scriptPlayer);
-    scriptPlayer.placedCount = 0;
-    scriptPlayer.delayLogo = false;
-}
 
 bool parseChannelLine(int c, pc::String255 line, core::LineSource& src) {
     if (line.view().substr(0, 5) == "SIMUL") src.readLine(line);

@@ -101,10 +101,6 @@ extern ScriptPlayerState scriptPlayer;
 // loader. Again after a fallback to the text shell, to take it out.
 void initScriptPlayer();
 
-// The loader's reset for every article: the standard logo at (45, 16), no
-// placed pictures, the logo not delayed.
-void resetArticlePictures();
-
 // Reads the block whose opening line ("SG" or "AG", any case) is in
 // `current`; returns with the line after the block in `current`.
 void readGraphicsScript(core::LineSource& src, pc::String255& current);
@@ -131,7 +127,9 @@ screen::KeyCode runTitleAnimation();
 // saved table is held (the article must then be read again).
 bool restoreSavedChannels();
 // Frees the groups, the channels' buffers and the saved table; no placed
-// pictures and no channels afterwards, the standard logo.
+// pictures and no channels afterwards, the standard logo at (45, 16), the
+// logo not delayed. Due whenever another article is loaded (an article
+// without a script would otherwise show the last one's pictures).
 void releaseScriptPictures();
 
 }  // namespace qrx::menu
