@@ -23,8 +23,7 @@ ChannelDrawing channelDrawing = graphicsChannelDrawing();
 
 namespace {
 
-// Channel numbers and coordinates are 16-bit on the original machine;
-// sums wrap the same way here.
+// Coordinates are 16-bit: their sums wrap as 16-bit sums do.
 int16_t add16(int16_t a, int16_t b) { return int16_t(a + b); }
 int16_t sub16(int16_t a, int16_t b) { return int16_t(a - b); }
 Point16 plus(Point16 a, Point16 b) { return {add16(a.x, b.x), add16(a.y, b.y)}; }
@@ -50,8 +49,7 @@ const uint8_t* frameImage(const AnimationChannel& ch, int index) {
 void saveUnder(AnimationChannel& ch, Point16 p, const uint8_t* image) {
     uint16_t w = imageWidthOf(image), h = imageHeightOf(image);
     if (!ch.background || w == 0 || h == 0) return;
-    uint32_t need = 4 + 4 * uint32_t((w - 1) / 8 + 1) * h;
-    if (need > ch.backgroundSize) return;
+    if (planarImageBytes(w, h) > ch.backgroundSize) return;
     channelDrawing.getImage(p.x, p.y, int16_t(p.x + w - 1), int16_t(p.y + h - 1), ch.background);
 }
 
