@@ -186,3 +186,19 @@ TEST_F(Pixels, HostileChannelLinesStayInsideTheScreenAndTheirTables) {
     EXPECT_EQ(sc::display.clipRect.x2, 639);
     EXPECT_TRUE(areaIs(630, 340, 639, 349, 12));   // the sprite cut at the corner
 }
+
+TEST_F(Pixels, ACounterDrawsItsDigitsFromTheLastOneLeftwards) {
+    // Digit images 0-9 as plain 8 x 8 pictures of colours 2..11.
+    LibraryGroup g{"DIGITS", {}};
+    for (uint8_t d = 0; d < 10; ++d) g.images.push_back(solidImage(8, 8, uint8_t(2 + d), false));
+    writeLibrary({g});
+    readBlock({"AG", "DIGITS", "C#1-10 1 200 40 -8 0 7 12 1 0 0", ""});
+    ASSERT_EQ(animation.channelsInUse, 1);
+    sc::stepCounter(1);
+    EXPECT_TRUE(areaIs(200, 40, 207, 47, 2 + 7));
+    EXPECT_TRUE(areaIs(192, 40, 199, 47, -1));
+    while (sc::stepCounter(1)) {}
+    EXPECT_TRUE(areaIs(200, 40, 207, 47, 2 + 2));   // 12: the 2 at the origin
+    EXPECT_TRUE(areaIs(192, 40, 199, 47, 2 + 1));   // and the 1 a step on
+    dump("counter_end");
+}
