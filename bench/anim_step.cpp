@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "pc/pc.h"
-#include "shell/core/line_source.h"
+#include "shell/issue/line_source.h"
 #include "shell/menu/script_player.h"
 #include "shell/screen/animation.h"
 #include "shell/screen/display.h"
@@ -18,7 +18,7 @@ namespace sc = qrx::screen;
 
 namespace {
 
-struct NoLines : qrx::core::LineSource {
+struct NoLines : qrx::issue::LineSource {
     bool atEnd() override { return true; }
     void readLine(pc::String255& line) override { line.clear(); }
 };
