@@ -24,7 +24,9 @@ template <class R, class... Args>
 struct Slot<R(Args...)> {
     using Fn = R (*)(Args...);
     Fn fn;
-    consteval Slot(Fn f) : fn(f) {}
+    constexpr Slot(Fn f) : fn(f) {}
+    // An empty slot is refused where it is written. (A compile-time test of
+    // the address itself is not a constant expression under the sanitizers.)
     Slot(std::nullptr_t) = delete;
     R operator()(Args... args) const { return fn(std::forward<Args>(args)...); }
     // As a plain function pointer, for callers that take one.
