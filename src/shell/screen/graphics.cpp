@@ -42,6 +42,8 @@ struct Writer {
     uint8_t bitMask = 0xFF;
     bool needsLatch = false;   // a function other than replace
 
+    Writer() { outGraphics(GC_BIT_MASK, 0xFF); }
+
     void setMask(uint8_t m) {
         if (m != bitMask) {
             outGraphics(GC_BIT_MASK, m);
