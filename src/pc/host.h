@@ -22,6 +22,10 @@ Machine* attachToHost(std::unique_ptr<Front>& front);
 
 // True when this process runs attached to a host (after boot).
 bool hosted();
+// Ctrl+F9 or a closed window: tells the host that the person wants the
+// whole chain to end, so it starts nothing after the running program.
+// Nothing happens when this process is not hosted.
+void endChain();
 
 // The host side. One per process.
 class Host {
@@ -56,9 +60,10 @@ public:
     // by itself (or never started): a status of 128 + n from run() may be
     // a program's own exit code as well.
     int lastSignal() const;
-    // The person has closed the window (or the terminal went away): a
-    // chain of programs should end rather than start the next one.
-    bool closed() const;
+    // The person has asked to end (Ctrl+F9, the window closed, the
+    // terminal gone), in this process or in a program it ran: a chain of
+    // programs ends rather than start the next one.
+    bool endRequested() const;
 
     struct Impl;
 

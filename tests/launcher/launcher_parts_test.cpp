@@ -36,6 +36,8 @@ TEST(Options, IssueFolderSwitchesAndSettings) {
         {{"/A", "/B", "/C", "/D"}, "", {}, "at most three"},
         {{"--video=vga"}, "", {}, "bad value for --video"},
         {{"--colour"}, "", {}, "unknown option --colour"},
+        {{"-v"}, "", {}, "unknown option -v"},
+        {{"--", "-v"}, "-v", {}, ""},
     };
     for (const Case& c : cases) {
         Options o = parseOptions(c.args, onlyTmpIsAFolder);
@@ -53,6 +55,14 @@ TEST(Options, IssueFolderSwitchesAndSettings) {
     EXPECT_EQ(o.media, "720k");
     EXPECT_TRUE(parseOptions({"-h"}, onlyTmpIsAFolder).help);
     EXPECT_TRUE(parseOptions({"issue", "--help"}, onlyTmpIsAFolder).help);
+}
+
+TEST(Options, HelpSaysWhereDriveCAndThePrintoutsAre) {
+    std::string text = usage("/home/r/.local/share/pellavon", "");
+    EXPECT_NE(text.find("Drive C (installs): /home/r/.local/share/pellavon/c\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Printouts (LPT1):   /home/r/.local/share/pellavon/lpt1.prn\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Ctrl+F9     quit"), std::string::npos) << text;
+    EXPECT_NE(usage("", "|lpr").find("Printouts (LPT1):   |lpr\n"), std::string::npos);
 }
 
 TEST(Options, TheTextShellIsAskedForUnlessADisplaySwitchIsGiven) {

@@ -19,6 +19,8 @@ namespace pc {
 namespace {
 
 bool g_hosted = false;
+class ClientFront;
+ClientFront* g_client = nullptr;
 
 bool sendAll(int fd, const uint8_t* p, size_t n) {
     for (;;) {
@@ -30,8 +32,16 @@ bool sendAll(int fd, const uint8_t* p, size_t n) {
 // A program started by a host.
 class ClientFront : public Front {
 public:
-    ClientFront(int sock, hostlink::Shared* shared) : sock_(sock), shared_(shared) {}
-    ~ClientFront() override { close(sock_); }
+    ClientFront(int sock, hostlink::Shared* shared) : sock_(sock), shared_(shared) { g_client = this; }
+    ~ClientFront() override {
+        if (g_client == this) g_client = nullptr;
+        close(sock_);
+    }
+
+    void endChain() {
+        uint8_t m = hostlink::MSG_END_CHAIN;
+        if (!gone_ && !sendAll(sock_, &m, 1)) gone_ = true;
+    }
 
     const char* name() const override { return "hosted"; }
 
@@ -185,6 +195,11 @@ int envFd(const char* name) {
 }  // namespace
 
 bool hosted() { return g_hosted; }
+
+void endChain() {
+    if (Host::Impl* h = hostlink::selfHost()) hostlink::selfEndChain(h);
+    else if (g_client) g_client->endChain();
+}
 
 Machine* attachToHost(std::unique_ptr<Front>& front) {
     if (Host::Impl* h = hostlink::selfHost()) {

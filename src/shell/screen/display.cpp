@@ -27,9 +27,6 @@ constexpr GraphicsModeInfo MODE_TABLE[] = {
     {0x12, 15, 80, 479, 639, 0xA000},  {0x13, 255, 320, 199, 319, 0xA000},
 };
 
-constexpr uint16_t PAGE_BYTES = 28000;   // 80 bytes x 350 lines, per plane
-constexpr uint16_t BACK_PAGE = 0x8000;
-
 DisplayFallbackHook fallbackHook = nullptr;
 bool exitChained = false;
 
@@ -122,7 +119,7 @@ void setDisplayFallbackHook(DisplayFallbackHook hook) { fallbackHook = hook; }
 void enterShellDisplay() {
     if (display.adapterClass >= ADAPTER_EGA) {
         bool graphicsAccepted = false;
-        if constexpr (GRAPHICS_SCREENS_BUILT) {
+        if (graphicsScreensBuilt) {
             setVideoMode(0x10, 0xFF);
             graphicsAccepted = pc::bios::videoMode() == 0x10;
         }

@@ -21,6 +21,7 @@
 #include "pc/front/sdl/sdl_speaker.h"
 #include "pc/front/text_render.h"
 #include "pc/front/wakeable.h"
+#include "pc/settings.h"
 
 namespace pc {
 
@@ -118,9 +119,9 @@ public:
         wakeType_ = SDL_RegisterEvents(1);
         state_ = loadState();
         keepStateOnScreen();
-        square_ = getenv("PELLAVON_SQUARE_PIXELS") && strcmp(getenv("PELLAVON_SQUARE_PIXELS"), "0") != 0;
+        square_ = settings::squarePixels();
         title_ = title && *title ? title : "Pellavon";
-        const char* how = getenv("PELLAVON_SDL_RENDER");
+        const char* how = settings::sdlRender();
         bool cpu = how && strcmp(how, "cpu") == 0, gpu = how && strcmp(how, "gpu") == 0;
         if (!cpu && !gpu) cpu = cardIsSoftware();
         // Our own frames go to the window's native surface, not through a
