@@ -95,29 +95,22 @@ class Canvas:
     def vgrad(self, x1, y1, x2, y2, steps, within=None):
         """Vertical gradient through a list of (colour_a, colour_b) bands:
         each band dithers from a to b over its share of the height."""
-        h = y2 - y1 + 1
+        self._grad(x1, y1, x2, y2, steps, within, vertical=True)
+
+    def hgrad(self, x1, y1, x2, y2, steps, within=None):
+        self._grad(x1, y1, x2, y2, steps, within, vertical=False)
+
+    def _grad(self, x1, y1, x2, y2, steps, within, vertical):
+        a0, a1 = (y1, y2) if vertical else (x1, x2)
         n = len(steps)
         for y in range(y1, y2 + 1):
-            t = (y - y1) * n / h
-            band = min(n - 1, int(t))
-            a, b = steps[band]
-            level = int((t - band) * 17)
             for x in range(x1, x2 + 1):
                 if within is not None and self.px[x, y] not in within:
                     continue
-                self.px[x, y] = b if BAYER4[y & 3][x & 3] < level else a
-
-    def hgrad(self, x1, y1, x2, y2, steps, within=None):
-        w = x2 - x1 + 1
-        n = len(steps)
-        for x in range(x1, x2 + 1):
-            t = (x - x1) * n / w
-            band = min(n - 1, int(t))
-            a, b = steps[band]
-            level = int((t - band) * 17)
-            for y in range(y1, y2 + 1):
-                if within is not None and self.px[x, y] not in within:
-                    continue
+                t = ((y if vertical else x) - a0) * n / (a1 - a0 + 1)
+                band = min(n - 1, int(t))
+                a, b = steps[band]
+                level = int((t - band) * 17)
                 self.px[x, y] = b if BAYER4[y & 3][x & 3] < level else a
 
     def bevel(self, x1, y1, x2, y2, light, dark, face=None, depth=1):

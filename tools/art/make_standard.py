@@ -13,7 +13,7 @@ import os
 
 from ega import (BLACK, BROWN, ORANGE, YELLOW, TEAL, CYAN, BRIGHT_CYAN, GREY, WHITE, CLEAR,
                  STANDARD_LOW, Canvas, SERIF_BOLD_ITALIC, SERIF_BOLD, SANS_BOLD, SERIF_ITALIC,
-                 ROOT, bitmap_width)
+                 CONDENSED_BOLD, ROOT, bitmap_width)
 
 NAME = "Pellavon"
 
@@ -152,17 +152,19 @@ def arrow_cap(c, x, pointing_left):
 
 def page_button(forward):
     """Back (arrow at its right end) and Forward (arrow at its left end):
-    the arrows face the page indicator between them and take the clicks."""
+    the arrows face the page indicator between them and take the clicks.
+    Back stays narrow so that "99/99" fits between it and Forward."""
     label = "Forward" if forward else "Back"
-    w = bitmap_width(label) + 10 + 18
+    m = Canvas(1, 1).ttf_mask(label, CONDENSED_BOLD, 10)
+    w = m.size[0] + 6 + 18
     c = Canvas(w, 18, GREY)
     if forward:
         arrow_cap(c, 0, False)
         c.bevel(18, 0, w - 1, 17, WHITE, TEAL, face=GREY)
-        c.bitmap_text(18 + 5, 2, label, BLACK)
+        c.stamp(m, 18 + 3, (18 - m.size[1]) // 2, BLACK)
     else:
         c.bevel(0, 0, w - 19, 17, WHITE, TEAL, face=GREY)
-        c.bitmap_text(5, 2, label, BLACK)
+        c.stamp(m, 3, (18 - m.size[1]) // 2, BLACK)
         arrow_cap(c, w - 18, True)
     return c
 

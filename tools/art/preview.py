@@ -691,6 +691,15 @@ def play(s, chans, images, frames_out):
         if pic is not None:
             s.put(pos[0], pos[1], pic)
 
+    def keep_background(c, pic, at):
+        """Puts back what the channel saved at at, or saves it there first."""
+        if c.bg is None:
+            return
+        if c.bg[0] is not None:
+            s.restore_image(at[0], at[1], c.bg[0])
+        else:
+            c.bg[0] = s.get_image(at[0], at[1], at[0] + pic.w - 1, at[1] + pic.h - 1)
+
     for n, c in enumerate(chans):
         k = c.kind
         while True:
@@ -702,12 +711,7 @@ def play(s, chans, images, frames_out):
                 break
             if k == "T":
                 f = c.frames[c.index]
-                pic = images[f]
-                if c.bg is not None:
-                    if c.bg[0] is not None:
-                        s.restore_image(c.pos[0], c.pos[1], c.bg[0])
-                    else:
-                        c.bg[0] = s.get_image(c.pos[0], c.pos[1], c.pos[0] + pic.w - 1, c.pos[1] + pic.h - 1)
+                keep_background(c, images[f], c.pos)
                 put_frame(c, f, c.pos)
                 show(c.delay)
                 c.prev = c.pos
@@ -745,12 +749,7 @@ def play(s, chans, images, frames_out):
             if k in "SB":
                 s.set_clip(c.window)
                 f = c.frames[c.index]
-                pic = images[f]
-                if c.bg is not None:
-                    if c.bg[0] is not None:
-                        s.restore_image(c.prev[0], c.prev[1], c.bg[0])
-                    else:
-                        c.bg[0] = s.get_image(c.prev[0], c.prev[1], c.prev[0] + pic.w - 1, c.prev[1] + pic.h - 1)
+                keep_background(c, images[f], c.prev)
                 put_frame(c, f, c.pos)
                 s.set_clip(FULL)
                 show(c.delay)
