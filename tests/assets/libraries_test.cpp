@@ -132,10 +132,17 @@ TEST(PictureLibraries, ShellPicturesFitTheirPlaces) {
 }
 
 // The menu's group has a picture for each top-level entry, and every group
-// and picture an article's graphics script names is in the library.
+// and picture an article's graphics script names is in the library, of the
+// kind its channel draws: sprites masked, a counter's digits plain.
 TEST(PictureLibraries, IssueHoldsWhatTheMenuAndScriptsName) {
     std::vector<Listed> g = listGroups(DISK + "/ISSUEIMG.QRX");
     ASSERT_FALSE(g.empty());
+    testsupport::TempDir unpacked;
+    ASSERT_EQ(runProgram("qrxpic", {"unpack", DISK + "/ISSUEIMG.QRX", unpacked.path}, {}).exitCode, 0);
+    auto masked = [&](const Listed* group, int picture) {
+        int index = int(group - g.data()) + 1;
+        return pngFacts(unpacked / (std::to_string(index) + "-" + std::to_string(picture) + ".png")).masked;
+    };
     mkissue::Issue issue;
     mkissue::Diagnostics diag;
     mkissue::loadIssue(testsupport::sourcePath("assets/issue"), {}, issue, diag);
@@ -177,6 +184,10 @@ TEST(PictureLibraries, IssueHoldsWhatTheMenuAndScriptsName) {
                         if (got < 2) to = from;
                         EXPECT_GE(from, 1) << f.dosName << ": " << l;
                         EXPECT_LE(to, group->images) << f.dosName << ": " << l;
+                        char kind = char(std::toupper(uint8_t(l[0])));
+                        bool sprite = std::strchr("TLSB", kind) != nullptr;
+                        for (int p = from; p <= to && p <= group->images && (sprite || kind == 'C'); ++p)
+                            EXPECT_EQ(masked(group, p), sprite) << f.dosName << ": picture " << p << " of " << l;
                     }
                 }
                 n = k;

@@ -189,17 +189,21 @@ def logo_plate(rim=CYAN):
 
 
 def logo_craft():
-    """Scissors over a floppy: cutting and fitting an issue."""
+    """A quill writing on a disk's label: an issue made by hand."""
     c = logo_plate()
-    floppy(c, 8, 8, 24, body=MAROON, label=WHITE)
-    # scissors
-    c.line(26, 10, 50, 30, GREY, width=2)
-    c.line(26, 30, 50, 10, WHITE, width=2)
-    c.ellipse(20, 26, 28, 34, None, outline=RED)
-    c.ellipse(21, 27, 27, 33, None, outline=RED)
-    c.ellipse(20, 6, 28, 14, None, outline=RED)
-    c.ellipse(21, 7, 27, 13, None, outline=RED)
-    c.set(38, 20, BLACK)
+    floppy(c, 10, 6, 28, body=MAROON, label=WHITE)
+    # the quill: a white feather with a grey vane, its nib on the label
+    feather = [(54, 4), (47, 6), (38, 13), (30, 24), (33, 24), (42, 17), (50, 10)]
+    c.poly([(x + 1, y + 1) for x, y in feather], BLACK)
+    c.poly(feather, WHITE, outline=GREY)
+    c.line(53, 5, 31, 27, BROWN)
+    c.line(31, 27, 27, 31, BLACK)
+    c.line(27, 31, 26, 33, NAVY)
+    for i in range(3):
+        c.line(40 + i * 4, 10 + i * 2, 44 + i * 4, 14 + i * 2, GREY)
+    # ink on the label
+    c.line(16, 30, 25, 28, NAVY)
+    c.line(16, 32, 22, 31, NAVY)
     return c
 
 
@@ -389,11 +393,11 @@ def columns_sprites():
     box.checker(16, 44, 159, 44, PHOSPHOR)
     box.bitmap_text(16, 50, "2000 CELLS", PHOSPHOR, font="8x8")
     box.set(0, 0, CLEAR)
-    cursor_on = Canvas(8, 10, CLEAR)
-    cursor_on.rect(0, 0, 7, 9, PHOSPHOR)
-    cursor_off = Canvas(8, 10, CLEAR)
-    cursor_off.rect(0, 0, 7, 9, BLACK)
-    cursor_off.set(0, 0, CLEAR)
+    # Sprites are masked images, so each keeps a transparent row on top.
+    cursor_on = Canvas(8, 11, CLEAR)
+    cursor_on.rect(0, 1, 7, 10, PHOSPHOR)
+    cursor_off = Canvas(8, 11, CLEAR)
+    cursor_off.rect(0, 1, 7, 10, BLACK)
     ruler = Canvas(320, 10, BLACK)
     for x in range(0, 320, 8):
         col = (x // 8) + 1

@@ -396,11 +396,17 @@ def article_page(std, iss, lay, entries, fname, title, logo, banner, lines, out,
     w = s.text_width(ind, 10)
     s.text(165 + back.w + (248 - 165 - back.w - w) // 2, 311, ind, 0, 10)
     y = 62
+    text, skipping = [], False
     for line in lines[1:]:
+        if line.strip().upper() in ("SG", "AG"):
+            skipping = True
+        elif skipping:
+            skipping = line != ""
+        elif "BANNER COLORS" not in line.upper():
+            text.append(line)
+    for line in text:
         if y > 286:
             break
-        if line.upper() in ("SG", "AG") or "BANNER COLORS" in line.upper():
-            continue
         if line.startswith("^P"):
             break
         t = re.sub(r"\^[BUSOHCRF]", "", line)
