@@ -21,11 +21,11 @@ from ega import (BLACK, BLUE, DARK_GREY, NAVY, RED, GREEN, BROWN, ORANGE, YELLOW
 MENU_PAL = SHARED + [0x3E, 0x09]       # 6 pale yellow, 7 bright blue (the contents banner: 7 and 3)
 CRAFT_PAL = SHARED + [0x20, 0x3E]      # 6 maroon, 7 pale lamp light
 COLUMNS_PAL = SHARED + [0x10, 0x3A]    # 6 dark phosphor green, 7 bright phosphor green
-VEXUM_PAL = SHARED + [0x2D, 0x3A]      # 6 violet, 7 bright green
+VEXUM_PAL = SHARED + [0x2D, 0x3A]      # 6 magenta, 7 bright green
 
 MAROON, LAMP = 6, 7
 DARK_PHOSPHOR, PHOSPHOR = 6, 7
-VIOLET, LIME = 6, 7
+MAGENTA, LIME = 6, 7
 
 ICON_W, ICON_H = 44, 40
 
