@@ -210,13 +210,15 @@ def title_letter(ch):
 
 
 def title_tagline():
-    """The last picture of member 3, at (333, 212): flush with the right
-    edge of the name slab above it (x = 489)."""
-    c = Canvas(156, 28, BLACK)
+    """The last picture of member 3, at (333, 212): "disk magazine", flush
+    with the right edge of the name slab above it (x = 489), on the line
+    the diamond's thread ends on."""
+    c = Canvas(156, 34, BLACK)
     m = c.ttf_mask("disk magazine", SERIF_ITALIC, 20)
-    c.stamp(m, 156 - m.size[0], 0, 1)
-    c.vgrad(0, 0, 155, 27, [(BRIGHT_CYAN, CYAN), (CYAN, CYAN)], within={1})
-    c.hgrad(0, 25, 155, 26, [(BLACK, TEAL), (TEAL, CYAN), (CYAN, BRIGHT_CYAN)])
+    c.stamp(m, 156 - m.size[0] - 1, 3, 1)
+    c.vgrad(0, 0, 155, 30, [(BRIGHT_CYAN, BRIGHT_CYAN), (BRIGHT_CYAN, CYAN), (CYAN, CYAN)], within={1})
+    c.line(0, 30, 155, 30, TEAL)
+    c.hgrad(0, 31, 155, 31, [(TEAL, CYAN), (CYAN, BRIGHT_CYAN)])
     return c
 
 
@@ -253,17 +255,24 @@ def title_mask():
 
 
 def title_pendant():
-    """The last picture of member 4, at (307, 163): a gold diamond centred
-    under the slab, between two short rules."""
-    c = Canvas(26, 22, BLACK)
-    c.line(0, 10, 25, 10, BROWN)
-    c.line(0, 11, 25, 11, TEAL)
-    diamond = [(12, 0), (22, 10), (13, 21), (3, 11)]
+    """The last picture of member 4, at (307, 163): a gold diamond hung on
+    a thread from the middle of the slab, down to the tagline's row."""
+    # 81 rows: its foot meets the tagline's rule at y = 243
+    c = Canvas(26, 81, BLACK)
+    c.line(12, 0, 12, 80, BROWN)
+    c.line(13, 0, 13, 80, TEAL)
+    c.checker(12, 0, 13, 80, BLACK)
+    c.line(12, 0, 12, 12, ORANGE)
+    diamond = [(12, 14), (23, 26), (13, 38), (2, 26)]
     c.poly(diamond, 1)
-    gold_fill(c, 0, 0, 25, 21, {1})
-    c.poly([(12, 4), (18, 10), (12, 11), (7, 10)], YELLOW)
+    gold_fill(c, 0, 14, 25, 38, {1})
+    c.poly([(12, 18), (19, 26), (12, 27), (6, 26)], YELLOW)
     c.poly(diamond, None, outline=BLACK)
-    c.set(12, 2, WHITE)
+    c.set(12, 16, WHITE)
+    c.rect(12, 78, 25, 80, BLACK)
+    c.line(12, 80, 25, 80, TEAL)
+    c.line(12, 79, 25, 79, TEAL)
+    c.poly([(12, 76), (14, 78), (12, 80), (10, 78)], ORANGE)
     return c
 
 
