@@ -140,13 +140,14 @@ TEST_F(PlaceFixture, TheWorkingCopyKeepsTheReadersPlaceAndTakesNewFiles) {
     ASSERT_EQ(first.disks.size(), 2u);
     EXPECT_EQ(first.copiedFrom, tmp / "ro");
     EXPECT_FALSE(fs::exists(first.disks[0] + "/GO1.BAT"));
-    testsupport::writeFile(first.disks[0] + "/STATUS.QRY", "the reader's place");
+    const std::string place1 = "Status file for ZENTROVA PUBLISHING\r\nthe reader's place\r\n";
+    testsupport::writeFile(first.disks[0] + "/STATUS.QRY", place1);
 
     testsupport::writeFile(tmp / "ro/DISK1/MENU.QRY", "a new menu\r\n");
     IssuePlace second = place;
     ASSERT_TRUE(makeWorkingCopy(second, tmp / "work", error)) << error;
     EXPECT_EQ(second.disks, first.disks);
-    EXPECT_EQ(testsupport::readFile(second.disks[0] + "/STATUS.QRY"), "the reader's place");
+    EXPECT_EQ(testsupport::readFile(second.disks[0] + "/STATUS.QRY"), place1);
     EXPECT_EQ(testsupport::readFile(second.disks[0] + "/MENU.QRY"), "a new menu\r\n");
     EXPECT_TRUE(writable(second));
     EXPECT_EQ(drivesSetting(second, "/c"), "A=" + second.disks[0] + "|" + second.disks[1] + ";C=/c");
