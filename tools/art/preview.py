@@ -54,10 +54,23 @@ def read_groups(folder):
         if not line or line.startswith("#"):
             continue
         name, *files = line.split()
-        pics = [Picture(os.path.join(folder, f)) for f in files]
+        paths = []
+        for f in files:
+            paths += menu_pictures(os.path.join(folder, f[1:])) if f.startswith("@") else [f]
+        pics = [Picture(os.path.join(folder, f)) for f in paths]
         # the group's colours 0-7: those of its first picture
         groups.append((name, pics, pics[0].palette[:8]))
     return groups
+
+
+def menu_pictures(table):
+    """The pictures of the top-level entries, by title, from a menu table."""
+    by_title = {}
+    for line in open(table, encoding="utf-8"):
+        if line.strip() and not line.startswith("#"):
+            title, f = line.rsplit("=", 1)
+            by_title[title.strip()] = f.strip()
+    return [by_title[title] for title, _, _ in read_menu()]
 
 
 def find_group(groups, name):
