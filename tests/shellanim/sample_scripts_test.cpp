@@ -60,6 +60,7 @@ TEST_F(SampleLibrary, ArticleScriptsReadWholeAndEndInsideTheWindow) {
         {"craft.txt", "PLRCT", false},
         {"columns.txt", "WLSBTW", true},
         {"vexum.txt", "PBBBCLRTP", false},
+        {"closing.txt", "LTTTTBP", false},
     };
     for (const Article& a : articles) {
         SCOPED_TRACE(a.file);

@@ -22,10 +22,12 @@ MENU_PAL = SHARED + [0x3E, 0x09]       # 6 pale yellow, 7 bright blue (the conte
 CRAFT_PAL = SHARED + [0x20, 0x3E]      # 6 maroon, 7 pale lamp light
 COLUMNS_PAL = SHARED + [0x10, 0x3A]    # 6 dark phosphor green, 7 bright phosphor green
 VEXUM_PAL = SHARED + [0x2D, 0x3A]      # 6 magenta, 7 bright green
+CLOSING_PAL = SHARED + [0x3C, 0x2E]    # 6 salmon, 7 peach: a sunset
 
 MAROON, LAMP = 6, 7
 DARK_PHOSPHOR, PHOSPHOR = 6, 7
 MAGENTA, LIME = 6, 7
+SALMON, PEACH = 6, 7
 
 ICON_W, ICON_H = 44, 40
 
@@ -482,6 +484,93 @@ def vexum_sprites():
     return bars, glass, tick, tick_dim, digits
 
 
+def sunset(c, x1, y1, x2, y2, horizon):
+    """Sky from navy through red to orange over the horizon, sea below."""
+    c.vgrad(x1, y1, x2, horizon, [(NAVY, NAVY), (NAVY, BLUE), (BLUE, RED), (RED, SALMON), (SALMON, ORANGE),
+                                  (ORANGE, PEACH)])
+    c.vgrad(x1, horizon + 1, x2, y2, [(NAVY, BLUE), (BLUE, NAVY), (NAVY, NAVY)])
+
+
+def logo_closing():
+    """The sun half set over the sea."""
+    c = logo_plate()
+    sunset(c, 4, 4, LOGO_W - 5, LOGO_H - 5, 24)
+    sun = Canvas(LOGO_W, LOGO_H, CLEAR)
+    sun.ellipse(22, 13, 37, 28, YELLOW)
+    sun.dither(22, 13, 37, 20, WHITE, 6, within={YELLOW})
+    for y in range(13, 25):
+        for x in range(22, 38):
+            if sun.get(x, y) != CLEAR:
+                c.set(x, y, sun.get(x, y))
+    for i, (a, b) in enumerate(((18, 41), (21, 38), (24, 35), (27, 32))):
+        c.line(a, 26 + i * 2, b, 26 + i * 2, YELLOW if i % 2 == 0 else ORANGE)
+        c.checker(a, 26 + i * 2, b, 26 + i * 2, NAVY, phase=i)
+    return c
+
+
+CLOSING_HORIZON = 150   # backdrop y; 211 on the screen
+
+
+def closing_backdrop():
+    """Evening over the sea: a headland, a sail, the sky going dark."""
+    c = Canvas(BACK_W, BACK_H, NAVY)
+    sunset(c, 0, 0, BACK_W - 1, BACK_H - 1, CLOSING_HORIZON)
+    # a few thin clouds lit from below
+    for cx, cy, w in ((60, 60, 90), (250, 40, 120), (300, 96, 70)):
+        c.line(cx, cy, cx + w, cy, SALMON)
+        c.line(cx + 8, cy + 1, cx + w - 10, cy + 1, DARK_GREY)
+        c.checker(cx, cy, cx + w, cy, NAVY if cy < 80 else RED)
+    # the sun's road on the water
+    for y in range(CLOSING_HORIZON + 2, BACK_H, 3):
+        half = 10 + (y - CLOSING_HORIZON) // 3
+        mid = 160
+        c.line(mid - half, y, mid + half, y, ORANGE if y % 2 else YELLOW)
+        c.checker(mid - half, y, mid + half, y, NAVY, phase=y)
+    # a headland on the left, in silhouette
+    c.poly([(0, 96), (30, 92), (58, 110), (90, 128), (120, 142), (150, CLOSING_HORIZON), (0, CLOSING_HORIZON)],
+           BLACK)
+    c.poly([(0, CLOSING_HORIZON), (170, CLOSING_HORIZON), (120, 168), (0, 180)], BLACK)
+    c.dither(0, CLOSING_HORIZON + 1, 160, 200, DARK_GREY, 2, within={BLACK})
+    # a lighthouse on it
+    c.rect(40, 70, 47, 96, WHITE)
+    c.rect(40, 78, 47, 81, RED)
+    c.rect(40, 88, 47, 91, RED)
+    c.rect(38, 66, 49, 69, DARK_GREY)
+    c.rect(41, 62, 46, 65, YELLOW)
+    c.poly([(40, 62), (43, 57), (47, 62)], DARK_GREY)
+    # a sail on the right
+    c.poly([(318, 144), (318, 112), (338, 144)], BLACK)
+    c.poly([(316, 144), (316, 120), (302, 144)], BLACK)
+    c.poly([(298, 146), (342, 146), (336, 152), (304, 152)], BLACK)
+    c.line(0, CLOSING_HORIZON, BACK_W - 1, CLOSING_HORIZON, PEACH)
+    c.checker(0, CLOSING_HORIZON, BACK_W - 1, CLOSING_HORIZON, ORANGE)
+    c.frame(0, 0, BACK_W - 1, BACK_H - 1, BLACK)
+    return c
+
+
+def closing_sprites():
+    """The sun that sets, a star and its brighter twinkle, the farewell."""
+    sun = Canvas(40, 40, CLEAR)
+    sun.ellipse(1, 1, 38, 38, PEACH)
+    sun.ellipse(4, 4, 35, 35, YELLOW)
+    sun.dither(4, 4, 35, 20, WHITE, 7, within={YELLOW})
+    sun.dither(1, 24, 38, 38, ORANGE, 8, within={YELLOW, PEACH})
+    star_dim = Canvas(7, 7, CLEAR)
+    star_dim.set(3, 3, GREY)
+    star_dim.set(3, 2, DARK_GREY)
+    star_dim.set(3, 4, DARK_GREY)
+    star_bright = Canvas(7, 7, CLEAR)
+    star_bright.line(3, 0, 3, 6, GREY)
+    star_bright.line(0, 3, 6, 3, GREY)
+    star_bright.set(3, 3, WHITE)
+    star_bright.set(2, 3, WHITE)
+    star_bright.set(4, 3, WHITE)
+    text = "SEE YOU NEXT SEASON"
+    words = Canvas(bitmap_width(text, bold=True) + 2, 15, CLEAR)
+    words.bitmap_text(0, 0, text, PEACH, font="8x14", bold=True, shadow=BLACK)
+    return sun, star_dim, star_bright, words
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--out", default=os.path.join(ROOT, "assets", "issue", "pictures"))
@@ -515,6 +604,10 @@ def main():
     glass.save(os.path.join(out, "vexum-anim", "14-glass.png"), VEXUM_PAL)
     tick.save(os.path.join(out, "vexum-anim", "15-tick.png"), VEXUM_PAL)
     tick_dim.save(os.path.join(out, "vexum-anim", "16-tick-dim.png"), VEXUM_PAL)
+    logo_closing().save(os.path.join(out, "closing", "logo.png"), CLOSING_PAL)
+    closing_backdrop().save(os.path.join(out, "closing", "evening.png"), CLOSING_PAL)
+    for i, (n, p) in enumerate(zip(("sun", "star", "twinkle", "farewell"), closing_sprites())):
+        p.save(os.path.join(out, "closing-anim", "%d-%s.png" % (i + 1, n)), CLOSING_PAL)
     print("issue pictures written to", out)
 
 
