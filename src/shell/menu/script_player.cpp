@@ -291,7 +291,7 @@ void resetArticlePictures() {
     scriptPlayer.delayLogo = false;
 }
 
-bool parseChannelLine(int c, pc::String255 line, core::LineSource& src) {
+bool parseChannelLine(int c, pc::String255 line, issue::LineSource& src) {
     if (line.view().substr(0, 5) == "SIMUL") src.readLine(line);
     char kind = char(sc::upperKey(uint8_t(line.at1(1))) & 0xFF);
     sc::StepOperation op = sc::stepOperationFor(kind);
@@ -359,7 +359,7 @@ bool parseChannelLine(int c, pc::String255 line, core::LineSource& src) {
     return true;
 }
 
-void readGraphicsScript(core::LineSource& src, pc::String255& current) {
+void readGraphicsScript(issue::LineSource& src, pc::String255& current) {
     ScriptPlayerState& s = scriptPlayer;
     releaseScriptPictures();
     resetArticlePictures();

@@ -33,7 +33,7 @@
 #include <string_view>
 
 #include "pc/pstring.h"
-#include "shell/core/line_source.h"
+#include "shell/issue/line_source.h"
 #include "shell/screen/animation.h"
 #include "shell/screen/picture_library.h"
 
@@ -103,7 +103,7 @@ void resetArticlePictures();
 
 // Reads the block whose opening line ("SG" or "AG", any case) is in
 // `current`; returns with the line after the block in `current`.
-void readGraphicsScript(core::LineSource& src, pc::String255& current);
+void readGraphicsScript(issue::LineSource& src, pc::String255& current);
 
 // The number readers, each consuming what it read from the front of line.
 // An unsigned number: non-digits skipped, then the run of digits (0 when
@@ -117,7 +117,7 @@ bool readPair(pc::String255& line, int16_t& x, int16_t& y);
 // Parses a channel line into channel c (1..60). A line starting "SIMUL"
 // is replaced by the next line of src. False when the kind letter is
 // unknown: the channel is left empty.
-bool parseChannelLine(int c, pc::String255 line, core::LineSource& src);
+bool parseChannelLine(int c, pc::String255 line, issue::LineSource& src);
 
 // Whether the script gave the article a title screen of its own.
 bool scriptGavePictures();
