@@ -61,6 +61,7 @@ TEST_F(SampleLibrary, ArticleScriptsReadWholeAndEndInsideTheWindow) {
         {"columns.txt", "WLSBTW", true},
         {"vexum.txt", "PBBBCLRTP", false},
         {"closing.txt", "LTTTTBP", false},
+        {"next.txt", "PCLLLLTP", false},
     };
     for (const Article& a : articles) {
         SCOPED_TRACE(a.file);

@@ -891,7 +891,7 @@ def main():
     iss = read_groups(PICTURES)
     title_screen(std, out)
     lay, entries = menu_screen(std, iss, out)
-    for fname in ("CRAFT.TXT", "COLUMNS.TXT", "VEXUM.TXT", "CLOSING.TXT", "EDITOR.TXT"):
+    for fname in ("CRAFT.TXT", "COLUMNS.TXT", "VEXUM.TXT", "CLOSING.TXT", "NEXT.TXT", "EDITOR.TXT"):
         lines = read_article(fname)
         banner = banner_colours(lines)
         tag = fname.split(".")[0].lower()
