@@ -10,8 +10,8 @@ title.png and title-slide.png (the opening title screen, at its end and
 half way through the slide), and for every article with a graphics script
 script-NAME.png (its title screen when the animations have run) and
 script-NAME.gif (the animation, step by step). The script is played by
-the rules of the shell's script player; the shell's own fonts are stood in
-for by bitmap type, so text widths are close, not exact.
+the rules of the shell's script player; text is set in the shell's own
+fonts; the window, bars and panels the shell draws are a mock.
 """
 import argparse
 import os
