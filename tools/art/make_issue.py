@@ -14,8 +14,8 @@ import argparse
 import os
 
 from ega import (BLACK, BLUE, DARK_GREY, NAVY, RED, GREEN, BROWN, ORANGE, YELLOW, TEAL, CYAN,
-                 BRIGHT_CYAN, GREY, WHITE, CLEAR, SHARED, Canvas, ROOT, SERIF_BOLD, SANS_BOLD,
-                 SERIF_BOLD_ITALIC, CONDENSED_BOLD, BAYER4, bitmap_width)
+                 BRIGHT_CYAN, GREY, WHITE, CLEAR, SHARED, Canvas, ROOT, SANS_BOLD, CONDENSED_BOLD,
+                 BAYER4, bitmap_width)
 
 # Group palettes: the shared 0-5 and the group's own 6 and 7.
 MENU_PAL = SHARED + [0x3E, 0x09]       # 6 pale yellow, 7 bright blue (the contents banner: 7 and 3)
@@ -27,7 +27,7 @@ NEXT_PAL = SHARED + [0x3D, 0x3E]       # 6 pink, 7 paper
 
 MAROON, LAMP = 6, 7
 DARK_PHOSPHOR, PHOSPHOR = 6, 7
-MAGENTA, LIME = 6, 7
+LIME = 7
 SALMON, PEACH = 6, 7
 PINK, PAPER = 6, 7
 

@@ -12,7 +12,7 @@ import argparse
 import os
 
 from ega import (BLACK, BROWN, ORANGE, YELLOW, TEAL, CYAN, BRIGHT_CYAN, GREY, WHITE, CLEAR,
-                 STANDARD_LOW, Canvas, SERIF_BOLD_ITALIC, SERIF_BOLD, SANS_BOLD, SERIF_ITALIC,
+                 STANDARD_LOW, Canvas, SERIF_BOLD_ITALIC, SERIF_BOLD, SERIF_ITALIC,
                  CONDENSED_BOLD, ROOT, bitmap_width)
 
 NAME = "Pellavon"

@@ -17,11 +17,10 @@ import argparse
 import os
 import re
 
-from PIL import Image, ImageDraw, ImageFont
+from PIL import Image, ImageDraw
 
 import ega
-from ega import (BLACK, BROWN, ORANGE, YELLOW, TEAL, CYAN, BRIGHT_CYAN, GREY, WHITE, CLEAR,
-                 STANDARD_LOW, ROOT)
+from ega import CLEAR, STANDARD_LOW, ROOT
 
 ISSUE = os.path.join(ROOT, "assets", "issue")
 PICTURES = os.path.join(ISSUE, "pictures")
