@@ -2,19 +2,35 @@
 // page of display memory.
 #include "shell/core/shell_sets.h"
 
+#include "shell/menu/menu_pixels.h"
+#include "shell/reader/title_pixels.h"
 #include "shell/screen/display.h"
+#include "shell/screen/standard_pictures.h"
 
 namespace qrx::core {
 
-// The pixel screens are not written yet. When they are, this puts in their
-// tables as useTextSet does its own (ui::SCREEN_PIXELS, reader::TITLE_PIXELS,
-// reader::PAGER_PIXELS, menu::MENU_PIXELS, menu::BUTTONS_PIXELS) and
-// screen::graphicsScreensBuilt turns true; until then a graphics display
-// runs the text set, which enterShellDisplay confirms by falling back to text.
-void usePixelSet() { useTextSet(); }
+namespace {
+// Whether every screen has its pixel set. The boxes (ui::SCREEN_PIXELS) and
+// the pager (reader::PAGER_PIXELS) are still to come: until they are, a
+// graphics display runs the text set, which enterShellDisplay confirms by
+// falling back to text.
+constexpr bool PIXEL_SET_COMPLETE = false;
+}  // namespace
+
+void usePixelSet() {
+    // The screens still without pixels keep their text set meanwhile.
+    useTextSet();
+    reader::titleOps = &reader::TITLE_PIXELS;
+    menu::menuOps = &menu::MENU_PIXELS;
+    ui::buttonOps = &menu::BUTTONS_PIXELS;
+    // The pictures are read again for the issue in the current directory.
+    menu::resetMenuPixels();
+    screen::releaseStandardPictures();
+    screen::graphicsScreensBuilt = PIXEL_SET_COMPLETE;
+}
 
 void useSetForDisplay() {
-    if (screen::graphicsShell() && screen::graphicsScreensBuilt) usePixelSet();
+    if (screen::graphicsShell() && PIXEL_SET_COMPLETE) usePixelSet();
     else useTextSet();
 }
 
