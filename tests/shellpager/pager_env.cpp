@@ -51,7 +51,7 @@ PixelIssue::PixelIssue() {
     for (const std::string& l : body(40)) plain.push_back(l);   // three pages
     writeFile(dir / "PLAIN.TXT", dosLines(plain));
     writeFile(dir / "FAR.TXT", dosLines({"Far", "On the other disk."}));
-    writeFile(dir / "anim.exe", "program");
+    writeFile(dir / "ANIM.EXE", "program");
     writeFile(dir / "STANDARD.QRX", pictures("STANDARD.QRX"));
     writeFile(dir / "ISSUEIMG.QRX", pictures("ISSUEIMG.QRX"));
     writeStatus(dir.path, 1, ANIMATED, 0);
