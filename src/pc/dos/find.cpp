@@ -94,6 +94,7 @@ bool advance(Search& s) {
                 dirInfo(s, "", s.pending.info);
                 s.pending.info.attr = ATTR_VOLUME;
                 s.pending.info.isDir = false;
+                s.pending.info.dev = s.pending.info.ino = 0;
                 return true;
             }
         }
@@ -188,6 +189,8 @@ void deliver(Search& s, FindData& f) {
     f.date = s.pending.info.date;
     f.time = s.pending.info.time;
     f.size = s.pending.info.isDir ? 0 : s.pending.info.size;
+    f.hostDev = s.pending.info.dev;
+    f.hostIno = s.pending.info.ino;
     std::memcpy(f.name, s.pending.name, 13);
     s.lastUse = ++searches().clock;
     if (!advance(s)) {
