@@ -106,8 +106,12 @@ struct Listing {
 // and sorts them by DOS name. Exposed for tests.
 void assignDosNames(std::vector<Entry>& entries);
 // The listing of the directory rel below a drive root (cached); nullptr
-// when it cannot be read or lies outside the root.
-std::shared_ptr<const Listing> listDir(const std::string& root, const std::string& rel);
+// when it cannot be read or lies outside the root. A caller that holds the
+// root and the directory open (O_RDONLY) passes them, saving a path walk.
+std::shared_ptr<const Listing> listDir(const std::string& root, const std::string& rel, int rootFd = -1,
+                                       int dirFd = -1);
+// Whether listDir may answer from its cache (it still checks the folder).
+bool listingCached(const std::string& root, const std::string& rel);
 // Host names the DOS layer keeps for itself (a file being replaced):
 // never listed.
 constexpr char TEMP_PREFIX[] = ".pellavon~";

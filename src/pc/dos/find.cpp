@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include "pc/dos.h"
 #include "pc/dos/dos_internal.h"
@@ -56,6 +57,12 @@ std::string parentOf(const std::string& rel) {
 }
 
 bool dirInfo(const Search& s, const std::string& rel, EntryInfo& info) {
+    if (s.listing) {
+        // The search's own descriptors: no walk from the root for "."
+        struct stat st;
+        if (rel == s.rel) return fstat(s.listing->fd, &st) == 0 && infoFromStat(st, info, "");
+        return infoBeneath(s.listing->rootFd, rel, info, "");
+    }
     beneath::Fd root(::open(s.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     return root.ok() && infoBeneath(root.get(), rel, info, "");
 }
@@ -228,7 +235,7 @@ uint16_t findFirst(const char* pattern, uint8_t attrMask, FindData& f) {
     uint16_t err = resolve(pattern, r);
     if (err) return ERR_PATH_NOT_FOUND;
     if (r.isRoot || r.full.back() == '\\') return ERR_PATH_NOT_FOUND;
-    auto listing = listDir(driveRoot(r.drive), r.parentRel);
+    auto listing = listDir(driveRoot(r.drive), r.parentRel, r.root.get(), r.parent.get());
     if (!listing) return ERR_PATH_NOT_FOUND;
     int32_t id = allocate();
     Search& s = searches().slots[size_t(id & 0xFFFF)];

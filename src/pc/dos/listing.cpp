@@ -79,6 +79,7 @@ std::shared_ptr<const Listing> readListing(beneath::Fd rootFd, beneath::Fd dirFd
         if (dfd >= 0) ::close(dfd);
         return nullptr;
     }
+    rewinddir(d);   // the descriptor may have been read before
     auto l = std::make_shared<Listing>();
     l->fd = dirFd.release();
     l->rootFd = rootFd.release();
@@ -126,17 +127,23 @@ const Entry* Listing::find(std::string_view dosName) const {
     return nullptr;
 }
 
-std::shared_ptr<const Listing> listDir(const std::string& root, const std::string& rel) {
-    beneath::Fd rootFd(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!rootFd.ok()) return nullptr;
-    beneath::Fd dirFd(beneath::openBeneath(rootFd.get(), rel, O_RDONLY | O_DIRECTORY));
+std::shared_ptr<const Listing> listDir(const std::string& root, const std::string& rel, int heldRoot,
+                                       int heldDir) {
+    beneath::Fd rootFd, dirFd;
+    if (heldRoot < 0 || heldDir < 0) {
+        rootFd = beneath::Fd(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!rootFd.ok()) return nullptr;
+        dirFd = beneath::Fd(beneath::openBeneath(rootFd.get(), rel, O_RDONLY | O_DIRECTORY));
+        if (!dirFd.ok()) return nullptr;
+        heldRoot = rootFd.get();
+        heldDir = dirFd.get();
+    }
     struct stat st;
-    if (!dirFd.ok() || fstat(dirFd.get(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
-    const std::string dir = hostJoin(root, rel);
+    if (fstat(heldDir, &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
     auto& items = cache().items;
     for (size_t i = 0; i < items.size(); ++i) {
         auto& l = items[i];
-        if (l->dir != dir || l->root != root) continue;
+        if (l->rel != rel || l->root != root) continue;
         if (current(*l, st)) {
             auto hit = l;
             items.erase(items.begin() + long(i));
@@ -146,6 +153,10 @@ std::shared_ptr<const Listing> listDir(const std::string& root, const std::strin
         items.erase(items.begin() + long(i));
         break;
     }
+    // The listing keeps its own descriptors.
+    if (!rootFd.ok()) rootFd = beneath::Fd(fcntl(heldRoot, F_DUPFD_CLOEXEC, 0));
+    if (!dirFd.ok()) dirFd = beneath::Fd(fcntl(heldDir, F_DUPFD_CLOEXEC, 0));
+    if (!rootFd.ok() || !dirFd.ok()) return nullptr;
     auto l = readListing(std::move(rootFd), std::move(dirFd), root, rel, st);
     if (!l) return nullptr;
     items.push_back(l);
@@ -156,6 +167,12 @@ std::shared_ptr<const Listing> listDir(const std::string& root, const std::strin
         items.erase(items.begin());
     }
     return l;
+}
+
+bool listingCached(const std::string& root, const std::string& rel) {
+    for (auto& l : cache().items)
+        if (l->rel == rel && l->root == root) return true;
+    return false;
 }
 
 void invalidateListings() { cache().items.clear(); }

@@ -34,11 +34,22 @@ bool plainAscii(std::string_view s) {
 }
 
 // Finds the host entry a DOS name stands for in the directory rel (open as
-// dirFd). A host name that is itself a valid upper-case 8.3 name is always
-// its own DOS name, so it is tried first without listing the directory;
-// links go the long way, for the drive and loop tests.
-bool lookup(const std::string& root, const std::string& rel, int dirFd, const std::string& name,
+// dirFd, below rootFd). A listing in the cache answers first; otherwise a
+// host name that is itself a valid upper-case 8.3 name is always its own
+// DOS name, so it is tried without listing the directory; links go the
+// long way, for the drive and loop tests.
+bool lookup(const std::string& root, const std::string& rel, int rootFd, int dirFd, const std::string& name,
             std::string& hostName, std::string& dosName, EntryInfo& info) {
+    auto fromListing = [&](const std::shared_ptr<const Listing>& l) {
+        const Entry* e = l ? l->find(name) : nullptr;
+        if (!e || !entryInfo(*l, *e, info)) return false;
+        hostName = e->host;
+        dosName = e->dos;
+        return true;
+    };
+    if (listingCached(root, rel)) {
+        if (auto l = listDir(root, rel, rootFd, dirFd)) return fromListing(l);
+    }
     if (isValid83(name) && plainAscii(name)) {
         struct stat st;
         if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISLNK(st.st_mode)) {
@@ -47,12 +58,15 @@ bool lookup(const std::string& root, const std::string& rel, int dirFd, const st
             return true;
         }
     }
-    auto l = listDir(root, rel);
-    const Entry* e = l ? l->find(name) : nullptr;
-    if (!e || !entryInfo(*l, *e, info)) return false;
-    hostName = e->host;
-    dosName = e->dos;
-    return true;
+    return fromListing(listDir(root, rel, rootFd, dirFd));
+}
+
+// The folder name in dir (rel below the root): one step when it is a
+// folder itself, a confined walk from the root when it is a link.
+int openStep(int rootFd, int dirFd, const std::string& name, const std::string& rel) {
+    int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 || (errno != ELOOP && errno != ENOTDIR)) return fd;
+    return beneath::openBeneath(rootFd, rel, O_RDONLY | O_DIRECTORY);
 }
 
 }  // namespace
@@ -134,9 +148,10 @@ uint16_t resolve(const char* path, Resolved& r) {
         std::string name = normalize83(comps[i]);
         if (name.empty() || hasWildcards(name)) return ERR_PATH_NOT_FOUND;
         EntryInfo info;
-        if (!lookup(root, rel, dir.get(), name, hostName, dosName, info) || !info.isDir) return ERR_PATH_NOT_FOUND;
+        if (!lookup(root, rel, r.root.get(), dir.get(), name, hostName, dosName, info) || !info.isDir)
+            return ERR_PATH_NOT_FOUND;
         rel = beneath::joinRel(rel, hostName);
-        dir = beneath::Fd(beneath::openBeneath(r.root.get(), rel, O_RDONLY | O_DIRECTORY));
+        dir = beneath::Fd(openStep(r.root.get(), dir.get(), hostName, rel));
         if (!dir.ok()) return ERR_PATH_NOT_FOUND;
         if (i) r.canon += '\\';
         r.canon += dosName;
@@ -156,7 +171,7 @@ uint16_t resolve(const char* path, Resolved& r) {
     }
     r.lastDos = normalize83(comps.back());
     if (r.canon.size() > 3) r.canon += '\\';
-    if (!hasWildcards(r.lastDos) && lookup(root, rel, dir.get(), r.lastDos, hostName, dosName, r.info)) {
+    if (!hasWildcards(r.lastDos) && lookup(root, rel, r.root.get(), dir.get(), r.lastDos, hostName, dosName, r.info)) {
         r.exists = true;
         r.hostName = hostName;
         r.canon += dosName;
