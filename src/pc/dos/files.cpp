@@ -261,7 +261,7 @@ uint16_t createReplacing(const char* path, Handle& h) {
     }
     setFile(nh, fd, r, OPEN_READ_WRITE);
     OpenFile& f = table[nh];
-    f.dirFd = r.parent.release();
+    f.dirFd = fcntl(r.parent.get(), F_DUPFD_CLOEXEC, 0);
     f.tempName = std::move(temp);
     f.finalName = r.hostName;
     h = nh;
