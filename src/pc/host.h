@@ -30,14 +30,12 @@ void endChain();
 // The host side. One per process.
 class Host {
 public:
-    // Opens the front-end that PELLAVON_VIDEO names (sdl, terminal,
-    // headless; by default a window when a display is there, else the
-    // terminal when standard input and output are terminals, else keys
-    // alone from the terminal when only the output is redirected and no
-    // key script is given, else headless) and a fresh machine in shared
-    // memory, set up from PELLAVON_MACHINE and PELLAVON_MOUSE, with
-    // PELLAVON_KEYS loaded as the key script of the whole chain. nullptr
-    // when that cannot be done; `error` then says why.
+    // Opens the front-end that PELLAVON_VIDEO names and a fresh machine in
+    // shared memory, set up from the settings (pc/settings.h: the machine,
+    // the mouse, the start ticks) the way a program on its own sets up its
+    // own, with PELLAVON_KEYS loaded as the key script of the whole chain.
+    // nullptr when that cannot be done; `error` then says why (for a bad
+    // setting, the message a program on its own gives).
     static std::unique_ptr<Host> create(const char* title, std::string* error = nullptr);
     ~Host();
     Host(const Host&) = delete;

@@ -38,7 +38,6 @@ constexpr unsigned SPIN_LIMIT = 1000;
 // program that never waits is put to sleep until the next tick.
 constexpr unsigned REAL_SPIN_LIMIT = 500;
 
-
 // What the shown picture depends on besides display memory.
 struct DisplayKey {
     uint8_t mode, overscan, cgaPaletteId, cgaBackground, cursorStart, cursorEnd;
@@ -56,6 +55,7 @@ struct Shadow {
     uint8_t colorText[32768];
     uint8_t monoText[4096];
 };
+
 // Everything the run time keeps between calls. Every start (boot, or a
 // test's bootWithFront) begins from a fresh one, so nothing of an earlier
 // start leaks into the next.

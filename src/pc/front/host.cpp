@@ -262,25 +262,25 @@ struct Host::Impl {
 
 namespace {
 
-Host::Impl* g_host = nullptr;
+Host::Impl* gHost = nullptr;
 
 // While a program runs, an end signal sent to the host alone (kill, not
 // the terminal's Ctrl+C, which reaches the program too) is passed on to the
 // program, so it ends through its own exit chain and the host follows.
-volatile sig_atomic_t g_runningChild = 0;
-struct sigaction g_oldEnd[3];
+volatile sig_atomic_t gRunningChild = 0;
+struct sigaction gOldEnd[3];
 constexpr int END_SIGNALS[3] = {SIGINT, SIGTERM, SIGHUP};
 
 void onEndSignal(int sig, siginfo_t* info, void* context) {
-    pid_t child = g_runningChild;
+    pid_t child = gRunningChild;
     if (child > 0 && info && info->si_code <= 0) kill(child, sig);
     for (int i = 0; i < 3; ++i) {
         if (END_SIGNALS[i] != sig) continue;
-        const struct sigaction& old = g_oldEnd[i];
+        const struct sigaction& old = gOldEnd[i];
         if (old.sa_flags & SA_SIGINFO) {
             if (old.sa_sigaction) old.sa_sigaction(sig, info, context);
         } else if (old.sa_handler == SIG_DFL) {
-            if (g_host) g_host->front->restore();
+            if (gHost) gHost->front->restore();
             signal(sig, SIG_DFL);
             raise(sig);
         } else if (old.sa_handler != SIG_IGN && old.sa_handler) {
@@ -291,22 +291,22 @@ void onEndSignal(int sig, siginfo_t* info, void* context) {
 
 struct ForwardSignals {
     explicit ForwardSignals(pid_t child) {
-        g_runningChild = child;
+        gRunningChild = child;
         struct sigaction sa{};
         sa.sa_sigaction = onEndSignal;
         sa.sa_flags = SA_SIGINFO | SA_RESTART;
         sigemptyset(&sa.sa_mask);
-        for (int i = 0; i < 3; ++i) sigaction(END_SIGNALS[i], &sa, &g_oldEnd[i]);
+        for (int i = 0; i < 3; ++i) sigaction(END_SIGNALS[i], &sa, &gOldEnd[i]);
     }
     ~ForwardSignals() {
-        for (int i = 0; i < 3; ++i) sigaction(END_SIGNALS[i], &g_oldEnd[i], nullptr);
-        g_runningChild = 0;
+        for (int i = 0; i < 3; ++i) sigaction(END_SIGNALS[i], &gOldEnd[i], nullptr);
+        gRunningChild = 0;
     }
 };
 
 }  // namespace
 
-Host::Impl* hostlink::selfHost() { return g_host; }
+Host::Impl* hostlink::selfHost() { return gHost; }
 Front& hostlink::selfFront(Host::Impl* h) { return *h->front; }
 Machine& hostlink::selfMachine(Host::Impl* h) { return h->machine(); }
 int hostlink::selfPump(Host::Impl* h) { return h->pumpInput(); }
@@ -315,7 +315,7 @@ void hostlink::selfEndChain(Host::Impl* h) { h->endAsked = true; }
 Host::Host(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Host::~Host() {
-    if (g_host == impl_.get()) g_host = nullptr;
+    if (gHost == impl_.get()) gHost = nullptr;
     if (impl_->front) impl_->front->restore();
     impl_->front.reset();
     // The mapping stays: the run time of this process may still look at
@@ -327,7 +327,7 @@ std::unique_ptr<Host> Host::create(const char* title, std::string* error) {
         if (error) *error = why;
         return nullptr;
     };
-    if (g_host) return fail("a host is already running in this process");
+    if (gHost) return fail("a host is already running in this process");
     auto impl = std::make_unique<Impl>();
     settings::Settings s;
     std::string why;
@@ -360,7 +360,7 @@ std::unique_ptr<Host> Host::create(const char* title, std::string* error) {
         impl->front->restore();
         return fail("PELLAVON_KEYS: " + why);
     }
-    g_host = impl.get();
+    gHost = impl.get();
     return std::unique_ptr<Host>(new Host(std::move(impl)));
 }
 

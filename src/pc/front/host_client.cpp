@@ -18,9 +18,9 @@ namespace pc {
 
 namespace {
 
-bool g_hosted = false;
+bool gHosted = false;
 class ClientFront;
-ClientFront* g_client = nullptr;
+ClientFront* gClient = nullptr;
 
 bool sendAll(int fd, const uint8_t* p, size_t n) {
     for (;;) {
@@ -32,9 +32,9 @@ bool sendAll(int fd, const uint8_t* p, size_t n) {
 // A program started by a host.
 class ClientFront : public Front {
 public:
-    ClientFront(int sock, hostlink::Shared* shared) : sock_(sock), shared_(shared) { g_client = this; }
+    ClientFront(int sock, hostlink::Shared* shared) : sock_(sock), shared_(shared) { gClient = this; }
     ~ClientFront() override {
-        if (g_client == this) g_client = nullptr;
+        if (gClient == this) gClient = nullptr;
         close(sock_);
     }
 
@@ -194,17 +194,17 @@ int envFd(const char* name) {
 
 }  // namespace
 
-bool hosted() { return g_hosted; }
+bool hosted() { return gHosted; }
 
 void endChain() {
     if (Host::Impl* h = hostlink::selfHost()) hostlink::selfEndChain(h);
-    else if (g_client) g_client->endChain();
+    else if (gClient) gClient->endChain();
 }
 
 Machine* attachToHost(std::unique_ptr<Front>& front) {
     if (Host::Impl* h = hostlink::selfHost()) {
         front = std::make_unique<SelfFront>(h);
-        g_hosted = true;
+        gHosted = true;
         return &hostlink::selfMachine(h);
     }
     int sock = envFd(hostlink::ENV_SOCKET);
@@ -226,7 +226,7 @@ Machine* attachToHost(std::unique_ptr<Front>& front) {
         return nullptr;
     }
     front = std::make_unique<ClientFront>(sock, shared);
-    g_hosted = true;
+    gHosted = true;
     return &shared->machine;
 }
 
