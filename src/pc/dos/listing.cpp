@@ -229,7 +229,8 @@ bool entryInfo(const Listing& l, const Entry& e, EntryInfo& info, struct stat* e
     if (::fstatat(l.fd, e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
     if (entrySt) *entrySt = st;
     if (!S_ISLNK(st.st_mode)) return infoFromStat(st, info, e.host);
-    // A link is what it leads to, if that lies in the drive.
+    // A link is what it leads to, if that lies in the drive: a file counts
+    // as a file of its own (docs/quirks.md).
     if (!infoBeneath(l.rootFd, beneath::joinRel(l.rel, e.host), info, e.host)) return false;
     if (info.isDir) {
         // A link back up its own tree would make every walk endless.
