@@ -10,14 +10,19 @@ namespace {
 
 constexpr uint32_t TABLE_CODES = 1u << LZW_MAX_WIDTH;
 
+// The CRC table of polynomial 1021h, and seven more for eight bytes at a
+// time: t[k][x] is the register after byte x and k zero bytes.
 struct CrcTable {
-    uint16_t t[256];
+    uint16_t t[8][256];
     CrcTable() {
         for (int i = 0; i < 256; ++i) {
             uint16_t c = uint16_t(i << 8);
             for (int b = 0; b < 8; ++b) c = uint16_t((c & 0x8000) ? (c << 1) ^ 0x1021 : c << 1);
-            t[i] = c;
+            t[0][i] = c;
         }
+        for (int k = 1; k < 8; ++k)
+            for (int i = 0; i < 256; ++i)
+                t[k][i] = uint16_t((t[k - 1][i] << 8) ^ t[0][t[k - 1][i] >> 8]);
     }
 };
 const CrcTable CRC;
@@ -84,7 +89,15 @@ ByteSource dosSource(pc::dos::Handle& file) { return ByteSource{&file, dosSeek, 
 ByteSource memorySource(MemorySource& m) { return ByteSource{&m, memorySeek, memoryRead}; }
 
 uint16_t crc16Xmodem(const uint8_t* data, size_t n, uint16_t check) {
-    for (size_t i = 0; i < n; ++i) check = uint16_t((check << 8) ^ CRC.t[(check >> 8) ^ data[i]]);
+    // The register is the next two message bytes' XOR; eight bytes at once.
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const uint8_t* b = data + i;
+        check = uint16_t(CRC.t[7][(check >> 8) ^ b[0]] ^ CRC.t[6][(check & 0xFF) ^ b[1]] ^
+                         CRC.t[5][b[2]] ^ CRC.t[4][b[3]] ^ CRC.t[3][b[4]] ^ CRC.t[2][b[5]] ^
+                         CRC.t[1][b[6]] ^ CRC.t[0][b[7]]);
+    }
+    for (; i < n; ++i) check = uint16_t((check << 8) ^ CRC.t[0][(check >> 8) ^ data[i]]);
     return check;
 }
 
@@ -101,6 +114,7 @@ uint16_t unpackLzw(const ByteSource& source, uint8_t* dest, uint32_t destSize, i
     if (maxWidth < 9) maxWidth = 9;
     if (maxWidth > LZW_MAX_WIDTH) maxWidth = LZW_MAX_WIDTH;
     const uint32_t tableEnd = 1u << maxWidth;
+    for (uint32_t c = 0; c < 256; ++c) stringLength[c] = 1;
     uint8_t* buffer = workArea;
     uint8_t* dictionary = workArea + LZW_BUFFER_BYTES;
 
@@ -116,6 +130,7 @@ uint16_t unpackLzw(const ByteSource& source, uint8_t* dest, uint32_t destSize, i
     // Bytes at the window's start that came from the file; a code that
     // starts beyond them means the end code is missing.
     uint32_t validBytes = got;
+    uint32_t validBits = validBytes * 8;
 
     uint32_t bitPos = 0;
     uint32_t width = 9, threshold = 512, nextFree = LZW_FIRST_FREE;
@@ -134,10 +149,11 @@ uint16_t unpackLzw(const ByteSource& source, uint8_t* dest, uint32_t destSize, i
                 return LZW_DISK_ERROR;
             }
             validBytes = (validBytes > index ? validBytes - index : 0) + got;
+            validBits = validBytes * 8;
             bitPos &= 7;
             index = 0;
         }
-        if (bitPos + width > validBytes * 8) return LZW_DAMAGED;
+        if (bitPos + width > validBits) return LZW_DAMAGED;
         uint32_t code = (uint32_t(buffer[index]) | uint32_t(buffer[index + 1]) << 8 |
                          uint32_t(buffer[index + 2]) << 16) >> (bitPos & 7) & mask;
         bitPos += width;
@@ -160,36 +176,41 @@ uint16_t unpackLzw(const ByteSource& source, uint8_t* dest, uint32_t destSize, i
             if (code > 0xFF) return LZW_DAMAGED;
             if (out >= destSize) return LZW_DAMAGED;
             stringAt[code] = out;
-            stringLength[code] = 1;
             dest[out++] = uint8_t(code);
             prev = code;
             havePrev = true;
             continue;
         }
-        // A code past the next free one was never defined.
-        if (code > nextFree || (code == nextFree && nextFree >= tableEnd)) return LZW_DAMAGED;
-        uint32_t from, length;
+        uint32_t length;
         if (code < 256) {
-            from = out;
-            length = 1;
-        } else if (code == nextFree) {
-            // The string being defined right now: the previous string and
-            // its own first byte.
-            from = stringAt[prev];
-            length = uint32_t(stringLength[prev]) + 1;
-        } else {
-            from = stringAt[code];
-            length = stringLength[code];
-        }
-        if (length > destSize - out) return LZW_DAMAGED;
-        if (code < 256) {
+            if (out >= destSize) return LZW_DAMAGED;
             dest[out] = uint8_t(code);
-        } else if (from + length <= out) {
-            std::memcpy(dest + out, dest + from, length);
+            length = 1;
         } else {
-            // Overlaps what is being written (the KwKwK case): forward,
-            // byte by byte, as the bytes become known.
-            for (uint32_t i = 0; i < length; ++i) dest[out + i] = dest[from + i];
+            uint32_t from;
+            if (code < nextFree) {
+                from = stringAt[code];
+                length = stringLength[code];
+            } else if (code == nextFree && nextFree < tableEnd) {
+                // The string being defined right now: the previous string
+                // and its own first byte.
+                from = stringAt[prev];
+                length = uint32_t(stringLength[prev]) + 1;
+            } else {
+                return LZW_DAMAGED;   // a code past the next free one was never defined
+            }
+            if (length > destSize - out) return LZW_DAMAGED;
+            if (from + 16 <= out && length <= 16 && destSize - out >= 16) {
+                // Most strings are short: one fixed move; the bytes past
+                // the string are written again by the next one.
+                std::memcpy(dest + out, dest + from, 16);
+            } else if (from + length <= out) {
+                std::memcpy(dest + out, dest + from, length);
+            } else {
+                // Overlaps what is being written (the KwKwK case): forward,
+                // byte by byte, as the bytes become known.
+                for (uint32_t i = 0; i < length; ++i) dest[out + i] = dest[from + i];
+            }
         }
         uint8_t first = dest[out];
         if (nextFree < tableEnd) {
@@ -208,12 +229,7 @@ uint16_t unpackLzw(const ByteSource& source, uint8_t* dest, uint32_t destSize, i
                 mask = (1u << width) - 1;
             }
         }
-        if (code < 256) {
-            stringAt[code] = out;
-            stringLength[code] = 1;
-        } else {
-            stringAt[code] = out;
-        }
+        stringAt[code] = out;
         out += length;
         prev = code;
     }
