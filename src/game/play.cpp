@@ -63,6 +63,7 @@ struct Game {
 
     // 0 when the row reached the bottom first.
     GameKey waitForKey() {
+        s.phase = Phase::Waiting;
         for (;;) {
             moveRowIfDue(s.current);
             if (atBottom()) return 0;
@@ -222,11 +223,14 @@ struct Game {
             while (s.misses < MAX_MISSES && s.current <= 12) {
                 GameKey k = waitForKey();
                 if (k == 0) return End::Lost;
+                s.phase = Phase::Rocket;
                 if (k == KEY_F1) {
+                    s.phase = Phase::Help;
                     ++s.misses;
                     helpWindow(ega);
                     drawMisses();
                 } else if (k == KEY_ESC) {
+                    s.phase = Phase::Quit;
                     if (!quitQuestion()) return End::Quit;
                 } else if (k == s.letters[s.current]) {
                     if (!hit()) return End::Lost;
@@ -235,6 +239,7 @@ struct Game {
                 }
             }
         }
+        s.phase = Phase::FinalFall;
         finalFall();
         return End::Misses;
     }
@@ -285,15 +290,20 @@ int Random::next(int n) {
     return int((uint64_t(seed) * uint64_t(n)) >> 32);
 }
 
-void drawLetters(Random& rnd, char letters[13]) {
+void placeLetters(const int raw[13], char letters[13]) {
     letters[0] = 0;
-    letters[1] = char('A' + rnd.next(25));
-    for (int k = 2; k <= 12; ++k) {
-        char l = char('A' + rnd.next(25));
+    for (int k = 1; k <= 12; ++k) {
+        char l = char('A' + raw[k]);
         for (int j = 1; j < k; ++j)
             if (l == letters[j]) l = l == 'Z' ? 'A' : char(l + 1);
         letters[k] = l;
     }
+}
+
+void drawLetters(Random& rnd, char letters[13]) {
+    int raw[13] = {};
+    for (int k = 1; k <= 12; ++k) raw[k] = rnd.next(25);
+    placeLetters(raw, letters);
 }
 
 int columnX(bool egaMode, int k) {
@@ -326,11 +336,14 @@ GameResult playGame(bool egaMode) {
     for (int k = 1; k <= 12; ++k) s.colX[k] = columnX(egaMode, k);
     gfx::putImage(0, 0, spr.topBand, gfx::PutOp::Copy);
     gfx::putImage(0, egaMode ? 307 : 171, spr.bottomBand, gfx::PutOp::Copy);
-    s.inGame = true;
+    s.phase = Phase::SetUp;
     const bool quit = game.run() == Game::End::Quit;
-    s.inGame = false;
     GameResult r{s.score, quit};
-    if (!quit) gameOverPicture(egaMode);
+    if (!quit) {
+        s.phase = Phase::GameOver;
+        gameOverPicture(egaMode);
+    }
+    s.phase = Phase::Over;
     return r;
 }
 

@@ -30,8 +30,10 @@ struct Random {
     int next(int n);
 };
 
-// Slot 1 to 12 of a wave: 'A' to 'Y' drawn, a letter equal to an earlier
-// slot's bumped to the next one ('Z' then 'A'); index 0 unused.
+// Slot 1 to 12 of a wave from twelve draws of 0 to 24 (raw[1] to raw[12]):
+// 'A' + the draw, bumped to the next letter ('Z' then 'A') each time it
+// equals an earlier slot's letter, in slot order; index 0 unused.
+void placeLetters(const int raw[13], char letters[13]);
 void drawLetters(Random& rnd, char letters[13]);
 
 // The x of column k (1 to 12).
@@ -54,8 +56,11 @@ struct GameResult {
     bool quitFlag = false;
 };
 
+enum class Phase : uint8_t { SetUp, Waiting, Rocket, Help, Quit, FinalFall, GameOver, Over };
+
 // What a game in progress looks like from outside (tests watch it).
 struct PlayState {
+    Phase phase = Phase::Over;
     int16_t score = 0, misses = 0, moveDelay = 30, levelCount = 0;
     bool quitFlag = false;
     char letters[13] = {};
@@ -63,7 +68,6 @@ struct PlayState {
     int rowY = 0, current = 1;
     int64_t nextMove = 0;
     KeyRing ring;
-    bool inGame = false;
 };
 const PlayState& playState();
 

@@ -95,18 +95,14 @@ PlayerRow nameEntryScreen(const Layout& l, ScoreTable& t, int16_t score, bool in
     panel(l, insideOnly);
     titleAndLines(l, false, true);
     PlayerRow p;
+    p.insertAt = insertRow(t, score);
     int y = l.y0;
-    for (int i = 0;; ++i, y += l.rowStep) {
-        if (i < TABLE_ENTRIES - 1 && t.entries[i].score > score) {
-            drawEntry(l, t.entries[i], y);
-            continue;
-        }
-        p = PlayerRow{l.x0, y, i};
-        char text[8];
-        std::snprintf(text, sizeof text, "%5d", score);
-        gfx::outTextXY(l.x0 + 150, y, text);
-        break;
-    }
+    for (int i = 0; i < p.insertAt; ++i, y += l.rowStep) drawEntry(l, t.entries[i], y);
+    p.x = l.x0;
+    p.y = y;
+    char text[8];
+    std::snprintf(text, sizeof text, "%5d", score);
+    gfx::outTextXY(l.x0 + 150, y, text);
     for (int i = p.insertAt; i < t.lastIndex; ++i) {
         y += l.rowStep;
         drawEntry(l, t.entries[i], y);

@@ -42,7 +42,7 @@ bool qualifies(const ScoreTable& t, int16_t score) {
 
 int insertRow(const ScoreTable& t, int16_t score) {
     int i = 0;
-    while (i < TABLE_ENTRIES - 1 && t.entries[i].score > score) ++i;
+    while (i < TABLE_ENTRIES - 1 && t.entries[i].score >= score) ++i;
     return i;
 }
 

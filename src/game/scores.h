@@ -32,7 +32,8 @@ void decodeTable(const uint8_t* bytes, uint32_t size, ScoreTable& t);
 uint32_t encodeTable(const ScoreTable& t, uint8_t* out);
 // Whether a game's score earns a place.
 bool qualifies(const ScoreTable& t, int16_t score);
-// Row of the new entry: below every entry with a greater or equal score.
+// Row of the new entry: below every entry with a greater or equal score
+// (an earlier player keeps the place a later one only equals).
 int insertRow(const ScoreTable& t, int16_t score);
 // Makes room at row: entries from row down move one place, the one at
 // lastIndex falls out.
