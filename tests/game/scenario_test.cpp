@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -182,4 +183,22 @@ TEST(GlyfallStart, NoCgaNoGame) {
         size_t line = 4 * 81;   // row 5, column 5
         EXPECT_EQ(text.find("Sorry, you must have at least a CGA monitor."), line + 4) << machine << "\n" << text;
     }
+}
+
+TEST(GlyfallInTheIssue, TheShellRunsItAndComesBack) {
+    // The sample issue's Glyfall entry, through GO1.BAT and the launcher.
+    TempDir issue, dumps;
+    std::filesystem::copy(std::string(PELLAVON_BIN_DIR) + "/../issue/disk", issue.path,
+                          std::filesystem::copy_options::recursive);
+    auto r = runProgram("pellavon", {issue.path},
+                        {{"PELLAVON_TICKS", "500000"},
+                         {"PELLAVON_DUMP", dumps.path},
+                         {"PELLAVON_KEYS", "wait:5 Down Down Down Down Enter wait:5 r wait:10 dump:game Esc wait:10 "
+                                           "dump:back"}});
+    EXPECT_EQ(r.exitCode, 124) << "the shell waits on at its menu: " << r.err;
+    Png game = readPng(dumps / "game.png");
+    EXPECT_EQ(game.width, 640);
+    EXPECT_EQ(game.at(142, 18), PINK) << "the title";
+    EXPECT_NE(readFile(dumps / "back.txt").find("Glyfall Typing Game"), std::string::npos) << "the menu again";
+    EXPECT_EQ(readFile(issue / "GLYFALL.HGH").size(), 88u) << "the issue's table, untouched";
 }
