@@ -71,6 +71,8 @@ struct Game {
             GameKey k = takeKey(s.ring);
             if (k >= 'a' && k <= 'z') return GameKey(k - 'a' + 'A');
             if ((k >= 'A' && k <= 'Z') || k == KEY_ESC || k == KEY_F1) return k;
+            // Nothing to do before the next key or tick: let the machine sleep.
+            if (k == 0) pc::pollWait();
         }
     }
 

@@ -64,7 +64,7 @@ bool readPng(const std::string& path, Image& img, std::string& err) {
 }
 
 struct Palette {
-    bool ega;
+    bool ega = false;
     std::vector<uint32_t> colours;
 };
 
