@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 
@@ -103,7 +105,7 @@ TEST_F(Status, WritesBackExactlyAndOnlyOverAnExistingFile) {
     std::string want = GOOD;
     want.replace(want.find("4\r\n2\r\n"), 6, "0\r\n13\r\n");
     EXPECT_EQ(readFile(cDir() + "/STATUS.QRY"), want);
-    EXPECT_FALSE(fileExists(cDir() + "/STATUS.$$$"));
+    EXPECT_FALSE(fileExists(cDir() + "/.pellavon~STATUS.QRY"));   // no new file left beside it
 
     std::remove((cDir() + "/STATUS.QRY").c_str());
     EXPECT_FALSE(writeStatus());
@@ -132,8 +134,31 @@ TEST_F(Status, AFailedRewriteLeavesTheOldFileWhole) {
     EXPECT_EQ(closedWith, 1);   // the reader was told
     EXPECT_NE(status.lastIoError, 0);
     EXPECT_EQ(readFile(b + "/STATUS.QRY"), GOOD);
-    EXPECT_FALSE(fileExists(b + "/STATUS.$$$"));
+    EXPECT_FALSE(fileExists(b + "/.pellavon~STATUS.QRY"));
     std::remove((b + "/FILLER.DAT").c_str());
+}
+
+// DOS refuses to write a read-only file: the shell says so and the file
+// stays as it was.
+TEST_F(Status, AReadOnlyStatusFileIsNotRewritten) {
+    const std::string path = cDir() + "/STATUS.QRY";
+    writeFile(path, GOOD);
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    ASSERT_TRUE(readStatus());
+    status.menuPos = 9;
+    sc::input.mouseInUse = false;
+    bool told = false;
+    shelltest::onEachTick([&](int n) {
+        if (n == 0) {
+            told = qrx::reader::currentBox().open;
+            shelltest::typeKeys({0x1C0D});
+        }
+    });
+    EXPECT_FALSE(writeStatus());
+    EXPECT_TRUE(told);
+    EXPECT_EQ(status.lastIoError, pc::dos::ERR_ACCESS_DENIED);
+    EXPECT_EQ(readFile(path), GOOD);
+    chmod(path.c_str(), 0644);
 }
 
 TEST_F(Status, ReplaceWritesCrLfLines) {
@@ -141,7 +166,7 @@ TEST_F(Status, ReplaceWritesCrLfLines) {
     EXPECT_EQ(readFile(cDir() + "/GO1.BAT"), "echo    Running X\r\n\r\ngo %1 %2 %3\r\n");
     ASSERT_EQ(replaceFileAtomically("GO1.BAT", {"VIDEZO"}), 0);
     EXPECT_EQ(readFile(cDir() + "/GO1.BAT"), "VIDEZO\r\n");
-    EXPECT_FALSE(fileExists(cDir() + "/GO1.$$$"));
+    EXPECT_FALSE(fileExists(cDir() + "/.pellavon~GO1.BAT"));
     EXPECT_NE(replaceFileAtomically("C:\\NOWHERE\\GO1.BAT", {"x"}), 0);
     std::remove((cDir() + "/GO1.BAT").c_str());
 }

@@ -1,6 +1,8 @@
 // STATUS.QRY, the write test and the disk prompt.
 #include "shell/disk/status.h"
 
+#include <string>
+
 #include "pc/dos.h"
 #include "shell/core/entry_table.h"
 #include "shell/reader/box.h"
@@ -22,6 +24,8 @@ bool statusFilePresent() {
     return found;
 }
 
+}  // namespace
+
 void showDiskError() {
     reader::showMessage(reader::STANDARD_STYLE,
                         {"\x12" "Disk Error!!", " ", "\x12There is no disk in the drive or",
@@ -29,21 +33,13 @@ void showDiskError() {
                         reader::ANSWER_ANY);
 }
 
+namespace {
+
 // Reads the next line; a read error is kept in t.error and in lastIoError.
 bool nextLine(pc::dos::TextFile& t, pc::String255& line) {
     bool got = pc::dos::textReadLine(t, line);
     if (t.error) status.lastIoError = t.error;
     return got;
-}
-
-pc::String255 tempNameFor(const char* name) {
-    std::string_view n = name;
-    size_t base = n.find_last_of("\\:");
-    base = base == std::string_view::npos ? 0 : base + 1;
-    size_t dot = n.find('.', base);
-    pc::String255 temp(n.substr(0, dot == std::string_view::npos ? n.size() : dot));
-    temp.append(".$$$");
-    return temp;
 }
 
 }  // namespace
@@ -186,18 +182,12 @@ pc::String255 installLabel() {
 }
 
 uint16_t replaceFileAtomically(const char* name, const std::string_view* lines, int count) {
-    pc::String255 temp = tempNameFor(name);
-    pc::dos::removeFile(temp.c_str());
-    pc::dos::TextFile t;
-    uint16_t err = pc::dos::textCreate(t, temp.c_str());
-    if (err != 0) return err;
-    for (int i = 0; i < count && err == 0; ++i)
-        if (!pc::dos::textWriteLine(t, lines[i])) err = t.error ? t.error : uint16_t(pc::dos::ERR_WRITE_FAULT);
-    uint16_t closeErr = pc::dos::textClose(t);
-    if (err == 0) err = closeErr;
-    if (err == 0) err = pc::dos::renameFile(temp.c_str(), name);
-    if (err != 0) pc::dos::removeFile(temp.c_str());
-    return err;
+    std::string bytes;
+    for (int i = 0; i < count; ++i) {
+        bytes += lines[i];
+        bytes += "\r\n";
+    }
+    return pc::dos::replaceFile(name, bytes.data(), uint32_t(bytes.size()));
 }
 
 uint16_t replaceFileAtomically(const char* name, std::initializer_list<std::string_view> lines) {

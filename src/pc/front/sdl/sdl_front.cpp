@@ -21,6 +21,7 @@
 #include "pc/front/sdl/sdl_speaker.h"
 #include "pc/front/text_render.h"
 #include "pc/front/wakeable.h"
+#include "pc/settings.h"
 
 namespace pc {
 
@@ -75,11 +76,11 @@ void saveState(const WindowState& s) {
 // program no way back from that, and every later call would hang in it:
 // the program ends through its exit chain and the window touches nothing
 // more on the way.
-std::atomic<bool> g_displayLost{false};
+std::atomic<bool> gDisplayLost{false};
 
 int onDisplayLost(void*) {
     static std::atomic<bool> leaving{false};
-    g_displayLost = true;
+    gDisplayLost = true;
     if (leaving.exchange(true))
         for (;;) pause();  // another thread is already on its way out
     exit(1);
@@ -118,9 +119,9 @@ public:
         wakeType_ = SDL_RegisterEvents(1);
         state_ = loadState();
         keepStateOnScreen();
-        square_ = getenv("PELLAVON_SQUARE_PIXELS") && strcmp(getenv("PELLAVON_SQUARE_PIXELS"), "0") != 0;
+        square_ = settings::squarePixels();
         title_ = title && *title ? title : "Pellavon";
-        const char* how = getenv("PELLAVON_SDL_RENDER");
+        const char* how = settings::sdlRender();
         bool cpu = how && strcmp(how, "cpu") == 0, gpu = how && strcmp(how, "gpu") == 0;
         if (!cpu && !gpu) cpu = cardIsSoftware();
         // Our own frames go to the window's native surface, not through a
@@ -141,7 +142,7 @@ public:
     const char* name() const override { return "sdl"; }
 
     void present(const Machine& m) override {
-        if (g_displayLost) return;
+        if (gDisplayLost) return;
         bool same = last_ == &m && !tracker_.changed(m);
         last_ = &m;
         if (same) return;
@@ -151,7 +152,7 @@ public:
     }
 
     bool pollEvent(HostEvent& e) override {
-        if (!window_ || g_displayLost) return false;
+        if (!window_ || gDisplayLost) return false;
         tick();
         if (queuePos_ < queue_.size()) {
             e = queue_[queuePos_++];
@@ -168,7 +169,7 @@ public:
     }
 
     void waitEvent(int timeoutMs) override {
-        if (!window_ || g_displayLost || queuePos_ < queue_.size() || pending_) return;
+        if (!window_ || gDisplayLost || queuePos_ < queue_.size() || pending_) return;
         tick();
         Uint32 now = SDL_GetTicks();
         long t = timeoutMs < 0 ? 1000 : timeoutMs;
@@ -179,27 +180,27 @@ public:
     }
 
     void wakeUp() override {
-        if (g_displayLost) return;
+        if (gDisplayLost) return;
         SDL_Event ev{};
         ev.type = wakeType_;
         SDL_PushEvent(&ev);
     }
 
     void flush() override {
-        if (dirty_ && !g_displayLost) draw();
+        if (dirty_ && !gDisplayLost) draw();
     }
-    bool closed() const override { return closed_ || g_displayLost; }
+    bool closed() const override { return closed_ || gDisplayLost; }
 
     void tone(unsigned hz) override {
-        if (!g_displayLost) speaker_.setTone(hz);
+        if (!gDisplayLost) speaker_.setTone(hz);
     }
 
     void setTitle(const char* title) override {
-        if (window_ && title && !g_displayLost) SDL_SetWindowTitle(window_, title);
+        if (window_ && title && !gDisplayLost) SDL_SetWindowTitle(window_, title);
     }
 
     void restore() override {
-        if (!window_ || g_displayLost) return;
+        if (!window_ || gDisplayLost) return;
         Uint32 flags = SDL_GetWindowFlags(window_);
         state_.fullScreen = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         if (!state_.fullScreen) rememberGeometry();
