@@ -1,7 +1,5 @@
 #include "game/play.h"
 
-#include <cstdio>
-
 #include "game/graphics.h"
 #include "game/screens.h"
 #include "game/sprites.h"
@@ -316,10 +314,16 @@ int columnX(bool egaMode, int k) {
 
 void counterField(int value, int width, char* out) {
     char digits[12];
-    int n = std::snprintf(digits, sizeof digits, "%d", value);
+    int n = 0;
+    unsigned v = value < 0 ? 0u - unsigned(value) : unsigned(value);
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v);
+    if (value < 0) digits[n++] = '-';
     int pad = width > n ? width - n : 0;
     for (int i = 0; i < pad; ++i) out[i] = ' ';
-    for (int i = 0; i < n; ++i) out[pad + i] = digits[i];
+    for (int i = 0; i < n; ++i) out[pad + i] = digits[n - 1 - i];
     out[pad + n] = 0;
 }
 

@@ -1,9 +1,8 @@
 // The score screens after a game: the congratulations box, the table, the
 // name entry and the error box of a disk that cannot take the table.
-#include <cstdio>
-
 #include "game/display.h"
 #include "game/graphics.h"
+#include "game/play.h"
 #include "game/scores.h"
 #include "game/screens.h"
 #include "pc/pc.h"
@@ -21,8 +20,8 @@ Layout layoutOf(bool ega) { return ega ? Layout{true, 229, 79, 15} : Layout{fals
 
 void drawEntry(const Layout& l, const ScoreEntry& e, int y) {
     gfx::outTextXY(l.x0, y, e.nameView());
-    char score[8];
-    std::snprintf(score, sizeof score, "%5d", e.score);
+    char score[12];
+    counterField(e.score, 5, score);
     gfx::outTextXY(l.x0 + 150, y, score);
 }
 
@@ -100,8 +99,8 @@ PlayerRow nameEntryScreen(const Layout& l, ScoreTable& t, int16_t score, bool in
     for (int i = 0; i < p.insertAt; ++i, y += l.rowStep) drawEntry(l, t.entries[i], y);
     p.x = l.x0;
     p.y = y;
-    char text[8];
-    std::snprintf(text, sizeof text, "%5d", score);
+    char text[12];
+    counterField(score, 5, text);
     gfx::outTextXY(l.x0 + 150, y, text);
     for (int i = p.insertAt; i < t.lastIndex; ++i) {
         y += l.rowStep;

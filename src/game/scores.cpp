@@ -7,10 +7,6 @@
 
 namespace glyfall {
 
-namespace {
-constexpr const char* NEW_SCORE_FILE = "GLYFALL.$$$";
-}
-
 void decodeTable(const uint8_t* bytes, uint32_t size, ScoreTable& t) {
     t = ScoreTable{};
     int n = 0;
@@ -71,18 +67,9 @@ bool saveTable(const ScoreTable& t, int count) {
         part.lastIndex = int16_t(std::min(count, TABLE_ENTRIES) - 1);
         size = encodeTable(part, bytes);
     }
-    // A new file beside the old one, renamed over it once it is whole: a
-    // crash half way leaves the old table, never an empty one.
-    pc::dos::Handle h;
-    if (pc::dos::create(NEW_SCORE_FILE, 0, h) != 0) return false;
-    uint32_t written = 0;
-    uint16_t err = size ? pc::dos::write(h, bytes, size, written) : 0;
-    uint16_t closeErr = pc::dos::close(h);
-    if (err != 0 || written != size || closeErr != 0 || pc::dos::renameFile(NEW_SCORE_FILE, SCORE_FILE) != 0) {
-        pc::dos::removeFile(NEW_SCORE_FILE);
-        return false;
-    }
-    return true;
+    // The new table takes the old one's place whole: a crash half way
+    // leaves the old table, never an empty or torn one.
+    return pc::dos::replaceFile(SCORE_FILE, bytes, size) == 0;
 }
 
 bool scoreFileOpens() {

@@ -43,8 +43,8 @@ void shiftDown(ScoreTable& t, int row);
 // gives an empty table).
 void loadTable(ScoreTable& t);
 // Replaces GLYFALL.HGH with entries 0 to count - 1 of the table (count 0
-// clears it), through a new file that is renamed over the old one. False
-// when the disk refused.
+// clears it) whole, durably: the old file stays until the new one is
+// complete. False when the disk refused.
 bool saveTable(const ScoreTable& t, int count);
 // Opens the score file for writing, or creates it empty when it is not
 // there, and closes it again: false when the disk refuses.

@@ -1,9 +1,8 @@
 // The title cycle: the title animation, the notice screen and the top-ten
 // display, round and round until a key starts a game.
-#include <cstdio>
-
 #include "game/display.h"
 #include "game/graphics.h"
+#include "game/play.h"
 #include "game/scores.h"
 #include "game/screens.h"
 #include "game/sprites.h"
@@ -249,8 +248,8 @@ Next scoreDisplay(bool ega) {
     }
     for (const ScoreEntry& e : t.entries) {
         if (e.score <= 0) continue;
-        char score[8];
-        std::snprintf(score, sizeof score, "%5d", e.score);
+        char score[12];
+        counterField(e.score, 5, score);
         gfx::outTextXY(x, y, e.nameView());
         gfx::outTextXY(x + 150, y, score);
         y += step;

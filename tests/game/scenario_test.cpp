@@ -1,41 +1,25 @@
 // glyfall run headless with key scripts, as the issue starts it.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "support/png_read.h"
 #include "support/run.h"
 
 using testsupport::fileExists;
+using testsupport::Png;
 using testsupport::readFile;
 using testsupport::runProgram;
 using testsupport::TempDir;
 
 namespace {
 
-struct Png {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    uint32_t at(int x, int y) const {
-        const uint8_t* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
-        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    }
-    bool operator==(const Png& o) const { return width == o.width && height == o.height && rgb == o.rgb; }
-};
-
 Png readPng(const std::string& path) {
     Png out;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
-    image.format = PNG_FORMAT_RGB;
-    out.width = int(image.width);
-    out.height = int(image.height);
-    out.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr)) out = Png{};
+    testsupport::readPng(path, out);
     return out;
 }
 
