@@ -116,7 +116,7 @@ struct Game {
         waitMs(40);
         gfx::putImage(ex(), ey(), spr.explosion[0], gfx::PutOp::Copy);
         gfx::putImage(ex(), ey(), spr.explosion[0], gfx::PutOp::Xor);
-        s.score = s.score > SCORE_LIMIT - 10 ? SCORE_LIMIT : int16_t(s.score + 10);
+        s.score = addPoints(s.score);
         ++s.current;
         drawScore();
         return true;
@@ -325,6 +325,11 @@ void counterField(int value, int width, char* out) {
     for (int i = 0; i < pad; ++i) out[i] = ' ';
     for (int i = 0; i < n; ++i) out[pad + i] = digits[n - 1 - i];
     out[pad + n] = 0;
+}
+
+int16_t addPoints(int16_t score) {
+    // A 16-bit score would turn negative past its limit and lose its place.
+    return score > SCORE_LIMIT - 10 ? SCORE_LIMIT : int16_t(score + 10);
 }
 
 const PlayConfig& playConfig(bool egaMode) { return egaMode ? EGA_CONFIG : CGA_CONFIG; }

@@ -42,6 +42,9 @@ int columnX(bool egaMode, int k);
 // The characters a counter shows: value right-aligned in a field of width.
 void counterField(int value, int width, char* out);
 
+// The score after a destroyed letter: ten more, held at 32,767.
+int16_t addPoints(int16_t score);
+
 // The constants of one configuration.
 struct PlayConfig {
     int rowStartY, bottomY, rowStep, stripEnd;

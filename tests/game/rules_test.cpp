@@ -121,6 +121,14 @@ TEST(Counter, RightAlignedField) {
     }
 }
 
+TEST(Score, TenALetterHeldAtTheLimit) {
+    EXPECT_EQ(addPoints(0), 10);
+    EXPECT_EQ(addPoints(32750), 32760);
+    EXPECT_EQ(addPoints(32757), 32767);
+    EXPECT_EQ(addPoints(32760), 32767);
+    EXPECT_EQ(addPoints(32767), 32767);
+}
+
 namespace {
 
 std::string entryBytes(const char* name, int16_t score) {
