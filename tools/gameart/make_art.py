@@ -99,17 +99,20 @@ def ega_top_band():
             c.set(x - 1, y - 1, WHITE)
     recess(c, 160, 24, 201, 44)
     recess(c, 490, 24, 585, 44)
-    c.text8(104, 31, "MISSES", K, bold=True)
-    c.text8(104, 30, "MISSES", RED, bold=True)
-    c.text8(438, 31, "SCORE", K, bold=True)
-    c.text8(438, 30, "SCORE", BLUE, bold=True)
-    # the name in the middle, big and bold
+    c.text8(107, 31, "MISSES", WHITE)
+    c.text8(106, 30, "MISSES", RED)
+    c.text8(443, 31, "SCORE", WHITE)
+    c.text8(442, 30, "SCORE", BLUE)
+    # the name in the middle, in the title's lettering
     name = "GLYFALL"
-    w = c.text8_width(name, 3)
-    x = (640 - w) // 2
-    c.text8(x + 2, 6, name, K, 3, 2, bold=True)
-    c.text8(x, 4, name, RED, 3, 2, bold=True)
-    c.text8(x, 4, name, ORANGE, 3, 1, bold=True)
+    scale = 0.78
+    x = (640 - stroke_width(TRIPLEX, name, scale)) / 2
+    logo = Canvas(640, 51, -1)
+    stroke_text(logo, TRIPLEX, x + 1.5, 7.5, name, scale, DGREY, thick=3.0)
+    stroke_text(logo, TRIPLEX, x, 6, name, scale, RED, thick=3.0)
+    stroke_text(logo, TRIPLEX, x - 0.4, 5.6, name, scale, ORANGE, thick=1.3)
+    logo.outline({RED, ORANGE}, K)
+    c.blit(logo, 0, 0, transparent=-1)
     return c
 
 
@@ -623,12 +626,12 @@ def cga_side(seed):
 def draw_word_cga(s):
     word = "GLYFALL"
     layer = Canvas(320, 200, -1)
+    scale = 0.62
     for i, ch in enumerate(word):
-        x = int(round(81 + 15.5 * i))
-        y = int(round(56 - 3.7 * i))
-        w, h = glyph_size(ch, 2, 2)
-        letter_glyph(layer, ch, x + (14 - w) // 2 + 1, y + 1, 2, 2, C1)
-        letter_glyph(layer, ch, x + (14 - w) // 2, y, 2, 2, C2)
+        x = 81 + 15.5 * i + (14 - stroke_width(TRIPLEX, ch, scale)) / 2
+        y = 57 - 3.7 * i
+        stroke_text(layer, TRIPLEX, x + 1, y + 1, ch, scale, C1, thick=2.2)
+        stroke_text(layer, TRIPLEX, x, y, ch, scale, C2, thick=2.2)
     s.blit(layer, 0, 0, transparent=-1)
 
 
@@ -667,22 +670,25 @@ def cga_title(play_frames):
     emit("CGA_TITLE", "cgatitle", sub, "cga/title/subtitle.png", (150, 10))
     city = Canvas(110, 62)
     rnd = random.Random(8)
-    city.disc(80, 16, 9, C1)
-    city.disc(77, 13, 7, C3)
-    for _ in range(30):
-        city.set(rnd.randrange(0, 110), rnd.randrange(0, 30), rnd.choice((C2, C3)))
+    city.disc(82, 14, 8, C1)
+    city.disc(79, 11, 6, C0)
+    for _ in range(26):
+        city.set(rnd.randrange(0, 110), rnd.randrange(0, 32), rnd.choice((C2, C3, C3)))
     x = 0
     while x < 110:
-        bw = rnd.randrange(8, 16)
-        top = rnd.randrange(24, 46)
-        city.rect(x, top, x + bw, 61, C1 if rnd.random() < 0.5 else C3)
-        city.rect(x, top, x + bw, top, C2)
-        for wy in range(top + 3, 60, 4):
-            for wx in range(x + 2, x + bw - 1, 3):
-                if rnd.random() < 0.4:
-                    city.set(wx, wy, C2)
+        bw = rnd.randrange(9, 17)
+        top = rnd.randrange(26, 48)
+        city.rect(x, top, x + bw - 1, 61, C3)
+        city.rect(x, top, x + bw - 1, top, C2)
+        if rnd.random() < 0.35:
+            city.rect(x + bw // 2, top - 5, x + bw // 2, top - 1, C3)
+            city.set(x + bw // 2, top - 6, C1)
+        for wy in range(top + 3, 58, 3):
+            for wx in range(x + 2, x + bw - 2, 3):
+                if rnd.random() < 0.45:
+                    city.set(wx, wy, C2 if rnd.random() < 0.8 else C1)
         x += bw + 1
-    city.rect(0, 60, 109, 61, C2)
+    city.rect(0, 60, 109, 61, C1)
     emit("CGA_TITLE", "cgatitle", city, "cga/title/city.png", (110, 62))
     rule = Canvas(184, 9)
     text = "ZENTROVA PUBLISHING"
