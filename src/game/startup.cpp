@@ -58,7 +58,7 @@ bool cgaClass() {
 }
 
 void leaveGame() {
-    gfx::closeGraph();
+    // The exit procedure closes the graphics mode.
     pc::halt(0);
 }
 
@@ -77,6 +77,9 @@ void runGame(int argc, const char* const* argv) {
         noCgaMessage();
     }
     gfx::initGraph(egaMode ? gfx::Driver::Ega : gfx::Driver::Cga);
+    // Every way out (ESC on the title, a signal, the window closed) leaves
+    // the text screen for whatever runs next.
+    pc::addExitProc(gfx::closeGraph);
     for (;;) {
         titleCycle(egaMode);
         GameResult r = playGame(egaMode);
