@@ -186,3 +186,21 @@ TEST(GlyfallInTheIssue, TheShellRunsItAndComesBack) {
     EXPECT_NE(readFile(dumps / "back.txt").find("Glyfall Typing Game"), std::string::npos) << "the menu again";
     EXPECT_EQ(readFile(issue / "GLYFALL.HGH").size(), 88u) << "the issue's table, untouched";
 }
+
+TEST(GlyfallPlay, TheTickCountAtStartMakesAGameRepeatable) {
+    auto row = [](const std::string& ticks) {
+        TempDir disk, dumps;
+        auto r = runProgram("glyfall", {},
+                            {{"PELLAVON_DRIVES", "C=" + disk.path},
+                             {"PELLAVON_CWD", "C:\\"},
+                             {"PELLAVON_TICKS", ticks},
+                             {"PELLAVON_DUMP", dumps.path},
+                             {"PELLAVON_KEYS", "Enter wait:3 dump:row Esc wait:2 y wait:2 Esc"}});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return readPng(dumps / "row.png");
+    };
+    Png a = row("123456"), b = row("123456"), c = row("654321");
+    ASSERT_EQ(a.width, 640);
+    EXPECT_TRUE(a == b) << "the same start, the same letters";
+    EXPECT_FALSE(a == c) << "the letters come from the time of day";
+}
