@@ -4,7 +4,7 @@
 set -euo pipefail
 need=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev)
 if [ "${1:-build}" = test ]; then
-  need+=(xvfb xauth xdotool tmux imagemagick)
+  need+=(xvfb xauth xdotool tmux imagemagick libgif-dev)
 fi
 missing=()
 for p in "${need[@]}"; do

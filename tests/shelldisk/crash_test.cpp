@@ -10,7 +10,7 @@
 
 #include "pc/dos.h"
 #include "pc/dos/dos_internal.h"
-#include "shell/core/entry_table.h"
+#include "shell/issue/entry_table.h"
 #include "shell/core/shell_main.h"
 #include "shell/disk/status.h"
 #include "support/run.h"
@@ -66,13 +66,13 @@ TEST(CrashInjection, AKilledWriterLeavesTheOldFileOrTheNewWhole) {
     std::string newStatus = oldStatus;
     newStatus.replace(newStatus.find("4\r\n2\r\n"), 6, "17\r\n3\r\n");
 
-    qrx::core::clearIssueMenu(qrx::core::issue);
-    qrx::core::MenuEntry& e = qrx::core::issue.entryTable[1];
+    qrx::issue::clearIssueMenu(qrx::issue::current);
+    qrx::issue::MenuEntry& e = qrx::issue::current.entryTable[1];
     e.title = "Glyfall";
     e.command = "GLYFALL /C";
-    e.flags = qrx::core::FLAG_RUNNABLE;
+    e.flags = qrx::issue::FLAG_RUNNABLE;
     e.diskNumber = 1;
-    qrx::core::issue.entryCount = 1;
+    qrx::issue::current.entryCount = 1;
     qrx::core::initCore();
     qrx::core::core.runEntry = 1;
     qrx::core::core.driveKB = 1440;

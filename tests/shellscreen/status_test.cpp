@@ -7,9 +7,9 @@
 
 #include "machine_env.h"
 #include "pc/dos.h"
-#include "shell/core/entry_table.h"
+#include "shell/issue/entry_table.h"
 #include "shell/disk/status.h"
-#include "shell/reader/box.h"
+#include "shell/ui/box.h"
 #include "shell/screen/input.h"
 
 using namespace qrx::disk;
@@ -126,7 +126,7 @@ TEST_F(Status, AFailedRewriteLeavesTheOldFileWhole) {
     sc::KeyCode closedWith = 0;
     shelltest::onEachTick([&](int n) {
         if (n == 0) {
-            closedWith = qrx::reader::currentBox().open ? 1 : 0;
+            closedWith = qrx::ui::currentBox().open ? 1 : 0;
             shelltest::typeKeys({0x1C0D});
         }
     });
@@ -150,7 +150,7 @@ TEST_F(Status, AReadOnlyStatusFileIsNotRewritten) {
     bool told = false;
     shelltest::onEachTick([&](int n) {
         if (n == 0) {
-            told = qrx::reader::currentBox().open;
+            told = qrx::ui::currentBox().open;
             shelltest::typeKeys({0x1C0D});
         }
     });
@@ -181,14 +181,14 @@ TEST_F(Status, AskForDiskOnATwoDiskSet) {
 
     // The right disk is in: no prompt.
     EXPECT_EQ(askForDisk(1), 0);
-    EXPECT_EQ(qrx::reader::boxStack.depth, 0);
+    EXPECT_EQ(qrx::ui::boxStack.depth, 0);
 
     // Disk 2: the reader swaps and presses a key at the second prompt.
     sc::input.mouseInUse = false;
     std::string prompt;
     int prompts = 0;
     shelltest::onEachTick([&](int) {
-        const auto& b = qrx::reader::currentBox();
+        const auto& b = qrx::ui::currentBox();
         if (!b.open) return;
         std::string row;
         for (int c = b.textLeft; c < b.textLeft + 20; ++c) row += char(qrx::screen::readChar(b.top + 1, c));
@@ -214,7 +214,7 @@ TEST_F(Status, AskForDiskOnATwoDiskSet) {
     // Without a mapping of its own it asks the menu reader: on 720 KB media
     // issue disk 3 lies on disk 2, which is in.
     setDiskMapper(nullptr);
-    qrx::core::issue.mediaClass = 2;
+    qrx::issue::current.mediaClass = 2;
     shelltest::onEachTick(nullptr);
     EXPECT_EQ(askForDisk(3), 0);
     while (pc::dos::diskIndex(0) != 0) pc::dos::swapDisk(0);

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "pc/dos.h"
-#include "shell/core/entry_table.h"
-#include "shell/reader/box.h"
+#include "shell/issue/entry_table.h"
+#include "shell/ui/box.h"
 
 namespace qrx::disk {
 
@@ -27,10 +27,10 @@ bool statusFilePresent() {
 }  // namespace
 
 void showDiskError() {
-    reader::showMessage(reader::STANDARD_STYLE,
+    ui::showMessage(ui::STANDARD_STYLE,
                         {"\x12" "Disk Error!!", " ", "\x12There is no disk in the drive or",
                          "\x12it is write-protected.", "\x12Please correct and", "\x12"},
-                        reader::ANSWER_ANY);
+                        ui::ANSWER_ANY);
 }
 
 namespace {
@@ -85,6 +85,7 @@ bool readStatus() {
     status.lastIoError = 0;
     pc::String255 line;
     nextLine(t, line);
+    // Kept quirk (docs/quirks.md): compared with its case; a foreign file ends the shell.
     if (t.error || !(line == std::string_view(STATUS_HEADER))) {
         pc::dos::textClose(t);
         return false;
@@ -146,13 +147,13 @@ bool writeStatus() {
 void setDiskMapper(DiskMapper mapper) { diskMapper = mapper; }
 
 screen::KeyCode askForDisk(int diskNumber) {
-    int wanted = diskMapper ? diskMapper(diskNumber) : core::diskOnMedia(int16_t(diskNumber));
+    int wanted = diskMapper ? diskMapper(diskNumber) : issue::diskOnMedia(int16_t(diskNumber));
     screen::KeyCode last = 0;
     for (;;) {
         if (readStatusDisk() == wanted) return last;
         pc::String255 prompt("Insert disk number ");
         prompt.append(screen::intToText(int16_t(wanted)).view());
-        last = reader::showMessage(reader::STANDARD_STYLE, {prompt.view(), " "}, reader::ANSWER_ANY);
+        last = ui::showMessage(ui::STANDARD_STYLE, {prompt.view(), " "}, ui::ANSWER_ANY);
         if (last == screen::KEY_ESC) return last;
     }
 }

@@ -6,7 +6,6 @@
 #include "pc/memory.h"
 #include "pc/pc.h"
 #include "pc/video.h"
-#include "shell/reader/box.h"
 #include "shell/screen/fonts.h"
 #include "shell/screen/helpers.h"
 #include "shell/screen/input.h"
@@ -73,6 +72,8 @@ void classifyDisplay(DisplayState& d, const DisplayProbe& probe, const pc::Strin
     }
     if (probe.freeMemory < GRAPHICS_MEMORY_NEEDED && !d.monoAttributes) d.adapterClass = ADAPTER_CGA;
 
+    // Kept quirk (docs/quirks.md): substring tests in this order, so "/CM"
+    // is also "/C" and "/V" gives class 4.
     for (int i = 0; i < count; ++i) {
         pc::String255 p = upperCopy(params[i].view().substr(0, 20));
         if (p.empty() || p[0] != '/') continue;
@@ -130,7 +131,6 @@ void enterShellDisplay() {
             // shell: its screens and the tick handler switch to cells.
             display.adapterClass = ADAPTER_CGA;
             setVideoMode(3, 0xFF);
-            reader::initScreenOps();
             if (fallbackHook) fallbackHook();
             installTickHook();
         }

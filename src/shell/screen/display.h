@@ -96,8 +96,8 @@ void enterShellDisplay();
 // class 4 and 5 run the text shell as if mode 10h had been refused.
 inline bool graphicsScreensBuilt = false;
 // Called when the graphics mode was refused, after the display dropped to
-// class 2, so the menu screens can refill their table with the text set.
-// The screen operations and the tick hook are redone by the layer itself.
+// class 2, so the shell can put its text set in. The tick hook is redone by
+// the layer itself.
 using DisplayFallbackHook = void (*)();
 void setDisplayFallbackHook(DisplayFallbackHook hook);
 

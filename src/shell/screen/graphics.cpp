@@ -284,7 +284,10 @@ void getImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* buffer) {
             uint16_t at = byteAddress(a.x0, y);
             unsigned cur = planarRead(at);
             for (int k = 0; k < r; ++k) {
-                unsigned next = (s && (k + 1) * 8 - s < w) ? planarRead(uint16_t(at + k + 1)) : 0;
+                // The next screen byte gives this byte's right part (when
+                // shifted) and the next byte's left part.
+                bool needed = k + 1 < r || (s && (k + 1) * 8 - s < w);
+                unsigned next = needed ? planarRead(uint16_t(at + k + 1)) : 0;
                 *out++ = uint8_t((cur << s) | (next >> (8 - s)));
                 cur = next;
             }

@@ -1,15 +1,18 @@
 // Message boxes of the text shell: character frames, lines, three-row
-// buttons, the wait for the answer, and the line operations of a status
-// window.
+// buttons, the wait for the answer, the line operations of a status
+// window and the entry field.
+#include "shell/ui/box_text.h"
+
 #include <cstring>
 
 #include "pc/pc.h"
-#include "shell/reader/box.h"
+#include "shell/issue/article_format.h"
+#include "shell/ui/box.h"
 #include "shell/screen/display.h"
 #include "shell/screen/input.h"
 #include "shell/screen/text_screen.h"
 
-namespace qrx::reader {
+namespace qrx::ui {
 
 namespace sc = qrx::screen;
 
@@ -214,6 +217,10 @@ void layoutTextBox(BoxLayout& out, const MessageLine* lines, int count, std::str
     }
 }
 
+namespace {
+
+KeyCode waitAnswerText(std::string_view answers);
+
 KeyCode showMessageText(BoxStyle style, const MessageLine* lines, int count, std::string_view answers) {
     BoxLayout lay;
     bool withMouse = sc::mouseInUse();
@@ -348,4 +355,71 @@ void writeBoxTextText(int16_t x, int16_t y, std::string_view text) {
     withBox([&](BoxRecord&) { writeWithHotKeys(y, x, sc::KEEP_ATTR, text); });
 }
 
-}  // namespace qrx::reader
+void drawField(int row, int column, uint8_t attr, const EntryField& f) {
+    sc::fillRect(row, column, 1, f.maxLength, attr, ' ');
+    sc::writeAt(row, column, attr, f.text.view().substr(0, size_t(f.maxLength)));
+    sc::setCursor(row, column + f.cursor);
+    present();
+}
+
+KeyCode lineEntryText(int16_t x, int16_t y, uint8_t fieldColour, pc::String255& text,
+                      int16_t maxWidth) {
+    EntryField f;
+    f.maxLength = maxWidth > 0 ? (maxWidth > 255 ? 255 : maxWidth) : 0;
+    f.text = text.view().substr(0, size_t(f.maxLength));
+    f.cursor = int(f.text.size());
+    f.insert = true;
+    // The monochrome screens have no second colour to add; they show the
+    // field inverted against the box.
+    uint8_t attr = sc::monoAttributes() ? 0x07 : uint8_t(fieldColour + 0x30);
+    bool clicksWere = sc::clickModes.clicksIgnored;
+    sc::clickModes.clicksIgnored = true;
+    sc::mouseHide();
+    sc::showCursor();
+    KeyCode key = 0;
+    for (;;) {
+        drawField(y, x, attr, f);
+        key = sc::waitInput();
+        if (key == sc::KEY_ENTER || sc::keyChar(key) == 13) {
+            key = sc::KEY_ENTER;
+            break;
+        }
+        if (key == sc::KEY_ESC || sc::keyChar(key) == 27) {
+            key = sc::KEY_ESC;
+            break;
+        }
+        if (key == sc::KEY_F1) {
+            showEntryHelp();
+            continue;
+        }
+        if (!entryKey(f, key)) errorBeep();
+    }
+    sc::clickModes.clicksIgnored = clicksWere;
+    f.text.truncate(unsigned(f.maxLength));
+    text = f.text;
+    return key;
+}
+
+int16_t boxTextWidthText() { return int16_t(currentBox().width - 4); }
+
+}  // namespace
+
+constinit const ScreenOps SCREEN_TEXT{
+    .showMessage = &showMessageText,
+    .restoreUnder = &restoreUnderText,
+    .showScreen = &sc::showTextBuffer,
+    .startComposing = &sc::useBufferBase,
+    .waitAnswer = &waitAnswerText,
+    .measure = &issue::measureText,
+    .lineEntry = &lineEntryText,
+    .drawBoxButtons = &drawBoxButtonsText,
+    .clearBoxLines = &clearBoxLinesText,
+    .highlightBoxLines = &highlightBoxLinesText,
+    .writeBoxLineCentred = &writeBoxLineCentredText,
+    .writeBoxText = &writeBoxTextText,
+    .boxTextWidth = &boxTextWidthText,
+    .textWidth = TEXT_SHELL_WIDTH,
+    .fieldBlank = ' ',
+};
+
+}  // namespace qrx::ui

@@ -1,25 +1,22 @@
-// The screen-operations table, the calls through it, and what both shells'
-// boxes share: the attribute sets, the style state, the box records, beeps.
-#include "shell/reader/box.h"
+// The calls through the screen operations, and what both shells' boxes
+// share: the attribute sets, the box records, the beeps.
+#include "shell/ui/box.h"
 
 #include "pc/clock.h"
 #include "pc/speaker.h"
-#include "shell/reader/title_text.h"
+#include "shell/issue/article_format.h"
 #include "shell/screen/display.h"
 #include "shell/screen/large_block.h"
 
-namespace qrx::reader {
+namespace qrx::ui {
 
 TextAttributes textAttrs;
-StyleState styleState;
 BoxStack boxStack;
-ScreenOps screenOps;
+const ScreenOps* screenOps = nullptr;
 
 namespace {
 LowMemoryHook lowMemoryHook = nullptr;
 BoxRecord noBox;
-
-void showTextScreen() { screen::showTextBuffer(); }
 }  // namespace
 
 TextAttributes colourTextAttributes() { return TextAttributes{}; }
@@ -35,8 +32,6 @@ TextAttributes monoTextAttributes() {
     a.frame = screen::FrameChars{{219, 223, 219, 219, 32, 219, 219, 220, 219}};
     return a;
 }
-
-void resetStyleState() { styleState = StyleState{}; }
 
 void setLowMemoryHook(LowMemoryHook hook) { lowMemoryHook = hook; }
 
@@ -88,35 +83,17 @@ uint8_t* allocSaveUnder(uint32_t size) {
     return p;
 }
 
-void initScreenOps() {
-    // The pixel set arrives with the graphics screens; the display layer
-    // keeps the shell in text until then.
-    ScreenOps ops;
-    ops.showMessage = showMessageText;
-    ops.restoreUnder = restoreUnderText;
-    ops.showTitleScreen = showTitleScreenText;
-    ops.showScreen = showTextScreen;
-    ops.loadStandardPictures = loadStandardPicturesText;
-    ops.waitAnswer = waitAnswerText;
-    ops.measure = measureText;
-    ops.lineEntry = lineEntryText;
-    ops.drawBoxButtons = drawBoxButtonsText;
-    ops.clearBoxLines = clearBoxLinesText;
-    ops.highlightBoxLines = highlightBoxLinesText;
-    ops.writeBoxLineCentred = writeBoxLineCentredText;
-    ops.writeBoxText = writeBoxTextText;
-    ops.textWidth = TEXT_SHELL_WIDTH;
-    screenOps = ops;
-
+void setScreenOps(const ScreenOps& set) {
+    screenOps = &set;
     textAttrs = screen::monoAttributes() ? monoTextAttributes() : colourTextAttributes();
-    resetStyleState();
+    issue::resetStyleState();
     while (boxStack.depth > 0) popBox();
     screen::clickModes.boxButtonCount = 0;
-    screen::useBufferBase();
+    set.startComposing();
 }
 
 KeyCode showMessage(BoxStyle style, const MessageLine* lines, int count, std::string_view answers) {
-    return screenOps.showMessage ? screenOps.showMessage(style, lines, count, answers) : 0;
+    return screenOps->showMessage(style, lines, count, answers);
 }
 
 KeyCode showMessage(BoxStyle style, std::initializer_list<std::string_view> lines,
@@ -130,57 +107,24 @@ KeyCode showMessage(BoxStyle style, std::initializer_list<std::string_view> line
     return showMessage(style, buf, n, answers);
 }
 
-void restoreUnder() {
-    if (screenOps.restoreUnder) screenOps.restoreUnder();
-}
-void showTitleScreen() {
-    if (screenOps.showTitleScreen) screenOps.showTitleScreen();
-}
-void showScreen() {
-    if (screenOps.showScreen) screenOps.showScreen();
-}
-void loadStandardPictures() {
-    if (screenOps.loadStandardPictures) screenOps.loadStandardPictures();
-}
-KeyCode waitAnswer(std::string_view answers) {
-    return screenOps.waitAnswer ? screenOps.waitAnswer(answers) : 0;
-}
-int16_t measure(std::string_view line) { return screenOps.measure ? screenOps.measure(line) : 0; }
+void restoreUnder() { screenOps->restoreUnder(); }
+void showScreen() { screenOps->showScreen(); }
+KeyCode waitAnswer(std::string_view answers) { return screenOps->waitAnswer(answers); }
+int16_t measure(std::string_view line) { return screenOps->measure(line); }
+int16_t textWidth() { return screenOps->textWidth; }
 KeyCode lineEntry(int16_t x, int16_t y, uint8_t fieldColour, pc::String255& text, int16_t maxWidth) {
-    return screenOps.lineEntry ? screenOps.lineEntry(x, y, fieldColour, text, maxWidth) : KeyCode(screen::KEY_ESC);
+    return screenOps->lineEntry(x, y, fieldColour, text, maxWidth);
 }
 void drawBoxButtons(int line, std::string_view first, std::string_view second) {
-    if (screenOps.drawBoxButtons) screenOps.drawBoxButtons(line, first, second);
+    screenOps->drawBoxButtons(line, first, second);
 }
-void clearBoxLines(int from, int to) {
-    if (screenOps.clearBoxLines) screenOps.clearBoxLines(from, to);
-}
-void highlightBoxLines(int from, int to) {
-    if (screenOps.highlightBoxLines) screenOps.highlightBoxLines(from, to);
-}
-void writeBoxLineCentred(int line, std::string_view text) {
-    if (screenOps.writeBoxLineCentred) screenOps.writeBoxLineCentred(line, text);
-}
-void writeBoxText(int16_t x, int16_t y, std::string_view text) {
-    if (screenOps.writeBoxText) screenOps.writeBoxText(x, y, text);
-}
+void clearBoxLines(int from, int to) { screenOps->clearBoxLines(from, to); }
+void highlightBoxLines(int from, int to) { screenOps->highlightBoxLines(from, to); }
+void writeBoxLineCentred(int line, std::string_view text) { screenOps->writeBoxLineCentred(line, text); }
+void writeBoxText(int16_t x, int16_t y, std::string_view text) { screenOps->writeBoxText(x, y, text); }
 
 int16_t boxLineRow(int line) { return int16_t(currentBox().top + line); }
 int16_t boxLeftMargin() { return currentBox().textLeft; }
-
-int16_t measureText(std::string_view line) {
-    int16_t width = 0;
-    for (char ch : line) {
-        uint8_t c = uint8_t(ch);
-        if (c >= 30) ++width;
-        else if (c == 18) styleState.bold ^= 1;
-        else if (c == 19) styleState.underline ^= 1;
-        else if (c == 20) styleState.shadow ^= 1;
-        else if (c == 21) styleState.outline ^= 1;
-        else if (c == HOTKEY_CODE) styleState.highlight ^= 1;
-    }
-    return width;
-}
 
 namespace {
 void twoTones(unsigned hz) {
@@ -193,4 +137,4 @@ void twoTones(unsigned hz) {
 void errorBeep() { twoTones(800); }
 void lowBeep() { twoTones(200); }
 
-}  // namespace qrx::reader
+}  // namespace qrx::ui

@@ -1,11 +1,8 @@
-// The one-line entry field of the text shell and its help box.
-#include "pc/pc.h"
-#include "shell/reader/box.h"
-#include "shell/screen/display.h"
+// The rules of the one-line entry field, and its help box.
+#include "shell/ui/box.h"
 #include "shell/screen/input.h"
-#include "shell/screen/text_screen.h"
 
-namespace qrx::reader {
+namespace qrx::ui {
 
 namespace sc = qrx::screen;
 
@@ -82,54 +79,4 @@ KeyCode showEntryHelp() {
                        ANSWER_ANY);
 }
 
-namespace {
-
-void drawField(int row, int column, uint8_t attr, const EntryField& f) {
-    sc::fillRect(row, column, 1, f.maxLength, attr, ' ');
-    sc::writeAt(row, column, attr, f.text.view().substr(0, size_t(f.maxLength)));
-    sc::setCursor(row, column + f.cursor);
-    if (sc::textBase.cells == sc::textBuffer) sc::showTextBuffer();
-    else pc::displayChanged();
-}
-
-}  // namespace
-
-KeyCode lineEntryText(int16_t x, int16_t y, uint8_t fieldColour, pc::String255& text,
-                      int16_t maxWidth) {
-    EntryField f;
-    f.maxLength = maxWidth > 0 ? (maxWidth > 255 ? 255 : maxWidth) : 0;
-    f.text = text.view().substr(0, size_t(f.maxLength));
-    f.cursor = int(f.text.size());
-    f.insert = true;
-    // The monochrome screens have no second colour to add; they show the
-    // field inverted against the box.
-    uint8_t attr = sc::monoAttributes() ? 0x07 : uint8_t(fieldColour + 0x30);
-    bool clicksWere = sc::clickModes.clicksIgnored;
-    sc::clickModes.clicksIgnored = true;
-    sc::mouseHide();
-    sc::showCursor();
-    KeyCode key = 0;
-    for (;;) {
-        drawField(y, x, attr, f);
-        key = sc::waitInput();
-        if (key == sc::KEY_ENTER || sc::keyChar(key) == 13) {
-            key = sc::KEY_ENTER;
-            break;
-        }
-        if (key == sc::KEY_ESC || sc::keyChar(key) == 27) {
-            key = sc::KEY_ESC;
-            break;
-        }
-        if (key == sc::KEY_F1) {
-            showEntryHelp();
-            continue;
-        }
-        if (!entryKey(f, key)) errorBeep();
-    }
-    sc::clickModes.clicksIgnored = clicksWere;
-    f.text.truncate(unsigned(f.maxLength));
-    text = f.text;
-    return key;
-}
-
-}  // namespace qrx::reader
+}  // namespace qrx::ui

@@ -1,6 +1,12 @@
-#include "shell/reader/article_format.h"
+#include "shell/issue/article_format.h"
 
-namespace qrx::reader {
+#include <cstring>
+
+namespace qrx::issue {
+
+StyleState styleState;
+
+void resetStyleState() { styleState = StyleState{}; }
 
 bool toggleStyle(StyleState& s, uint8_t byte) {
     switch (byte) {
@@ -14,6 +20,16 @@ bool toggleStyle(StyleState& s, uint8_t byte) {
 }
 
 bool anyStyleOn(const StyleState& s) { return s.bold || s.underline || s.shadow || s.outline; }
+
+int16_t measureText(std::string_view line) {
+    int16_t width = 0;
+    for (char ch : line) {
+        uint8_t c = uint8_t(ch);
+        if (c >= 30) ++width;
+        else toggleStyle(styleState, c);
+    }
+    return width;
+}
 
 namespace {
 
@@ -103,4 +119,4 @@ pc::String255 wrap(pc::String255& work, int width, MeasureFn measure) {
     return carry;
 }
 
-}  // namespace qrx::reader
+}  // namespace qrx::issue

@@ -5,7 +5,7 @@
 #include "pc/dos.h"
 #include "pc/pstring.h"
 
-namespace qrx::core {
+namespace qrx::issue {
 
 struct LineSource {
     virtual ~LineSource() = default;
@@ -29,4 +29,4 @@ struct TextFileSource : LineSource {
     bool ok = false;
 };
 
-}  // namespace qrx::core
+}  // namespace qrx::issue

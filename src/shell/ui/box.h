@@ -1,5 +1,6 @@
-// Message boxes, the line entry field, the beeps, and the table of screen
-// operations that the text and graphics shells fill differently.
+// Message boxes, the line entry field and the beeps: the shell's widgets,
+// used by every screen. What differs between the text and the graphics
+// shell is drawn through the table of screen operations (screen_ops.h).
 //
 // A message is a list of lines of at most 50 characters (at most 20 lines,
 // ended by the first empty one). In a line, byte 18 drops everything up to
@@ -14,11 +15,10 @@
 #include "shell/screen/helpers.h"
 #include "shell/screen/input.h"
 #include "shell/screen/text_screen.h"
+#include "shell/ui/screen_ops.h"
 
-namespace qrx::reader {
+namespace qrx::ui {
 
-using screen::KeyCode;
-using MessageLine = pc::PString<50>;
 constexpr int MAX_MESSAGE_LINES = 20;
 
 constexpr char CENTRE_CODE = 18;
@@ -35,10 +35,6 @@ constexpr std::string_view ANSWER_SC = "SC";
 constexpr std::string_view PROMPT_CONTINUE_ABORT = "\x12\x11Press any key to continue, \x11" "ESC to abort";
 constexpr std::string_view PROMPT_SHEET_PAPER = "\x12\x11Single sheet or \x11" "Continuous paper";
 
-struct BoxStyle {
-    uint8_t textColour = 0;
-    uint8_t scheme = 1;
-};
 constexpr BoxStyle STANDARD_STYLE{0, 1};
 constexpr BoxStyle COMPLETION_STYLE{0, 0};
 
@@ -60,19 +56,6 @@ struct TextAttributes {
 extern TextAttributes textAttrs;
 TextAttributes colourTextAttributes();
 TextAttributes monoTextAttributes();
-
-// The style state of the article text (bold, underline, shadow, outline,
-// highlight). `measure` toggles it for every code it passes; the article
-// layout and the pager keep it between lines.
-struct StyleState {
-    uint8_t bold = 0, underline = 0, shadow = 0, outline = 0;
-    uint8_t highlight = 0;
-    int16_t extraWidth = 0;   // graphics: sum of the active styles' extra widths
-};
-extern StyleState styleState;
-void resetStyleState();
-// Style code bytes 18..21 toggle bold, underline, shadow, outline; 17 the highlight.
-constexpr uint8_t STYLE_FIRST_CODE = 18;
 
 // The open box: where it is, what it saved, its buttons. Boxes that stay up
 // ("" and "\x7f\x1b") keep their record until restoreUnder; a box opened on
@@ -132,35 +115,6 @@ void layoutTextBox(BoxLayout& out, const MessageLine* lines, int count, std::str
 using LowMemoryHook = void (*)();
 void setLowMemoryHook(LowMemoryHook hook);
 
-// --- The table of screen operations ---
-struct ScreenOps {
-    KeyCode (*showMessage)(BoxStyle style, const MessageLine* lines, int count,
-                           std::string_view answers) = nullptr;
-    void (*restoreUnder)() = nullptr;
-    void (*showTitleScreen)() = nullptr;
-    void (*showScreen)() = nullptr;             // puts the composed screen on the display
-    void (*loadStandardPictures)() = nullptr;
-    KeyCode (*waitAnswer)(std::string_view answers) = nullptr;
-    int16_t (*measure)(std::string_view line) = nullptr;
-    KeyCode (*lineEntry)(int16_t x, int16_t y, uint8_t fieldColour, pc::String255& text,
-                         int16_t maxWidth) = nullptr;
-    void (*drawBoxButtons)(int line, std::string_view first, std::string_view second) = nullptr;
-    void (*clearBoxLines)(int from, int to) = nullptr;
-    void (*highlightBoxLines)(int from, int to) = nullptr;
-    void (*writeBoxLineCentred)(int line, std::string_view text) = nullptr;
-    void (*writeBoxText)(int16_t x, int16_t y, std::string_view text) = nullptr;
-    int16_t textWidth = 49;
-};
-extern ScreenOps screenOps;
-constexpr int16_t TEXT_SHELL_WIDTH = 49;
-constexpr int16_t GRAPHICS_SHELL_WIDTH = 380;
-
-// Fills the table for the shell chosen by the display (again after a
-// fallback to text): the operations, textWidth, the attribute set (mono
-// values with monoAttributes), the style state and the box records. The
-// text shell also starts composing in the off-screen buffer.
-void initScreenOps();
-
 // --- Calls through the table ---
 // Returns the key that ended the box (low byte upper-cased for letter
 // answers), 0 for the empty answer set.
@@ -169,13 +123,11 @@ KeyCode showMessage(BoxStyle style, std::initializer_list<std::string_view> line
                     std::string_view answers);
 // Puts back the screen under the last box that is still up.
 void restoreUnder();
-void showTitleScreen();
 void showScreen();
-void loadStandardPictures();
 // Reads keys (and button clicks) until one answers the set.
 KeyCode waitAnswer(std::string_view answers);
 int16_t measure(std::string_view line);
-inline int16_t textWidth() { return screenOps.textWidth; }
+int16_t textWidth();
 // Edits text in a one-line field at (x, y) (text shell: column, row; width
 // in characters). Returns Enter or ESC.
 KeyCode lineEntry(int16_t x, int16_t y, uint8_t fieldColour, pc::String255& text, int16_t maxWidth);
@@ -199,19 +151,6 @@ void lowBeep();
 // The entry field's help (F1 while editing).
 KeyCode showEntryHelp();
 
-// --- The text set (also callable directly) ---
-KeyCode showMessageText(BoxStyle style, const MessageLine* lines, int count, std::string_view answers);
-void restoreUnderText();
-KeyCode waitAnswerText(std::string_view answers);
-int16_t measureText(std::string_view line);
-KeyCode lineEntryText(int16_t x, int16_t y, uint8_t fieldColour, pc::String255& text,
-                      int16_t maxWidth);
-void drawBoxButtonsText(int line, std::string_view first, std::string_view second);
-void clearBoxLinesText(int from, int to);
-void highlightBoxLinesText(int from, int to);
-void writeBoxLineCentredText(int line, std::string_view text);
-void writeBoxTextText(int16_t x, int16_t y, std::string_view text);
-
 // The line entry's rules over a key, without drawing: what the text shell's
 // field does to the text, the cursor and the insert mode. False when the key
 // is refused (the caller beeps).
@@ -223,4 +162,4 @@ struct EntryField {
 };
 bool entryKey(EntryField& f, KeyCode key);
 
-}  // namespace qrx::reader
+}  // namespace qrx::ui

@@ -1,15 +1,15 @@
 // The key lists of the menus and the about box.
-#include "shell/menu/help.h"
+#include "shell/ui/help.h"
 
-#include "shell/reader/box.h"
+#include "shell/ui/box.h"
 
-namespace qrx::menu {
+namespace qrx::ui {
 
-using reader::ANSWER_ANY;
-using reader::STANDARD_STYLE;
+using ui::ANSWER_ANY;
+using ui::STANDARD_STYLE;
 
 screen::KeyCode showMenuHelp() {
-    return reader::showMessage(STANDARD_STYLE,
+    return ui::showMessage(STANDARD_STYLE,
                                {"\x12Menu Help:", " ", "Up/Down arrows: Move pointer", " ",
                                 "ENTER: Selects", " ", "F1 / H: Help", " ", "ESC / Q: Exits", " ",
                                 "  When the pointer is on DEPARTMENTS:", " ",
@@ -18,7 +18,7 @@ screen::KeyCode showMenuHelp() {
 }
 
 screen::KeyCode showDropMenuHelp() {
-    return reader::showMessage(STANDARD_STYLE,
+    return ui::showMessage(STANDARD_STYLE,
                                {"\x12" "Drop Menu Help:", " ", "Up/Down arrows: Move pointer", " ",
                                 "ENTER: Selects", " ", "F1 / H: Help", " ",
                                 "ESC / M: Closes drop menu", " ", "\x12"},
@@ -26,7 +26,7 @@ screen::KeyCode showDropMenuHelp() {
 }
 
 screen::KeyCode showAbout() {
-    return reader::showMessage(STANDARD_STYLE,
+    return ui::showMessage(STANDARD_STYLE,
                                {"\x12Pellavon", " ", "A Zentrova Publishing disk magazine.",
                                 "\x12Version 1.27", " ", "   Art:", "          Oda Fenwright",
                                 "          Kasimir Drell", "          Linnea Sorvatt", "Coding:",
@@ -34,4 +34,4 @@ screen::KeyCode showAbout() {
                                ANSWER_ANY);
 }
 
-}  // namespace qrx::menu
+}  // namespace qrx::ui

@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "pc/pstring.h"
-#include "shell/core/line_source.h"
-#include "shell/reader/article_format.h"
+#include "shell/issue/line_source.h"
+#include "shell/issue/article_format.h"
 
-namespace qrx::core {
+namespace qrx::issue {
 
 constexpr int ENTRY_MAX = 30;          // entries 1..30; 0 is the quit entry
 constexpr int CONTENTS_LINE_MAX = 40;
@@ -60,7 +60,7 @@ struct IssueMenu {
     int16_t maxTitleWidth = 0;
     bool menuFileRead = false;       // MENU.QRY could be opened
 };
-extern IssueMenu issue;
+extern IssueMenu current;   // the issue the shell runs
 
 // Empties the tables and presets the quit entry ("VIDEZO", disk 1).
 void clearIssueMenu(IssueMenu& m);
@@ -69,20 +69,21 @@ void clearIssueMenu(IssueMenu& m);
 // like an empty one; entries past the 30th, items past the 30th and lines
 // past the 40th are dropped; a department that no Z closes ends at the
 // last entry.
-void readMenuLines(IssueMenu& m, LineSource& src, reader::MeasureFn measure);
-void readContentsLines(IssueMenu& m, LineSource& src, int textWidth, reader::MeasureFn measure);
+void readMenuLines(IssueMenu& m, LineSource& src, issue::MeasureFn measure);
+void readContentsLines(IssueMenu& m, LineSource& src, int textWidth, issue::MeasureFn measure);
 
 // Clears the tables and reads MENU.QRY and CONTENTS.QRY from the current
-// directory, then the disk numbering of the current drive. A file that
+// directory with the shell's measure and text width, then the disk
+// numbering of the current drive. A file that
 // cannot be opened leaves its table empty: no entries, or no contents text.
-void readIssueMenu();
+void readIssueMenu(MeasureFn measure, int textWidth);
 
 // Capacity class of a drive of totalBytes: 1 360 KB .. 4 1.44 MB, 5 a hard
 // disk, 0 under 350 KB.
 int16_t mediaClassFor(uint64_t totalBytes);
 // Number of the disk of the given media class that holds 360 KB disk n.
 int16_t diskOnMedia(int16_t n, int16_t mediaClass);
-int16_t diskOnMedia(int16_t n);   // with issue.mediaClass
+int16_t diskOnMedia(int16_t n);   // with current.mediaClass
 
 bool isPrintable(int k);
 bool isRunnable(int k);
@@ -93,8 +94,8 @@ bool isDepartmentHead(int k);     // groupSize(k) > 0
 
 // Top-level entries (department heads and entries of no department), in
 // file order: the lines of the main menu.
-int topLevelCount(const IssueMenu& m = issue);
-int topLevelEntry(int j, const IssueMenu& m = issue);   // 1-based; 0 when out of range
-int lastTopLevelEntry(const IssueMenu& m = issue);      // 0 for an empty menu
+int topLevelCount(const IssueMenu& m = current);
+int topLevelEntry(int j, const IssueMenu& m = current);   // 1-based; 0 when out of range
+int lastTopLevelEntry(const IssueMenu& m = current);      // 0 for an empty menu
 
-}  // namespace qrx::core
+}  // namespace qrx::issue

@@ -3,10 +3,10 @@
 #pragma once
 #include "shell/screen/helpers.h"
 
-namespace qrx::menu {
+namespace qrx::ui {
 
 screen::KeyCode showMenuHelp();
 screen::KeyCode showDropMenuHelp();
 screen::KeyCode showAbout();
 
-}  // namespace qrx::menu
+}  // namespace qrx::ui

@@ -1,13 +1,11 @@
-#include "shell/core/entry_table.h"
+#include "shell/issue/entry_table.h"
 
 #include <algorithm>
 
-#include "shell/disk/status.h"
-#include "shell/reader/box.h"
 
-namespace qrx::core {
+namespace qrx::issue {
 
-IssueMenu issue;
+IssueMenu current;
 
 void clearIssueMenu(IssueMenu& m) {
     m = IssueMenu{};
@@ -35,7 +33,7 @@ void upperAscii(pc::PString<N>& s) {
 
 }  // namespace
 
-void readMenuLines(IssueMenu& m, LineSource& src, reader::MeasureFn measure) {
+void readMenuLines(IssueMenu& m, LineSource& src, issue::MeasureFn measure) {
     pc::String255 line;
     for (int i = 0; i < 2 && !src.atEnd(); ++i) src.readLine(line);   // header lines
 
@@ -73,9 +71,9 @@ void readMenuLines(IssueMenu& m, LineSource& src, reader::MeasureFn measure) {
         e.command = nextField(s, pos);
 
         if (measureNext) {
-            reader::StyleState saved = reader::styleState;
+            issue::StyleState saved = issue::styleState;
             int w = measure(e.title.view()) + int(e.title.len);
-            reader::styleState = saved;
+            issue::styleState = saved;
             m.maxTitleWidth = int16_t(std::max<int>(m.maxTitleWidth, w));
         }
         measureNext = !inGroup;
@@ -99,7 +97,7 @@ namespace {
 void storeContentsLine(IssueMenu& m, int& line, std::string_view text) {
     if (line > CONTENTS_LINE_MAX) return;   // the table is full; the rest is not shown
     pc::PString<80>& dst = m.contentsLines[line];
-    dst = "\x0f";
+    dst = "\x0f";   // kept quirk (docs/quirks.md): every contents line right-aligned
     dst.append(text);
     ++line;
     m.contentsLineCount = int16_t(line - 1);
@@ -107,7 +105,7 @@ void storeContentsLine(IssueMenu& m, int& line, std::string_view text) {
 
 }  // namespace
 
-void readContentsLines(IssueMenu& m, LineSource& src, int textWidth, reader::MeasureFn measure) {
+void readContentsLines(IssueMenu& m, LineSource& src, int textWidth, issue::MeasureFn measure) {
     pc::String255 line;
     if (!src.atEnd()) src.readLine(line);   // header
     int next = 1, item = 0;
@@ -121,16 +119,16 @@ void readContentsLines(IssueMenu& m, LineSource& src, int textWidth, reader::Mea
         while (!line.empty()) {
             pc::String255 text(marker);
             text.append(carry.view());
-            text.append(reader::convertCodes(line.view()).view());
+            text.append(issue::convertCodes(line.view()).view());
             text.append(marker);
-            pc::String255 rest = reader::wrap(text, textWidth, measure);
+            pc::String255 rest = issue::wrap(text, textWidth, measure);
             storeContentsLine(m, next, text.view());
             marker = "";
             if (rest.empty()) {
                 carry.clear();
             } else {
                 pc::String255 head2 = rest;
-                pc::String255 rest2 = reader::wrap(head2, textWidth, measure);
+                pc::String255 rest2 = issue::wrap(head2, textWidth, measure);
                 if (!rest2.empty()) {
                     storeContentsLine(m, next, head2.view());
                     carry = rest2;
@@ -163,17 +161,17 @@ int16_t diskOnMedia(int16_t n, int16_t mediaClass) {
     }
 }
 
-int16_t diskOnMedia(int16_t n) { return diskOnMedia(n, issue.mediaClass); }
+int16_t diskOnMedia(int16_t n) { return diskOnMedia(n, current.mediaClass); }
 
 namespace {
 bool validEntry(int k) { return k >= 0 && k <= ENTRY_MAX; }
 }  // namespace
 
-bool isPrintable(int k) { return validEntry(k) && (issue.entryTable[k].flags & FLAG_PRINTABLE); }
-bool isRunnable(int k) { return validEntry(k) && (issue.entryTable[k].flags & FLAG_RUNNABLE); }
-bool isCopyable(int k) { return validEntry(k) && (issue.entryTable[k].flags & FLAG_COPYABLE); }
-uint8_t groupSize(int k) { return validEntry(k) ? uint8_t(issue.entryTable[k].groupWord & GROUP_SIZE_MASK) : 0; }
-bool isGroupLast(int k) { return validEntry(k) && issue.entryTable[k].groupWord == GROUP_LAST; }
+bool isPrintable(int k) { return validEntry(k) && (current.entryTable[k].flags & FLAG_PRINTABLE); }
+bool isRunnable(int k) { return validEntry(k) && (current.entryTable[k].flags & FLAG_RUNNABLE); }
+bool isCopyable(int k) { return validEntry(k) && (current.entryTable[k].flags & FLAG_COPYABLE); }
+uint8_t groupSize(int k) { return validEntry(k) ? uint8_t(current.entryTable[k].groupWord & GROUP_SIZE_MASK) : 0; }
+bool isGroupLast(int k) { return validEntry(k) && current.entryTable[k].groupWord == GROUP_LAST; }
 bool isDepartmentHead(int k) { return k >= 1 && groupSize(k) > 0; }
 
 int topLevelCount(const IssueMenu& m) {
@@ -195,31 +193,25 @@ int lastTopLevelEntry(const IssueMenu& m) {
     return last;
 }
 
-}  // namespace qrx::core
+}  // namespace qrx::issue
 
 // --- Reading the issue's files ---
 
-namespace qrx::core {
+namespace qrx::issue {
 
-namespace {
-int mapDisk(int n) { return diskOnMedia(int16_t(n)); }
-}  // namespace
-
-void readIssueMenu() {
-    clearIssueMenu(issue);
-    reader::MeasureFn measure = &reader::measure;
+void readIssueMenu(MeasureFn measure, int textWidth) {
+    clearIssueMenu(current);
     {
         TextFileSource menuFile("MENU.QRY");
-        if (menuFile.ok) readMenuLines(issue, menuFile, measure);
+        if (menuFile.ok) readMenuLines(current, menuFile, measure);
     }
     {
         TextFileSource contentsFile("CONTENTS.QRY");
-        if (contentsFile.ok) readContentsLines(issue, contentsFile, reader::textWidth(), measure);
+        if (contentsFile.ok) readContentsLines(current, contentsFile, textWidth, measure);
     }
     pc::dos::DriveInfo info;
-    if (pc::dos::driveInfo(0, info) == 0) issue.mediaClass = mediaClassFor(info.totalBytes);
-    issue.issueDiskCount = diskOnMedia(issue.highestDisk);
-    disk::setDiskMapper(&mapDisk);
+    if (pc::dos::driveInfo(0, info) == 0) current.mediaClass = mediaClassFor(info.totalBytes);
+    current.issueDiskCount = diskOnMedia(current.highestDisk);
 }
 
-}  // namespace qrx::core
+}  // namespace qrx::issue
