@@ -339,13 +339,14 @@ def cga_bottom_band():
     return c
 
 
-def cga_indicator(text, fill):
+def cga_indicator(text, fill, ink):
     c = Canvas(55, 11)
     c.rect(0, 0, 54, 10, fill)
     c.frame(0, 0, 54, 10, C3)
     x = (55 - len(text) * 8) // 2
-    c.text8(x + 1, 2, text, C0)
-    c.text8(x, 2, text, C3)
+    if ink == C3:
+        c.text8(x + 1, 2, text, C0)
+    c.text8(x, 2, text, ink)
     return c
 
 
@@ -399,13 +400,25 @@ def cga_ground(variant):
                     c.set(wx, wy, rnd.choice((C0, C0, C3)))
             x += bw + rnd.randrange(1, 4)
     else:
+        # low heaps of rubble, a glowing crater, smoke going up
         for i in range(6):
             cx = 5 + i * 12 + rnd.randrange(-2, 3)
-            c.ellipse(cx, 32, rnd.randrange(5, 8), rnd.randrange(5, 10), C2)
-        c.ellipse(36, 34, 11, 4, C0)
-        c.ellipse(36, 35, 7, 2, C3)
-        for i in range(4):
-            c.ellipse(34 + i * 2, 24 - i * 5, 2 + i, 2, C3 if i % 2 else C2)
+            c.ellipse(cx, 31, rnd.randrange(7, 10), rnd.randrange(4, 9), C2)
+        for _ in range(70):
+            x, y = rnd.randrange(0, 73), rnd.randrange(20, 31)
+            if c.get(x, y) == C2:
+                c.set(x, y, rnd.choice((C0, C3)))
+        c.rect(0, 31, 72, 39, C1)
+        for _ in range(60):
+            c.set(rnd.randrange(0, 73), rnd.randrange(32, 40), C0)
+        c.ellipse(36, 31, 10, 3, C0)
+        c.ellipse(36, 31, 6, 1.5, C3)
+        for i in range(5):
+            cy, r = 24 - i * 5, 2 + i * 0.6
+            for y in range(int(cy - r), int(cy + r) + 1):
+                for x in range(int(36 + i - r * 1.4), int(36 + i + r * 1.4) + 1):
+                    if ((x - 36 - i) / 1.4) ** 2 + (y - cy) ** 2 <= r * r and (x + y) % 2 == 0:
+                        c.set(x, y, C1)
     return c
 
 
@@ -422,8 +435,8 @@ def cga_play():
         emit("CGA_EXPLOSIONS", "cgaplay", f, "cga/explosion_%d.png" % (i + 1), (30, 24))
     for i, f in enumerate(frames[:2]):
         emit("CGA_EXPLOSION_MASKS", "cgaplay", mask_of(f, C3), "cga/explosion_mask_%d.png" % (i + 1), (30, 24))
-    emit("CGA_HELP_INDICATOR", "cgaplay", cga_indicator("HELP", C2), "cga/help_indicator.png", (55, 11))
-    emit("CGA_QUIT_INDICATOR", "cgaplay", cga_indicator("QUIT", C1), "cga/quit_indicator.png", (55, 11))
+    emit("CGA_HELP_INDICATOR", "cgaplay", cga_indicator("HELP", C2, C0), "cga/help_indicator.png", (55, 11))
+    emit("CGA_QUIT_INDICATOR", "cgaplay", cga_indicator("QUIT", C1, C3), "cga/quit_indicator.png", (55, 11))
     emit("CGA_GROUND", "cgaplay", cga_ground(0), "cga/ground_a.png", (73, 40))
     emit("CGA_GROUND", "cgaplay", cga_ground(1), "cga/ground_b.png", (73, 40))
     return frames
