@@ -594,7 +594,7 @@ def ega_title():
     rule.rect(tx + len(text) * 8 + 5, 4, 201, 4, TSLATE)
     emit("EGA_TITLE", "egatitle", rule, "ega/title/rule.png", (202, 9))
     keys = Canvas(399, 57)
-    keycap(keys, 10, 4, 100, "SPACE", "the title")
+    keycap(keys, 10, 4, 100, "SPACE", "show all")
     keycap(keys, 150, 4, 100, "A ... Z", "to play")
     keycap(keys, 290, 4, 100, "ESC", "to DOS")
     emit("EGA_TITLE", "egatitle", keys, "ega/title/keys.png", (399, 57))
