@@ -34,7 +34,7 @@ struct Game {
     }
 
     void drawCounter(int value, int width, int x, int y) {
-        char field[8];
+        char field[16];
         counterField(value, width, field);
         for (int i = 0; field[i]; ++i) {
             char ch = field[i];
@@ -47,7 +47,7 @@ struct Game {
     void drawScore() { drawCounter(s.score, 5, c.scoreX, c.scoreY); }
     void drawMisses() { drawCounter(s.misses, 2, c.missX, c.missY); }
 
-    // True when the row moved.
+    // One step down once the row's time has come.
     void moveRowIfDue(int first) {
         if (int64_t(ticksNow()) > s.nextMove) {
             s.rowY += c.rowStep;

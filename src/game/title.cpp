@@ -59,7 +59,7 @@ struct TitleRun {
     bool ega;
     const SpriteSet& spr;
     const uint8_t* const* t;
-    SavedArea areas[5];
+    SavedArea areas[4];   // the explosion place, the rocket, two explosion frames
 
     void releaseAll() {
         for (SavedArea& a : areas) releaseArea(a);
