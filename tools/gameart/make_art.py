@@ -598,15 +598,17 @@ def ega_title():
     keycap(keys, 150, 4, 100, "A ... Z", "to play")
     keycap(keys, 290, 4, 100, "ESC", "to DOS")
     emit("EGA_TITLE", "egatitle", keys, "ega/title/keys.png", (399, 57))
-    # Lettering with a black outline over the town: -1 marks what the mask
-    # lets through.
+    # A plate over the town with the lettering on it: -1 marks what the
+    # mask lets through.
     sub = Canvas(352, 22, -1)
+    plate = [(12, 0), (339, 0), (351, 10), (339, 21), (12, 21), (0, 10)]
+    sub.poly(plate, TPINK)
+    sub.poly([(13, 2), (338, 2), (348, 10), (338, 19), (13, 19), (3, 10)], TNAVY)
     text = "THE TYPING GAME"
     tx = (352 - len(text) * 16) // 2
-    sub.text8(tx + 2, 3, text, TK, 2, 2, bold=True)
-    sub.text8(tx, 1, text, TPINK, 2, 2, bold=True)
-    sub.text8(tx, 1, text, TWHITE, 2, 1, bold=True)
-    sub.outline({TPINK, TWHITE}, TK)
+    sub.text8(tx + 1, 4, text, TK, 2, 2, bold=True)
+    sub.text8(tx, 3, text, TPINK, 2, 2, bold=True)
+    sub.text8(tx, 3, text, TWHITE, 2, 1, bold=True)
     emit("EGA_TITLE", "egatitle", sub.map(lambda v: 0 if v == -1 else v), "ega/title/subtitle.png", (352, 22))
     emit("EGA_TITLE", "egatitle", sub.map(lambda v: TWHITE if v == -1 else 0), "ega/title/subtitle_mask.png",
          (352, 22))
