@@ -248,6 +248,27 @@ TEST_P(ScoreFlow, EveryWayOfMissingCostsOne) {
     EXPECT_EQ(playState().current, 1) << "no letter was hit";
 }
 
+TEST_P(ScoreFlow, KeysTypedAheadFireAfterAHitAndGoWithAMiss) {
+    // Two right letters at once: the second waits in the ring and fires
+    // after the first explosion.
+    auto twoAtOnce = [](bool rightFirst) {
+        return [rightFirst] {
+            if (!waiting()) return false;
+            const PlayState& s = playState();
+            char now = s.letters[s.current], next = s.letters[s.current + 1];
+            char wrong = now == 'A' || next == 'A' ? (now == 'B' || next == 'B' ? 'C' : 'B') : 'A';
+            pc::bios::keyStuff(wordOf(rightFirst ? now : wrong));
+            return pc::bios::keyStuff(wordOf(rightFirst ? next : now));
+        };
+    };
+    gSteps = {twoAtOnce(true), when(waiting, [] { return true; }), twoAtOnce(false)};
+    for (int i = 0; i < 9; ++i) gSteps.push_back(miss());
+    GameResult r = playGame(ega());
+    EXPECT_EQ(r.score, 20) << "the letter typed ahead was a hit; the one after a miss was thrown away";
+    EXPECT_EQ(playState().current, 3);
+    EXPECT_EQ(playState().misses, 10);
+}
+
 TEST_P(ScoreFlow, LettersReachingTheBottomEndTheGame) {
     GameResult r = playGame(ega());   // nobody types
     EXPECT_FALSE(r.quitFlag);
