@@ -18,14 +18,16 @@ struct Layout {
 
 Layout layoutOf(bool ega) { return ega ? Layout{true, 229, 79, 15} : Layout{false, 66, 41, 11}; }
 
-void drawEntry(const Layout& l, const ScoreEntry& e, int y) {
-    gfx::outTextXY(l.x0, y, e.nameView());
-    char score[12];
-    counterField(e.score, 5, score);
-    gfx::outTextXY(l.x0 + 150, y, score);
-}
+void drawEntry(const Layout& l, const ScoreEntry& e, int y) { drawScoreRow(l.x0, y, e); }
 
 }  // namespace
+
+void drawScoreRow(int x, int y, const ScoreEntry& e) {
+    gfx::outTextXY(x, y, e.nameView());
+    char score[12];
+    counterField(e.score, 5, score);
+    gfx::outTextXY(x + 150, y, score);
+}
 
 void scoreErrorBox(bool ega, bool anyKey) {
     SavedArea under = ega ? saveArea(205, 120, 404, 192) : saveArea(55, 64, 265, 123);
@@ -136,8 +138,7 @@ void nameInputAndSave(const Layout& l, ScoreTable& t, int16_t score, PlayerRow p
 }
 
 void tableScreen(const Layout& l, const ScoreTable& t, bool dimmed) {
-    if (l.ega) drawBevelPanel(3, 0, 11, 8, 206, 57, 433, 267);
-    else drawShadowPanel(0, 1, 3, 51, 22, 276, 185, false);
+    panel(l, false);
     titleAndLines(l, dimmed, false);
     int y = l.y0;
     for (const ScoreEntry& e : t.entries)

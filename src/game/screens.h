@@ -16,6 +16,11 @@ void gameOverPicture(bool egaMode);
 // The top-ten table after a game, with the name entry for a place.
 void scoreScreens(int16_t score, bool egaMode);
 
+struct ScoreEntry;
+// A row of a score list: the name at x, the score right-aligned in five
+// characters at x + 150.
+void drawScoreRow(int x, int y, const ScoreEntry& e);
+
 // The box of a disk that cannot take the score file; ENTER or, for the
 // title's score display, any key closes it.
 void scoreErrorBox(bool egaMode, bool anyKey);

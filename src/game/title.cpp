@@ -2,7 +2,6 @@
 // display, round and round until a key starts a game.
 #include "game/display.h"
 #include "game/graphics.h"
-#include "game/play.h"
 #include "game/scores.h"
 #include "game/screens.h"
 #include "game/sprites.h"
@@ -248,10 +247,7 @@ Next scoreDisplay(bool ega) {
     }
     for (const ScoreEntry& e : t.entries) {
         if (e.score <= 0) continue;
-        char score[12];
-        counterField(e.score, 5, score);
-        gfx::outTextXY(x, y, e.nameView());
-        gfx::outTextXY(x + 150, y, score);
+        drawScoreRow(x, y, e);
         y += step;
     }
     for (;;) {

@@ -47,7 +47,9 @@ FONT8 = load_font8()
 
 
 def load_hershey(name):
-    path = "/usr/share/hershey-fonts/%s.jhf" % name
+    """A .jhf font (a name of hershey-fonts-data or a path): per glyph its
+    left and right bearings and its strokes, lists of (x, y)."""
+    path = name if "/" in name else "/usr/share/hershey-fonts/%s.jhf" % name
     data = open(path).read().replace("\r", "")
     glyphs, pos = [], 0
     while pos < len(data):

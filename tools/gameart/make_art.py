@@ -50,6 +50,15 @@ def glyph_size(ch, sx, sy, bold=False):
     return (x1 - x0 + 1) * sx + (1 if bold else 0), (y1 - y0 + 1) * sy
 
 
+def centred_glyph(c, ch, sx, sy, ink, shadow=None, y=None):
+    """A scaled glyph in the middle of the canvas, with a shadow below right."""
+    w, h = glyph_size(ch, sx, sy)
+    x, yy = (c.w - w) // 2, (c.h - h) // 2 if y is None else y
+    if shadow is not None:
+        letter_glyph(c, ch, x + 1, yy + 1, sx, sy, shadow)
+    letter_glyph(c, ch, x, yy, sx, sy, ink)
+
+
 # ---------------------------------------------------------------- EGA play
 
 def ega_letter(ch):
@@ -58,18 +67,14 @@ def ega_letter(ch):
     c.rect(1, 1, 19, 1, LCYAN)
     for corner in ((0, 0), (20, 0), (0, 16), (20, 16)):
         c.set(corner[0], corner[1], K)
-    w, h = glyph_size(ch, 2, 2)
-    x, y = (21 - w) // 2, (17 - h) // 2
-    letter_glyph(c, ch, x + 1, y + 1, 2, 2, K)
-    letter_glyph(c, ch, x, y, 2, 2, YELLOW)
+    centred_glyph(c, ch, 2, 2, YELLOW, K)
     return c
 
 
 def ega_digit(ch):
     c = Canvas(16, 15)
     if ch != " ":
-        w, h = glyph_size(ch, 2, 2)
-        letter_glyph(c, ch, (16 - w) // 2, (15 - h) // 2, 2, 2, GREEN)
+        centred_glyph(c, ch, 2, 2, GREEN)
     return c
 
 
@@ -278,18 +283,14 @@ def cga_letter(ch):
     c.rect(15, 1, 15, 10, C0)
     c.rect(1, 10, 15, 10, C0)
     c.set(0, 10, C0)
-    w, h = glyph_size(ch, 2, 1)
-    x, y = (16 - w) // 2, (11 - h) // 2
-    letter_glyph(c, ch, x + 1, y + 1, 2, 1, C0)
-    letter_glyph(c, ch, x, y, 2, 1, C3)
+    centred_glyph(c, ch, 2, 1, C3, C0)
     return c
 
 
 def cga_digit(ch):
     c = Canvas(8, 9)
     if ch != " ":
-        w, h = glyph_size(ch, 1, 1)
-        letter_glyph(c, ch, (8 - w) // 2, 1, 1, 1, C2)
+        centred_glyph(c, ch, 1, 1, C2, y=1)
     return c
 
 
