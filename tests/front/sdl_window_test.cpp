@@ -66,13 +66,19 @@ public:
             _exit(127);
         }
         close(fds[1]);
-        char num[16] = {};
+        // The server writes the number and the newline apart; the pipe
+        // stays open until both are in, or a server that finds it closed
+        // between the two ends itself.
+        std::string num;
         pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, 10000) > 0) {
-            ssize_t n = read(fds[0], num, sizeof num - 1);
-            if (n > 0) display_ = std::string(":") + std::string(num, size_t(n)).substr(0, strcspn(num, "\n"));
+        while (num.find('\n') == std::string::npos && poll(&p, 1, 30000) > 0) {
+            char buf[16];
+            ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;
+            num.append(buf, size_t(n));
         }
         close(fds[0]);
+        if (num.find('\n') != std::string::npos) display_ = ":" + num.substr(0, num.find('\n'));
     }
     static void TearDownTestSuite() {
         if (server_ > 0) {
@@ -107,14 +113,15 @@ protected:
         fprintf(f, "x = 0\ny = 0\nwidth = %d\nheight = %d\nfullscreen = 0\n", w, h);
         fclose(f);
     }
-    // The window's id, once the server knows it by its title. The front-end
+    // The window's id, once the server knows it by its title ("Pellavon - "
+    // and the program's name). The front-end
     // goes on taking its events meanwhile, as a program would, so the
     // window can finish mapping.
     static std::string windowId(const std::string& title, Front* f = nullptr, const Machine* m = nullptr) {
         std::string id;
         // Generous: on a loaded two-core machine the window may take seconds to map.
         for (int i = 0; i < 300 && id.empty(); ++i) {
-            id = capture("xdotool search --name '^" + title + "$' 2>/dev/null | head -1");
+            id = capture("xdotool search --name '^Pellavon - " + title + "$' 2>/dev/null | head -1");
             while (!id.empty() && (id.back() == '\n')) id.pop_back();
             if (!id.empty()) break;
             if (f && m) pump(*f, *m, 50);
@@ -199,7 +206,9 @@ TEST_F(Window, TextFrameShownPixelForPixelThroughTheRenderer) {
     pump(*f, *m, 300);
     std::vector<uint32_t> want(720 * 400);
     ASSERT_TRUE(textview::renderText(*m, want.data(), true, true));
-    auto shown = grabWhen(f.get(), *m, windowId("front-test-gpu", f.get(), m.get()), 720, 400,
+    std::string id = windowId("front-test-gpu", f.get(), m.get());
+    ASSERT_FALSE(id.empty());
+    auto shown = grabWhen(f.get(), *m, id, 720, 400,
                           [&](const std::vector<uint32_t>& px) { return differences(want, px) == 0; });
     ASSERT_EQ(shown.size(), 720u * 400u);
     EXPECT_EQ(differences(want, shown), 0u);
@@ -255,7 +264,9 @@ TEST_F(Window, GraphicsFrameShownPixelForPixelWithSquarePixels) {
     pump(*f, *m, 300);
     std::vector<uint32_t> want(640 * 350);
     ASSERT_TRUE(video::renderGraphics(*m, want.data()));
-    auto shown = grabWhen(f.get(), *m, windowId("front-test-ega", f.get(), m.get()), 640, 350,
+    std::string id = windowId("front-test-ega", f.get(), m.get());
+    ASSERT_FALSE(id.empty());
+    auto shown = grabWhen(f.get(), *m, id, 640, 350,
                           [&](const std::vector<uint32_t>& px) { return differences(want, px) == 0; });
     ASSERT_EQ(shown.size(), 640u * 350u);
     EXPECT_EQ(differences(want, shown), 0u);
@@ -273,7 +284,9 @@ TEST_F(Window, GraphicsFrameAtTheMonitorsShape) {
     auto f = createSdlFront("front-test-43");
     ASSERT_TRUE(f);
     pump(*f, *m, 300);
-    auto shown = grabWhen(f.get(), *m, windowId("front-test-43", f.get(), m.get()), 1000, 600,
+    std::string id = windowId("front-test-43", f.get(), m.get());
+    ASSERT_FALSE(id.empty());
+    auto shown = grabWhen(f.get(), *m, id, 1000, 600,
                           [](const std::vector<uint32_t>& px) { return px[300 * 1000 + 50] == 0x0000AAu; });
     ASSERT_EQ(shown.size(), 1000u * 600u);
     frame::Rect d = frame::fit(640, 350, 1000, 600, false);
@@ -373,6 +386,7 @@ TEST_F(Window, KeepsItsSizeAndPlaceForTheNextRun) {
     ASSERT_TRUE(f);
     pump(*f, *m, 200);
     std::string id = windowId("front-test-state", f.get(), m.get());
+    ASSERT_FALSE(id.empty());
     ASSERT_EQ(system(("xdotool windowsize --sync " + id + " 800 600 windowmove --sync " + id + " 30 40").c_str()), 0);
     pump(*f, *m, 200);
     f->restore();
@@ -462,6 +476,28 @@ TEST_F(Window, TwoProgramsInOneWindowWithKeysAcrossTheHandOver) {
     EXPECT_EQ(corner(shown), 0u);
     host.reset();
     unsetenv("PELLAVON_VIDEO");
+}
+
+}  // namespace
+
+namespace {
+
+// With no display to reach, SDL would fall back to a driver that shows
+// nothing: the window refuses it, so the caller can say so or use the
+// terminal; asked for by name, it is taken.
+TEST(WindowWithoutDisplay, RefusesADriverThatShowsNothing) {
+    std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+    setenv("DISPLAY", ":65000", 1);  // nobody's
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_FALSE(createSdlFront("front-test-none"));
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    auto f = createSdlFront("front-test-none");
+    EXPECT_TRUE(f);
+    if (f) f->restore();
+    unsetenv("SDL_VIDEODRIVER");
+    if (display.empty()) unsetenv("DISPLAY");
+    else setenv("DISPLAY", display.c_str(), 1);
 }
 
 }  // namespace

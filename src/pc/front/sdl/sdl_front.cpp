@@ -94,6 +94,26 @@ void watchDisplay() {
     if (set) set(onDisplayLost);
 }
 
+// With no display to reach SDL falls back to drivers that draw into
+// memory or nowhere; a window nobody sees would leave the person waiting
+// in front of a terminal that echoes their keys. Such a driver is taken
+// only when SDL_VIDEODRIVER asks for it.
+bool showsAWindow() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    const char* asked = getenv("SDL_VIDEODRIVER");
+    if (asked && *asked && SDL_strcasecmp(asked, driver) == 0) return true;
+    for (const char* blind : {"offscreen", "dummy", "evdev"})
+        if (SDL_strcasecmp(driver, blind) == 0) return false;
+    return true;
+}
+
+// "Pellavon", and the program that runs in it.
+std::string windowTitle(const char* program) {
+    if (!program || !*program || strcmp(program, "Pellavon") == 0) return "Pellavon";
+    return std::string("Pellavon - ") + program;
+}
+
 uint8_t shiftBits(SDL_Keymod m) {
     uint8_t b = 0;
     if (m & KMOD_RSHIFT) b |= SHIFT_RIGHT;
@@ -113,13 +133,20 @@ public:
     ~SdlFront() override { restore(); }
 
     bool start(const char* title) {
+        // Ctrl+C and kill belong to the run time, which ends the program
+        // through its exit chain; SDL would turn them into a close.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        if (!showsAWindow()) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
         watchDisplay();
         wakeType_ = SDL_RegisterEvents(1);
         state_ = loadState();
         keepStateOnScreen();
         square_ = getenv("PELLAVON_SQUARE_PIXELS") && strcmp(getenv("PELLAVON_SQUARE_PIXELS"), "0") != 0;
-        title_ = title && *title ? title : "Pellavon";
+        title_ = windowTitle(title);
         const char* how = getenv("PELLAVON_SDL_RENDER");
         bool cpu = how && strcmp(how, "cpu") == 0, gpu = how && strcmp(how, "gpu") == 0;
         if (!cpu && !gpu) cpu = cardIsSoftware();
@@ -195,7 +222,9 @@ public:
     }
 
     void setTitle(const char* title) override {
-        if (window_ && title && !g_displayLost) SDL_SetWindowTitle(window_, title);
+        if (!window_ || !title || g_displayLost) return;
+        title_ = windowTitle(title);
+        SDL_SetWindowTitle(window_, title_.c_str());
     }
 
     void restore() override {
