@@ -100,12 +100,13 @@ struct MouseState {
     int16_t hideCounter = -1;         // driver's counter: pointer shown when 0
     int16_t x = 0, y = 0;             // driver coordinates
     uint8_t buttons = 0;              // bit 0 left, bit 1 right
+    uint8_t pressesUnseen = 0;        // pressed since the program last asked (function 3)
     int16_t minX = 0, maxX = 639, minY = 0, maxY = 199;
 };
 
 struct Machine {
     static constexpr uint32_t MAGIC = 0x50454C56;  // "PELV"
-    static constexpr uint32_t VERSION = 1;
+    static constexpr uint32_t VERSION = 2;
     uint32_t magic = MAGIC;
     uint32_t version = VERSION;
 

@@ -19,6 +19,7 @@
 #include "pc/host.h"
 #include "pc/keys.h"
 #include "pc/memory.h"
+#include "pc/mouse.h"
 #include "pc/pc.h"
 #include "pc/runtime_internal.h"
 #include "pc/script.h"
@@ -325,7 +326,7 @@ void handleEvent(Machine& m, const HostEvent& e) {
             break;
         case HostEvent::MouseButton:
             clampMouse(e.x, e.y);
-            m.mouse.buttons = e.buttons & 3;
+            mouse::buttonsFromHost(m, e.buttons);
             break;
         case HostEvent::ReleaseAll:
             m.bda[BDA_SHIFT_STATE] &= uint8_t(SHIFT_SCROLL_LOCK | SHIFT_NUM_LOCK | SHIFT_CAPS_LOCK | SHIFT_INSERT);

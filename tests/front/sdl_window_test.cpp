@@ -24,7 +24,10 @@
 #include "pc/front/text_render.h"
 #include "pc/host.h"
 #include "pc/keys.h"
+#include "pc/mouse.h"
+#include "pc/pc.h"
 #include "pc/video.h"
+#include "press_counter.h"
 
 using namespace pc;
 
@@ -117,7 +120,8 @@ protected:
     // and the program's name). The front-end
     // goes on taking its events meanwhile, as a program would, so the
     // window can finish mapping.
-    static std::string windowId(const std::string& title, Front* f = nullptr, const Machine* m = nullptr) {
+    static std::string windowId(const std::string& title, Front* f = nullptr, const Machine* m = nullptr,
+                                void (*wait)() = nullptr) {
         std::string id;
         // Generous: on a loaded two-core machine the window may take seconds to map.
         for (int i = 0; i < 300 && id.empty(); ++i) {
@@ -125,6 +129,7 @@ protected:
             while (!id.empty() && (id.back() == '\n')) id.pop_back();
             if (!id.empty()) break;
             if (f && m) pump(*f, *m, 50);
+            else if (wait) wait();
             else usleep(50000);
         }
         return id;
@@ -428,6 +433,41 @@ TEST_F(Window, KeepsItsSizeAndPlaceForTheNextRun) {
     saved.assign(buf, n);
     EXPECT_NE(saved.find("fullscreen = 1\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("width = 800\n"), std::string::npos) << saved;
+}
+
+void waitAWhile() {
+    for (int i = 0; i < 5; ++i) pollWait();
+}
+
+TEST_F(Window, EveryShortClickReachesTheProgramOnce) {
+    setenv("PELLAVON_SQUARE_PIXELS", "1", 1);
+    windowState(720, 400);
+    auto f = createSdlFront("front-test-clicks");
+    ASSERT_TRUE(f);
+    bootWithFront(std::move(f));
+    uint16_t buttons;
+    ASSERT_EQ(mouse::reset(buttons), 0xFFFF);
+    presscount::start();
+    std::string id = windowId("front-test-clicks", nullptr, nullptr, waitAWhile);
+    ASSERT_FALSE(id.empty());
+    // Press and release back to back (a tap): both arrive between two
+    // ticks of the program.
+    constexpr int CLICKS = 12;
+    ASSERT_EQ(system(("xdotool mousemove --sync --window " + id + " 100 50").c_str()), 0);
+    waitAWhile();
+    pid_t clicker = fork();
+    if (clicker == 0) {
+        execlp("xdotool", "xdotool", "click", "--repeat", std::to_string(CLICKS).c_str(), "--delay", "150", "1",
+               nullptr);
+        _exit(127);
+    }
+    int st = 0;
+    for (int i = 0; i < 3000 && waitpid(clicker, &st, WNOHANG) == 0; ++i) pollWait();
+    for (int i = 0; i < 1000 && presscount::presses < CLICKS; ++i) pollWait();  // the last ones, late under load
+    for (int i = 0; i < 20; ++i) pollWait();                           // and none more
+    setTickHook(nullptr);
+    EXPECT_EQ(presscount::presses, CLICKS);
+    bootHeadless();
 }
 
 std::string self() {

@@ -18,12 +18,17 @@
 #include "pc/front/host_machine.h"
 #include "pc/host.h"
 #include "pc/keys.h"
+#include "pc/mouse.h"
+#include "pc/pc.h"
+#include "pc/bios.h"
+#include "press_counter.h"
 
 using namespace pc;
 
 namespace {
 
 std::unique_ptr<Front> g_front;
+
 
 // What the program in the terminal does, by role.
 void child(const std::string& role, int report) {
@@ -43,6 +48,24 @@ void child(const std::string& role, int report) {
         const Machine& m = host->machine();
         dprintf(report, "%d %d %d %c%c %c%c\n", z, a, b, m.colorText[0], m.colorText[2], m.colorText[160], m.colorText[162]);
         host.reset();
+        _exit(0);
+    }
+    if (role == "clicks") {
+        // The run time on the terminal: a program that looks at the mouse
+        // once a tick and reports how many presses it saw.
+        auto f = createTermFront();
+        if (!f) _exit(80);
+        bootWithFront(std::move(f), MachineKind::Cga);
+        bios::setVideoMode(3);
+        uint16_t buttons;
+        mouse::reset(buttons);
+        presscount::start();
+        for (int i = 0; i < 5; ++i) pollWait();
+        dprintf(report, "ready\n");
+        for (int i = 0; i < 400 && presscount::presses < 8; ++i) pollWait();
+        for (int i = 0; i < 10; ++i) pollWait();  // and none more
+        dprintf(report, "%d presses\n", presscount::presses);
+        bootHeadless();
         _exit(0);
     }
     g_front = createTermFront();
@@ -183,6 +206,21 @@ TEST(TermPty, KeysInScreenOutAndRestoredAtTheEnd) {
     EXPECT_EQ(t.wait(), 0);
     EXPECT_TRUE(t.cooked());
     EXPECT_NE(t.screen.find("\x1b[?1000l"), std::string::npos);
+}
+
+TEST(TermPty, EveryShortClickReachesTheProgramOnce) {
+    Pty t;
+    t.start("clicks");
+    ASSERT_TRUE(t.waitFor("ready", false));
+    ASSERT_TRUE(t.waitFor("\x1b[?1006h", true));
+    // Press and release in one read (a tap): both arrive between two ticks.
+    for (int i = 0; i < 8; ++i) {
+        t.type("\x1b[<0;3;2M\x1b[<0;3;2m");
+        usleep(150000);
+    }
+    ASSERT_TRUE(t.waitFor("presses\n", false));
+    EXPECT_NE(t.reported.find("8 presses\n"), std::string::npos) << t.reported;
+    EXPECT_EQ(t.wait(), 0);
 }
 
 TEST(TermPty, RestoredAfterSigterm) {
