@@ -453,7 +453,8 @@ TEST_F(Window, EveryShortClickReachesTheProgramOnce) {
     // Press and release back to back (a tap): both arrive between two
     // ticks of the program.
     constexpr int CLICKS = 12;
-    ASSERT_EQ(system(("xdotool mousemove --sync --window " + id + " 100 50").c_str()), 0);
+    // (No --sync: it waits for a move, and the pointer may be there already.)
+    ASSERT_EQ(system(("xdotool mousemove --window " + id + " 100 50").c_str()), 0);
     waitAWhile();
     pid_t clicker = fork();
     if (clicker == 0) {

@@ -621,10 +621,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Front> createSdlFront(const char* title) {
-    auto f = std::make_unique<SdlFront>();
-    if (!f->start(title)) return nullptr;
-    return f;
-}
-
 }  // namespace pc
+
+// The module's one entry (see sdl_loader.cpp); nullptr when no window can
+// be opened here.
+extern "C" __attribute__((visibility("default"))) pc::Front* pellavonOpenWindow(const char* title) {
+    auto f = std::make_unique<pc::SdlFront>();
+    if (!f->start(title)) return nullptr;
+    return f.release();
+}
