@@ -130,6 +130,10 @@ struct Machine {
     int64_t virtualNs = 0;            // headless: time advanced by waits
 
     uint32_t frameSerial = 0;         // bumped by a program when the shown picture may have changed
+    // A short line for the person (the disk now in drive A, ...), shown
+    // by the front-end over the picture, never in display memory.
+    char notice[80] = {};
+    uint32_t noticeSerial = 0;        // bumped with every new notice
     HostEventRing input;
 
     // Headless key script (PELLAVON_KEYS). Kept here so a chain of programs

@@ -16,6 +16,7 @@
 #include "pc/console.h"
 #include "pc/dos.h"
 #include "pc/dump.h"
+#include "pc/front/notice.h"
 #include "pc/host.h"
 #include "pc/keys.h"
 #include "pc/memory.h"
@@ -334,6 +335,8 @@ void handleEvent(Machine& m, const HostEvent& e) {
             break;
         case HostEvent::SwapDisk:
             dos::swapDisk(0);
+            notice::diskInDriveA(m);
+            rt::markDirty();  // shown with the next frame
             break;
         case HostEvent::Quit:
             halt(0);

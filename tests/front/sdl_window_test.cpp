@@ -116,6 +116,17 @@ protected:
         fprintf(f, "x = 0\ny = 0\nwidth = %d\nheight = %d\nfullscreen = 0\n", w, h);
         fclose(f);
     }
+    // What the front-end saved for the next run.
+    std::string savedState() {
+        std::string saved;
+        FILE* in = fopen((config_ + "/pellavon/window").c_str(), "r");
+        if (!in) return saved;
+        char buf[256];
+        size_t n = fread(buf, 1, sizeof buf, in);
+        fclose(in);
+        saved.assign(buf, n);
+        return saved;
+    }
     // The window's id, once the server knows it by its title ("Pellavon - "
     // and the program's name). The front-end
     // goes on taking its events meanwhile, as a program would, so the
@@ -335,9 +346,8 @@ TEST_F(Window, KeysAndClicksThroughTheServer) {
                                             0x1C0D, 0x0E08, 0x011B}));
     // (100, 50) is column 11, row 3: driver position 88, 24.
     EXPECT_EQ(mouse, (std::vector<std::string>{"88,24:1", "88,24:0", "88,24:2", "88,24:0"}));
-    // Ctrl+F5 saves the picture as shown (square pixels here: 720 x 400;
-    // 720 x 540 at the monitor's shape); Ctrl+F9 asks the program to end.
-    // Neither key is typed.
+    // Ctrl+F5 saves the picture at the PC's own size, 720 x 400, whatever
+    // the window's; Ctrl+F9 asks the program to end. Neither key is typed.
     setenv("XDG_PICTURES_DIR", config_.c_str(), 1);
     ASSERT_EQ(system("xdotool key ctrl+F5 ctrl+F9"), 0);
     bool quit = false, typed = false;
@@ -395,20 +405,15 @@ TEST_F(Window, KeepsItsSizeAndPlaceForTheNextRun) {
     ASSERT_EQ(system(("xdotool windowsize --sync " + id + " 800 600 windowmove --sync " + id + " 30 40").c_str()), 0);
     pump(*f, *m, 200);
     f->restore();
-    std::string saved;
-    FILE* in = fopen((config_ + "/pellavon/window").c_str(), "r");
-    ASSERT_TRUE(in);
-    char buf[256];
-    size_t n = fread(buf, 1, sizeof buf, in);
-    fclose(in);
-    saved.assign(buf, n);
+    std::string saved = savedState();
     EXPECT_NE(saved.find("width = 800\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("height = 600\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("x = 30\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("fullscreen = 0\n"), std::string::npos) << saved;
 
     // Alt+Enter: full screen, kept for the next run with the window's own
-    // size and place; the key itself is not typed.
+    // size and place; the key itself is not typed. With no window manager
+    // (as here) the window covers the screen itself.
     auto g = createSdlFront("front-test-state");
     ASSERT_TRUE(g);
     pump(*g, *m, 200);
@@ -425,12 +430,21 @@ TEST_F(Window, KeepsItsSizeAndPlaceForTheNextRun) {
         }
     EXPECT_TRUE(marker);
     EXPECT_FALSE(typed);
+    std::string geometry;
+    for (int waited = 0; waited < 50 && geometry.find("WIDTH=1280\nHEIGHT=1024") == std::string::npos; ++waited) {
+        pump(*g, *m, 100);
+        geometry = capture("xdotool getwindowgeometry --shell " + id);
+    }
+    EXPECT_NE(geometry.find("X=0\nY=0\nWIDTH=1280\nHEIGHT=1024"), std::string::npos) << geometry;
+    // The picture fills it: its far corner is the grey of the last cell.
+    frame::Rect d = frame::fit(720, 400, 1280, 1024, false);
+    size_t corner = size_t(d.y + d.h - 1) * 1280 + size_t(d.x + d.w - 1);
+    auto shown = grabWhen(g.get(), *m, id, 1280, 1024,
+                          [&](const std::vector<uint32_t>& px) { return px[corner] == 0xAAAAAAu; });
+    ASSERT_EQ(shown.size(), 1280u * 1024u);
+    EXPECT_EQ(shown[corner], 0xAAAAAAu);
     g->restore();
-    in = fopen((config_ + "/pellavon/window").c_str(), "r");
-    ASSERT_TRUE(in);
-    n = fread(buf, 1, sizeof buf, in);
-    fclose(in);
-    saved.assign(buf, n);
+    saved = savedState();
     EXPECT_NE(saved.find("fullscreen = 1\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("width = 800\n"), std::string::npos) << saved;
 }
@@ -469,6 +483,42 @@ TEST_F(Window, EveryShortClickReachesTheProgramOnce) {
     setTickHook(nullptr);
     EXPECT_EQ(presscount::presses, CLICKS);
     bootHeadless();
+}
+
+TEST_F(Window, OpensAtAWholeMultipleOfTheTextScreen) {
+    // Nothing saved: 720 x 540 (a text screen at the monitor's shape) times
+    // the largest whole number that fits the 1280 x 1024 screen.
+    auto m = textMachine();
+    auto f = createSdlFront("front-test-default");
+    ASSERT_TRUE(f);
+    pump(*f, *m, 200);
+    f->restore();
+    std::string saved = savedState();
+    EXPECT_NE(saved.find("width = 720\nheight = 540\n"), std::string::npos) << saved;
+}
+
+TEST_F(Window, NoticeLiesOverThePictureForAWhile) {
+    setenv("PELLAVON_SQUARE_PIXELS", "1", 1);
+    windowState(720, 400);
+    auto m = textMachine();
+    auto f = createSdlFront("front-test-notice");
+    ASSERT_TRUE(f);
+    pump(*f, *m, 200);
+    std::string id = windowId("front-test-notice", f.get(), m.get());
+    ASSERT_FALSE(id.empty());
+    std::vector<uint32_t> want(720 * 400);
+    ASSERT_TRUE(textview::renderText(*m, want.data(), true, true));
+    ASSERT_EQ(system(("xdotool windowfocus --sync " + id + " key ctrl+F8").c_str()), 0);
+    // "Sound off" in a dark bar along the bottom, centred.
+    auto bar = [](const std::vector<uint32_t>& px) { return px[(400 - 6) * 720 + 360] == 0x202020u; };
+    auto shown = grabWhen(f.get(), *m, id, 720, 400, bar);
+    ASSERT_EQ(shown.size(), 720u * 400u);
+    EXPECT_TRUE(bar(shown));
+    EXPECT_GT(differences(want, shown), 0u);
+    // Then the picture as it is, untouched by the notice.
+    shown = grabWhen(f.get(), *m, id, 720, 400, [&](const std::vector<uint32_t>& px) { return differences(want, px) == 0; });
+    EXPECT_EQ(differences(want, shown), 0u);
+    f->restore();
 }
 
 std::string self() {

@@ -15,10 +15,13 @@
 #include "pc/cp437.h"
 #include "pc/front.h"
 #include "pc/front/frame.h"
+#include "pc/dump.h"
 #include "pc/front/keymap.h"
+#include "pc/front/notice.h"
 #include "pc/front/scaler.h"
 #include "pc/front/screenshot.h"
 #include "pc/front/sdl/sdl_speaker.h"
+#include "pc/front/sdl/sdl_x11.h"
 #include "pc/front/text_render.h"
 #include "pc/front/wakeable.h"
 
@@ -37,11 +40,25 @@ std::string configPath() {
     return dir + "/pellavon/window";
 }
 
+// x, y: where the window's frame goes (its top left corner, title bar and
+// border included), so a window saved and opened again stays put.
 struct WindowState {
     int x = SDL_WINDOWPOS_UNDEFINED, y = SDL_WINDOWPOS_UNDEFINED;
-    int w = 960, h = 720;
+    int w = 0, h = 0;  // 0: the default size
     bool fullScreen = false;
 };
+
+// The default window: the 720 x 540 of a text screen at the monitor's
+// shape, times the largest whole number that fits the screen, so the
+// cells are enlarged evenly across (1440 x 1080 on a 1080-line screen).
+void defaultSize(int& w, int& h) {
+    SDL_Rect b{0, 0, 0, 0};
+    int k = 1;
+    if (SDL_GetDisplayBounds(0, &b) == 0)
+        while (720 * (k + 1) <= b.w && 540 * (k + 1) <= b.h) ++k;
+    w = 720 * k;
+    h = 540 * k;
+}
 
 WindowState loadState() {
     WindowState s;
@@ -144,6 +161,7 @@ public:
         watchDisplay();
         wakeType_ = SDL_RegisterEvents(1);
         state_ = loadState();
+        if (state_.w == 0 || state_.h == 0) defaultSize(state_.w, state_.h);
         keepStateOnScreen();
         square_ = getenv("PELLAVON_SQUARE_PIXELS") && strcmp(getenv("PELLAVON_SQUARE_PIXELS"), "0") != 0;
         title_ = windowTitle(title);
@@ -154,6 +172,8 @@ public:
         // hidden renderer (which would also make the window anew).
         if (cpu) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (!openWindow(title_.c_str())) return false;
+        ownFullScreen_ = sdl::noWindowManager(window_);
+        if (state_.fullScreen) setFullScreen(true);
         if (!cpu) {
             SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -169,7 +189,8 @@ public:
 
     void present(const Machine& m) override {
         if (g_displayLost) return;
-        bool same = last_ == &m && !tracker_.changed(m);
+        if (last_ != &m) noticeSerial_ = m.noticeSerial;  // an old notice is not news
+        bool same = last_ == &m && !tracker_.changed(m) && m.noticeSerial == noticeSerial_;
         last_ = &m;
         if (same) return;
         dirty_ = true;
@@ -201,6 +222,7 @@ public:
         long t = timeoutMs < 0 ? 1000 : timeoutMs;
         if (dirty_) t = std::min<long>(t, long(lastDraw_ + FRAME_MS) - long(now));
         if (Uint32 next = nextPhaseChange(now)) t = std::min<long>(t, long(next) - long(now));
+        if (!notice_.empty()) t = std::min<long>(t, long(noticeUntil_) - long(now));
         if (t < 0) t = 0;
         SDL_WaitEventTimeout(nullptr, int(t));
     }
@@ -229,8 +251,7 @@ public:
 
     void restore() override {
         if (!window_ || g_displayLost) return;
-        Uint32 flags = SDL_GetWindowFlags(window_);
-        state_.fullScreen = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        state_.fullScreen = fullScreen_;
         if (!state_.fullScreen) rememberGeometry();
         saveState(state_);
         speaker_.close();
@@ -261,7 +282,6 @@ private:
 
     bool openWindow(const char* title) {
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
-        if (state_.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_ = SDL_CreateWindow(title, state_.x, state_.y, state_.w, state_.h, flags);
         if (!window_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return window_ != nullptr;
@@ -291,9 +311,41 @@ private:
         return r && (strstr(r, "llvmpipe") || strstr(r, "softpipe") || strstr(r, "Software"));
     }
 
+    // SDL gives the place of the window's inside; a window manager puts
+    // the frame where it is asked to. The frame's place is kept, or each
+    // start would open a title bar lower.
     void rememberGeometry() {
+        int top = 0, left = 0, bottom = 0, right = 0;
         SDL_GetWindowPosition(window_, &state_.x, &state_.y);
         SDL_GetWindowSize(window_, &state_.w, &state_.h);
+        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+            state_.x -= left;
+            state_.y -= top;
+        }
+    }
+
+    // Full screen on the screen the window is on. With no window manager
+    // to ask, the window drops its frame and covers the screen itself.
+    void setFullScreen(bool on) {
+        if (on == fullScreen_) return;
+        if (on && !state_.fullScreen) rememberGeometry();
+        state_.fullScreen = false;
+        fullScreen_ = on;
+        if (!ownFullScreen_) {
+            SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        } else if (on) {
+            SDL_Rect b;
+            if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &b) != 0) return;
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, b.x, b.y);
+            SDL_SetWindowSize(window_, b.w, b.h);
+        } else {
+            SDL_SetWindowBordered(window_, SDL_TRUE);
+            SDL_SetWindowSize(window_, state_.w, state_.h);
+            SDL_SetWindowPosition(window_, state_.x, state_.y);
+        }
+        dirty_ = true;
+        needFull_ = true;
     }
 
     // Blinking characters and the cursor change the picture by themselves.
@@ -304,6 +356,7 @@ private:
 
     void tick() {
         Uint32 now = SDL_GetTicks();
+        if (!notice_.empty() && int32_t(noticeUntil_ - now) <= 0) dirty_ = true;
         if (last_ && animated_) {
             bool c = (now / CURSOR_MS) % 2 == 0, b = (now / BLINK_MS) % 2 == 0;
             if ((c != cursorPhase_ || b != blinkPhase_) && !dirty_) {
@@ -324,8 +377,19 @@ private:
         shown_ = picture_.pixels;
         int oldW = picture_.width, oldH = picture_.height;
         // A blink alone redraws only the cells it touches.
-        if (phaseOnly_ && !needFull_) frame::renderPhases(m, picture_, blinkPhase_, cursorPhase_);
+        std::string text;
+        if (notice::take(m, noticeSerial_, text)) {
+            notice_ = text;
+            noticeUntil_ = now + notice::SHOWN_MS;
+        }
+        bool noticeShown = !notice_.empty() && int32_t(noticeUntil_ - now) > 0;
+        // A notice lies over the picture: the frame under it is drawn anew.
+        if (phaseOnly_ && !needFull_ && !noticeShown && !noticeWasShown_)
+            frame::renderPhases(m, picture_, blinkPhase_, cursorPhase_);
         else frame::render(m, picture_, blinkPhase_, cursorPhase_);
+        if (noticeShown) notice::draw(picture_.pixels.data(), picture_.width, picture_.height, notice_);
+        else notice_.clear();
+        noticeWasShown_ = noticeShown;
         phaseOnly_ = false;
         if (picture_.width != oldW || picture_.height != oldH) needFull_ = true;
         dirty_ = false;
@@ -437,23 +501,29 @@ private:
         pending_ = false;
     }
 
+    // The picture at the PC's own size (640 x 350, 720 x 400, ...), pixel
+    // for pixel, whatever the window's size.
     void screenshot() {
         if (!last_) return;
         frame::Picture p;
         frame::render(*last_, p, true, true);
-        frame::writePng(frame::monitorShape(p, square_), frame::screenshotPath());
+        if (p.width == 0) return;
+        std::string path = frame::screenshotPath();
+        showNotice(dump::writePng(path, p.pixels.data(), p.width, p.height) ? "Screenshot: " + path
+                                                                     : "No screenshot: cannot write " + path);
+    }
+
+    void showNotice(const std::string& text) {
+        notice_ = text;
+        noticeUntil_ = SDL_GetTicks() + notice::SHOWN_MS;
+        dirty_ = true;
     }
 
     bool hotkey(const SDL_KeyboardEvent& k) {
         SDL_Keymod m = SDL_Keymod(k.keysym.mod);
         int u = k.keysym.scancode;
         if ((m & KMOD_ALT) && (u == keymap::HID_RETURN || u == keymap::HID_KP_ENTER)) {
-            if (k.state == SDL_PRESSED && !k.repeat) {
-                bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                if (!full) rememberGeometry();
-                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                dirty_ = true;
-            }
+            if (k.state == SDL_PRESSED && !k.repeat) setFullScreen(!fullScreen_);
             return true;
         }
         if ((m & KMOD_CTRL) && !(m & KMOD_ALT) &&
@@ -462,7 +532,10 @@ private:
                 HostEvent e;
                 if (u == keymap::HID_F4) { e.type = HostEvent::SwapDisk; push(e); }
                 if (u == keymap::HID_F9) { e.type = HostEvent::Quit; push(e); }
-                if (u == keymap::HID_F8) speaker_.setMuted(!speaker_.muted());
+                if (u == keymap::HID_F8) {
+                    speaker_.setMuted(!speaker_.muted());
+                    showNotice(speaker_.muted() ? "Sound off" : "Sound on");
+                }
                 if (u == keymap::HID_F5) screenshot();
             }
             return true;
@@ -610,6 +683,11 @@ private:
     std::string title_;
     frame::Rect dest_;
     bool dirty_ = false, animated_ = false, closed_ = false;
+    bool fullScreen_ = false, ownFullScreen_ = false;
+    std::string notice_;
+    Uint32 noticeUntil_ = 0;
+    uint32_t noticeSerial_ = 0;
+    bool noticeWasShown_ = false;
     bool cursorPhase_ = true, blinkPhase_ = true;
     Uint32 lastDraw_ = 0;
     std::vector<HostEvent> queue_;
