@@ -21,6 +21,7 @@
 #include "pc/front/scaler.h"
 #include "pc/front/screenshot.h"
 #include "pc/front/sdl/sdl_speaker.h"
+#include "pc/front/sdl/sdl_surface.h"
 #include "pc/front/sdl/sdl_x11.h"
 #include "pc/front/text_render.h"
 #include "pc/front/wakeable.h"
@@ -179,6 +180,7 @@ public:
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         }
         SDL_ShowWindow(window_);
+        if (!renderer_) sender_.start(window_, square_);
         SDL_ShowCursor(SDL_DISABLE);
         SDL_StartTextInput();
         needFull_ = true;
@@ -236,6 +238,7 @@ public:
 
     void flush() override {
         if (dirty_ && !g_displayLost) draw();
+        sender_.wait();
     }
     bool closed() const override { return closed_ || g_displayLost; }
 
@@ -255,6 +258,7 @@ public:
         if (!state_.fullScreen) rememberGeometry();
         saveState(state_);
         speaker_.close();
+        sender_.stop();
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         SDL_DestroyWindow(window_);
@@ -374,7 +378,6 @@ private:
         Uint32 now = SDL_GetTicks();
         cursorPhase_ = (now / CURSOR_MS) % 2 == 0;
         blinkPhase_ = (now / BLINK_MS) % 2 == 0;
-        shown_ = picture_.pixels;
         int oldW = picture_.width, oldH = picture_.height;
         // A blink alone redraws only the cells it touches.
         std::string text;
@@ -402,8 +405,15 @@ private:
             animated_ = v.cursorVisible;
             for (int i = 0; !animated_ && i < v.columns * v.rows; ++i) animated_ = v.cells[2 * i + 1] & 0x80;
         }
-        if (renderer_) drawWithRenderer();
-        else drawOnSurface();
+        if (renderer_) {
+            drawWithRenderer();
+        } else {
+            int ow = 0, oh = 0;
+            SDL_GetWindowSizeInPixels(window_, &ow, &oh);
+            dest_ = picture_.width > 0 ? frame::fit(picture_.width, picture_.height, ow, oh, square_) : frame::Rect{};
+            sender_.send(picture_, needFull_);
+            needFull_ = false;
+        }
     }
 
     void drawWithRenderer() {
@@ -435,51 +445,6 @@ private:
             }
         }
         SDL_RenderPresent(renderer_);
-        needFull_ = false;
-    }
-
-    // The picture scaled by us into the window's own surface; after the
-    // first frame only the rectangle that changed is sent.
-    void drawOnSurface() {
-        SDL_Surface* s = SDL_GetWindowSurface(window_);
-        if (!s) return;
-        bool direct = s->format->BytesPerPixel == 4 && s->format->Rmask == 0xFF0000 && s->format->Gmask == 0xFF00 &&
-                      s->format->Bmask == 0xFF;
-        int pitch = direct ? s->pitch / 4 : s->w;
-        if (s->w != surfW_ || s->h != surfH_) needFull_ = true;
-        surfW_ = s->w;
-        surfH_ = s->h;
-        dest_ = picture_.width > 0 ? frame::fit(picture_.width, picture_.height, s->w, s->h, square_) : frame::Rect{};
-        if (scaler_.setUp(picture_.width, picture_.height, dest_)) needFull_ = true;
-        if (!direct) composed_.resize(size_t(s->w) * s->h);
-        if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-        uint32_t* px = direct ? static_cast<uint32_t*>(s->pixels) : composed_.data();
-        SDL_Rect changed{0, 0, s->w, s->h};
-        if (needFull_) {
-            for (int y = 0; y < s->h; ++y) std::fill_n(px + size_t(y) * pitch, s->w, picture_.border);
-            if (picture_.width > 0)
-                scaler_.scale(picture_.pixels.data(), px, pitch, 0, 0, picture_.width, picture_.height);
-        } else {
-            int x0, y0, x1, y1;
-            if (!frame::changedRect(shown_, picture_.pixels, picture_.width, picture_.height, x0, y0, x1, y1)) {
-                if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-                return;
-            }
-            frame::Rect r = scaler_.scale(picture_.pixels.data(), px, pitch, x0, y0, x1, y1);
-            changed = SDL_Rect{r.x, r.y, r.w, r.h};
-        }
-        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-        if (!direct) {
-            SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(composed_.data(), s->w, s->h, 32, s->w * 4,
-                                                                   SDL_PIXELFORMAT_ARGB8888);
-            if (from) {
-                SDL_Rect r = changed;
-                SDL_BlitSurface(from, &r, s, &r);
-                SDL_FreeSurface(from);
-            }
-        }
-        if (needFull_) SDL_UpdateWindowSurface(window_);
-        else SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
         needFull_ = false;
     }
 
@@ -674,11 +639,9 @@ private:
     sdl::Speaker speaker_;
     const Machine* last_ = nullptr;
     frame::Picture picture_;
-    std::vector<uint32_t> shown_;      // the picture before the last draw
-    std::vector<uint32_t> enlarged_, composed_;
-    frame::Scaler scaler_;
+    std::vector<uint32_t> enlarged_;
+    sdl::SurfaceSender sender_;
     frame::ChangeTracker tracker_;
-    int surfW_ = 0, surfH_ = 0;
     bool needFull_ = true, phaseOnly_ = false;
     std::string title_;
     frame::Rect dest_;
