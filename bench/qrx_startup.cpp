@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/reader/box.h"
+#include "shell/ui/box.h"
 #include "shell/reader/line_store.h"
 
 extern char** environ;
@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct MemoryLines : qrx::core::LineSource {
+struct MemoryLines : qrx::issue::LineSource {
     const std::vector<std::string>* lines = nullptr;
     size_t next = 0;
     bool atEnd() override { return next >= lines->size(); }
@@ -51,7 +51,7 @@ void BM_LoadArticle28000(benchmark::State& state) {
     std::vector<std::string> lines = articleOf(28000);
     qrx::reader::LoadRules rules;
     rules.textWidth = 49;
-    rules.measure = &qrx::reader::measureText;
+    rules.measure = &qrx::issue::measureText;
     for (auto _ : state) {
         MemoryLines src;
         src.lines = &lines;

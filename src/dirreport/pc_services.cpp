@@ -3,12 +3,15 @@
 #include "pc/bios.h"
 #include "pc/console.h"
 #include "pc/dos.h"
-#include "pc/machine.h"
 #include "pc/speaker.h"
 
 namespace dirreport {
 
 namespace {
+
+// The screen's size as the BIOS data area gives it (segment 40h).
+constexpr uint16_t BDA_COLUMNS = 0x4A;
+constexpr uint16_t BDA_ROWS_MINUS_1 = 0x84;
 
 void (*writeFailed)() = nullptr;
 
@@ -70,8 +73,8 @@ Services pcServices(void (*onWriteFailure)()) {
     s.dirs.findNext = findNext;
     s.dirs.findClose = findClose;
     s.speakerOff = speakerOff;
-    s.columnsByte = pc::bios::bdaByte(pc::BDA_COLUMNS);
-    s.rowsMinusOneByte = pc::bios::bdaByte(pc::BDA_ROWS_MINUS_1);
+    s.columnsByte = pc::bios::bdaByte(BDA_COLUMNS);
+    s.rowsMinusOneByte = pc::bios::bdaByte(BDA_ROWS_MINUS_1);
     s.clusterSizeOf = clusterSizeOf;
     s.driveFiguresOf = driveFiguresOf;
     return s;

@@ -7,9 +7,6 @@ namespace launcher {
 namespace {
 
 constexpr int MAX_CALL_DEPTH = 32;
-// Batch files that only hand over to each other never run a program; after
-// this many hand-overs in one run the chain is stopped instead of hanging.
-constexpr int MAX_HANDOVERS = 1000;
 
 std::string upper(std::string_view s) {
     std::string r(s);
@@ -174,6 +171,7 @@ BatchInterpreter::Step BatchInterpreter::execute(std::string_view raw, Frame& fr
     if (word == "PAUSE") {
         host_.write(PAUSE_PROMPT);
         host_.waitKey();
+        idleLines_ = 0;
         host_.write("\r\n");
         return Step::Next;
     }
@@ -219,10 +217,15 @@ BatchInterpreter::Step BatchInterpreter::execute(std::string_view raw, Frame& fr
                 say("Too many nested batch files");
                 return Step::Next;
             }
+            if (++calls_ > MAX_CALLS) {
+                say(TOO_MANY_CALLS);
+                out.stopped = true;
+                return Step::Stop;
+            }
             BatchOutcome inner = runFrame(program, args, depth + 1);
-            if (inner.go || inner.quit) {
+            if (inner.go || inner.quit || inner.stopped) {
                 out = inner;
-                return inner.quit ? Step::Quit : Step::Go;
+                return inner.quit ? Step::Quit : inner.stopped ? Step::Stop : Step::Go;
             }
             return Step::Next;
         }
@@ -231,6 +234,7 @@ BatchInterpreter::Step BatchInterpreter::execute(std::string_view raw, Frame& fr
         return Step::Transfer;
     }
     RunResult r = host_.run(program, args);
+    idleLines_ = 0;
     std::string name = program.substr(program.find_last_of("\\:") + 1);
     if (r.kind == RunResult::NotExecutable) {
         say(EXEC_FAILURE);
@@ -243,11 +247,7 @@ BatchInterpreter::Step BatchInterpreter::execute(std::string_view raw, Frame& fr
 
 BatchOutcome BatchInterpreter::runFrame(std::string path, std::vector<std::string> params, int depth) {
     BatchOutcome out;
-    for (int handovers = 0;; ++handovers) {
-        if (handovers > MAX_HANDOVERS) {
-            say("Batch files hand over to each other without end; stopped");
-            return out;
-        }
+    for (;;) {
         std::string bytes;
         if (!host_.readFile(path, bytes)) {
             say("Batch file missing");
@@ -264,9 +264,13 @@ BatchOutcome BatchInterpreter::runFrame(std::string path, std::vector<std::strin
                 out.quit = true;
                 return out;
             }
+            if (++idleLines_ > MAX_IDLE_LINES) {
+                say(ENDLESS_BATCH);
+                out.stopped = true;
+                return out;
+            }
             Step s = execute(line, frame, out, nextPath, nextArgs, depth);
-            if (s == Step::Go) return out;
-            if (s == Step::Quit) return out;
+            if (s == Step::Go || s == Step::Quit || s == Step::Stop) return out;
             if (s == Step::Transfer) {
                 transferred = true;
                 break;
@@ -279,6 +283,8 @@ BatchOutcome BatchInterpreter::runFrame(std::string path, std::vector<std::strin
 }
 
 BatchOutcome BatchInterpreter::runBatch(const std::string& dosPath, const std::vector<std::string>& params) {
+    calls_ = 0;
+    idleLines_ = 0;
     return runFrame(dosPath, params, 0);
 }
 

@@ -42,7 +42,9 @@ struct BatchHost {
     // Runs the program file with its argument words; the current DOS drive
     // and directory are the child's.
     virtual RunResult run(const std::string& dosPath, const std::vector<std::string>& args) = 0;
-    // True when the person at the host asked to end (window closed).
+    // True when the person at the host asked to end (Ctrl+F9, window
+    // closed). Asked before every line, so it also lets the host answer
+    // its front-end while batch lines run.
     virtual bool quitRequested() { return false; }
 };
 
@@ -51,6 +53,7 @@ struct BatchOutcome {
     bool go = false;                   // a go line: start the chain again
     std::vector<std::string> goArgs;   // its argument words (the shell's switches)
     bool quit = false;                 // the host asked to end
+    bool stopped = false;              // ran away (too many calls or lines) and was ended
 };
 
 class BatchInterpreter {
@@ -71,10 +74,18 @@ public:
     static constexpr std::string_view INVALID_DIRECTORY = "Invalid directory";
     static constexpr std::string_view INVALID_DRIVE = "Invalid drive";
     static constexpr std::string_view EXEC_FAILURE = "EXEC failure";
+    static constexpr std::string_view TOO_MANY_CALLS = "Too many batch file calls";
+    static constexpr std::string_view ENDLESS_BATCH = "Batch file loops without end";
+
+    // What one run of a batch file may do before it is ended: calls in
+    // all, and lines carried out without running a program or waiting
+    // for a key (calls and hand-overs can otherwise go on for ever).
+    static constexpr int MAX_CALLS = 1000;
+    static constexpr int MAX_IDLE_LINES = 10000;
 
 private:
     struct Frame;
-    enum class Step { Next, Transfer, Go, Quit };
+    enum class Step { Next, Transfer, Go, Quit, Stop };
     Step execute(std::string_view line, Frame& frame, BatchOutcome& out, std::string& transferPath,
                  std::vector<std::string>& transferArgs, int depth);
     BatchOutcome runFrame(std::string path, std::vector<std::string> params, int depth);
@@ -84,6 +95,8 @@ private:
     std::string findProgram(const std::string& word);
 
     BatchHost& host_;
+    int calls_ = 0;        // in this run of runBatch
+    int idleLines_ = 0;    // since the last program or key
 };
 
 // The console line for a program that was killed: its name and the reason.

@@ -48,6 +48,13 @@ ChainStats runChain(ChainHost& host, std::vector<std::string> switches) {
             stats.quit = true;
             return stats;
         }
+        if (out.stopped) {
+            // The chain ends here; the reader gets to see why first.
+            host.write(BatchInterpreter::PAUSE_PROMPT);
+            host.waitKey();
+            host.write("\r\n");
+            return stats;
+        }
         if (!out.go) return stats;
         switches = out.goArgs;
     }

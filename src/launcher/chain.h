@@ -22,7 +22,8 @@ struct ChainStats {
 };
 
 // Runs the chain until a GO1.BAT without a go line has been carried out,
-// or the shell leaves no GO1.BAT. switches become %1, %2, %3 of GO1.BAT;
+// or the shell leaves no GO1.BAT, or a batch file ran away (its message
+// stays on the screen until a key). switches become %1, %2, %3 of GO1.BAT;
 // a go line's words are the switches of the next round.
 ChainStats runChain(ChainHost& host, std::vector<std::string> switches);
 

@@ -17,6 +17,7 @@
 #include "launcher/pc_host.h"
 #include "pc/host.h"
 #include "pc/pc.h"
+#include "pc/settings.h"
 
 namespace {
 
@@ -49,13 +50,27 @@ int main(int argc, char** argv) {
     Options o = parseOptions(std::vector<std::string>(argv + 1, argv + argc), isDirectory);
     if (!o.error.empty()) return fail(o.error + "\nTry 'pellavon --help'.", 2);
     if (o.help) {
-        std::fputs(USAGE, stdout);
+        const char* printer = pc::settings::printer();
+        std::fputs(usage(userDataDir(), printer ? printer : "").c_str(), stdout);
         return 0;
     }
     if (o.version) {
         std::printf("pellavon %s\n", PELLAVON_VERSION);
         return 0;
     }
+    // The launcher gives the drives itself; every other setting of the
+    // machine is checked now, by the readers a program on its own uses,
+    // before anything is copied or started.
+    for (const std::string& s : o.settings) {
+        size_t eq = s.find('=');
+        setenv(s.substr(0, eq).c_str(), s.substr(eq + 1).c_str(), 1);
+    }
+    unsetenv("PELLAVON_DRIVES");
+    unsetenv("PELLAVON_CWD");
+    std::string error;
+    pc::settings::Settings settings;
+    if (!pc::settings::read(settings, error)) return fail(error, 2);
+
     std::vector<std::string> switches = shellSwitches(o.switches, SHELL_HAS_GRAPHICS);
     if (switches.size() > 3) return fail("the shell keeps three switches, and the launcher adds /C: give at most two", 2);
 
@@ -64,7 +79,6 @@ int main(int argc, char** argv) {
     std::string issueDir = o.issueDir.empty() ? bin + "/../issue/disk" : o.issueDir;
 
     IssuePlace place;
-    std::string error;
     if (!findDisks(issueDir, place, error)) return fail(error);
     place.media = o.media.empty() ? chooseMedia(place) : o.media;
 
@@ -86,15 +100,11 @@ int main(int argc, char** argv) {
     if (cDir.find_first_of(";|,") != std::string::npos) return fail(cDir + " holds ; | or , and cannot be a drive");
 
     const std::string drives = drivesSetting(place, cDir);
-    for (const std::string& s : o.settings) {
-        size_t eq = s.find('=');
-        setenv(s.substr(0, eq).c_str(), s.substr(eq + 1).c_str(), 1);
-    }
     setenv("PELLAVON_DRIVES", drives.c_str(), 1);
     setenv("PELLAVON_CWD", "A:\\", 1);
 
     std::unique_ptr<pc::Host> host = pc::Host::create("Pellavon", &error);
-    if (!host) return fail(error);
+    if (!host) return fail(error, 2);
     pc::boot("pellavon");   // the launcher's own lines go to the one screen
     PcChainHost machine(*host, bin, drives);
     ChainStats stats = runChain(machine, switches);

@@ -2,24 +2,36 @@
 
 namespace launcher {
 
-const char* const USAGE =
-    "Usage: pellavon [options] [ISSUE-DIR] [/switches for the shell]\n"
-    "Opens an issue of Pellavon: starts the issue shell, runs the programs it\n"
-    "asks for and comes back to it, on one screen.\n"
-    "\n"
-    "ISSUE-DIR is an issue disk (a folder with STATUS.QRY) or a folder of disks\n"
-    "DISK1, DISK2, ...; without it, the sample issue. It becomes drive A; drive\n"
-    "C is a folder of yours for installs ($XDG_DATA_HOME/pellavon/c). An issue\n"
-    "that cannot be written is read from a working copy.\n"
-    "\n"
-    "  --video=sdl|terminal|headless   where to show the machine\n"
-    "  --machine=vga|ega|ega64|mcga|cga|hercules|mda\n"
-    "  --mouse=on|off|iret\n"
-    "  --media=360k|720k|1.2m|1.44m|hd the kind of the issue's disks\n"
-    "  -h, --help, --version\n"
-    "\n"
-    "Shell switches: /C text screen, /CM monochrome colours, /M, /H, /V, /E\n"
-    "display kinds, /K no mouse. At most three.\n";
+std::string usage(const std::string& dataDir, const std::string& printer) {
+    const std::string data = dataDir.empty() ? "$XDG_DATA_HOME/pellavon" : dataDir;
+    const std::string lpt1 = printer.empty() ? data + "/lpt1.prn" : printer;
+    return "Usage: pellavon [options] [ISSUE-DIR] [/switches for the shell]\n"
+           "Opens an issue of Pellavon: starts the issue shell, runs the programs it\n"
+           "asks for and comes back to it, on one screen.\n"
+           "\n"
+           "ISSUE-DIR is an issue disk (a folder with STATUS.QRY) or a folder of disks\n"
+           "DISK1, DISK2, ...; without it, the sample issue. It becomes drive A; an\n"
+           "issue that cannot be written is read from a working copy.\n"
+           "Drive C (installs): " + data + "/c\n"
+           "Printouts (LPT1):   " + lpt1 + "\n"
+           "  (PELLAVON_PRINTER=FILE or PELLAVON_PRINTER='|command' sends them elsewhere)\n"
+           "\n"
+           "  --video=sdl|terminal|headless   where to show the machine\n"
+           "  --machine=vga|ega|ega64|mcga|cga|hercules|mda\n"
+           "  --mouse=on|off|iret\n"
+           "  --media=360k|720k|1.2m|1.44m|hd the kind of the issue's disks\n"
+           "  -h, --help, --version\n"
+           "\n"
+           "Shell switches: /C text screen, /CM monochrome colours, /M, /H, /V, /E\n"
+           "display kinds, /K no mouse. At most three.\n"
+           "\n"
+           "Hotkeys (window; Ctrl+F4 and Ctrl+F9 in the terminal too):\n"
+           "  Ctrl+F9     quit: ends the running program and the whole chain\n"
+           "  Ctrl+F4     the next disk in drive A\n"
+           "  Ctrl+F5     screenshot\n"
+           "  Ctrl+F8     sound off/on\n"
+           "  Alt+Enter   full screen\n";
+}
 
 namespace {
 
@@ -48,6 +60,10 @@ Options parseOptions(const std::vector<std::string>& args, bool (*isDirectory)(c
         if (!optionsEnd && a == "-h") {
             o.help = true;
             continue;
+        }
+        if (!optionsEnd && a.size() > 1 && a[0] == '-' && a[1] != '-') {
+            o.error = "unknown option " + a;   // a folder named so: give "--" first
+            return o;
         }
         if (!optionsEnd && a.rfind("--", 0) == 0) {
             size_t eq = a.find('=');

@@ -21,6 +21,9 @@ Options parseOptions(const std::vector<std::string>& args, bool (*isDirectory)(c
 // the shell has no graphics screens, unless a display switch is given.
 std::vector<std::string> shellSwitches(const std::vector<std::string>& given, bool shellHasGraphics);
 
-extern const char* const USAGE;
+// The --help text, with the folder of drive C and the printer file
+// (dataDir: the launcher's data folder, "" when unknown; printer: the
+// PELLAVON_PRINTER setting, "" for the default file there).
+std::string usage(const std::string& dataDir, const std::string& printer);
 
 }  // namespace launcher

@@ -11,6 +11,8 @@
 #include "pc/console.h"
 #include "pc/dos.h"
 #include "pc/host.h"
+#include "pc/pc.h"
+#include "pc/settings.h"
 
 namespace launcher {
 
@@ -114,7 +116,13 @@ bool PcChainHost::readFile(const std::string& dosPath, std::string& bytes) {
     return err == 0;
 }
 
-bool PcChainHost::quitRequested() { return host_.closed(); }
+bool PcChainHost::quitRequested() {
+    // The front-end's events and the screen are served between the lines:
+    // Ctrl+F9 and closing the window end the launcher here, and a batch
+    // file that only echoes shows as it goes.
+    pc::pump();
+    return host_.endRequested();
+}
 
 bool PcChainHost::removeFile(const std::string& dosPath) { return pc::dos::removeFile(dosPath.c_str()) == 0; }
 
@@ -130,8 +138,7 @@ RunResult PcChainHost::start(const std::vector<std::string>& argv) {
     // written files (a disk that keeps coarse times would not show them to
     // a cached listing) and may have swapped a disk, which puts its drive
     // back at the root, as DOS does.
-    const char* printer = std::getenv("PELLAVON_PRINTER");
-    pc::dos::configure(drives_.c_str(), dosDir.c_str(), printer);
+    pc::dos::configure(drives_.c_str(), dosDir.c_str(), pc::settings::printer());
     for (size_t i = 0; i < dirs.size(); ++i)
         if (!dirs[i].empty() && char('A' + i) != drive) pc::dos::changeDir(dirs[i].c_str());
     pc::dos::setCurrentDrive(uint8_t(drive - 'A'));

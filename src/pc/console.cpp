@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "pc/bios.h"
+#include "pc/host.h"
 #include "pc/pc.h"
 #include "pc/runtime_internal.h"
 
@@ -33,6 +34,9 @@ bool writeAll(int fd, const uint8_t* p, size_t n) {
 }  // namespace
 
 bool redirected() {
+    // A program in a hosted chain writes to the one screen, as it wrote to
+    // COMMAND.COM's console, whatever the host's own output is.
+    if (hosted()) return false;
     if (gRedirected < 0) {
         // Anything open that is not a terminal is a redirection, as "> NUL"
         // or "> PRN" were on DOS: /dev/null, /dev/full, files, pipes.

@@ -7,14 +7,16 @@
 namespace pc::console {
 
 // Writes bytes to DOS standard output. When the host's standard output is
-// redirected (a file, a pipe) the bytes go there unchanged; otherwise they
+// redirected (a file, a pipe) and the program runs on its own, the bytes
+// go there unchanged; otherwise (and always in a hosted chain) they
 // go to the console: through the BIOS teletype into text memory, or, in a
 // terminal for a program that has set no video mode, straight to the
 // terminal as UTF-8. False on a write failure (a closed pipe, a full disk);
 // SIGPIPE never ends the program.
 bool write(const void* bytes, size_t n);
 bool write(std::string_view s);
-// True when DOS standard output is a file or pipe on the host.
+// True when DOS standard output is a file or pipe on the host; never in a
+// hosted chain.
 bool redirected();
 // Tests: force the answer of redirected() (1 yes, 0 no, -1 ask the host).
 void resetForTest(int redirectedState);

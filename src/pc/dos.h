@@ -8,6 +8,11 @@
 // the start directory from PELLAVON_CWD. Without PELLAVON_DRIVES drive C is
 // the host root and the current directory the host's.
 //
+// A drive is its folder and nothing else: every call resolves its path
+// below the drive's root, following links only while they stay inside, so
+// a link that leads out (or dangles) is not there for DOS, is not listed,
+// and is never written through.
+//
 // Paths and names are code page 437 bytes. DOS kept paths to 127 bytes;
 // longer ones are accepted here, since host trees go deeper than DOS did.
 // Functions return a DOS error code (0 = success) unless they say otherwise.
@@ -100,7 +105,9 @@ void findClose(FindData& f);
 using Handle = int16_t;
 enum : uint8_t { OPEN_READ = 0, OPEN_WRITE = 1, OPEN_READ_WRITE = 2 };
 enum : uint8_t { SEEK_FROM_START = 0, SEEK_FROM_CURRENT = 1, SEEK_FROM_END = 2 };
-uint16_t create(const char* path, uint8_t attr, Handle& h);   // truncates an existing file
+// Truncates an existing file, but only once it is open and known to be a
+// file DOS may write (not read-only): a create that fails leaves it whole.
+uint16_t create(const char* path, uint8_t attr, Handle& h);
 uint16_t open(const char* path, uint8_t mode, Handle& h);     // "LPT1" and "PRN" open the printer
 // Reads up to n bytes; got = 0 at the end of the file.
 uint16_t read(Handle h, void* buf, uint32_t n, uint32_t& got);
@@ -121,8 +128,25 @@ uint16_t deviceInfo(Handle h, uint16_t& info);
 // never translated here, so it is only kept); ERR_INVALID_FUNCTION for a file.
 uint16_t setDeviceInfo(Handle h, uint16_t info);
 
+// --- Whole-file replacement ---
+// A new file that takes path's place only when committed: it is written
+// under a name of its own beside path, and commitReplacing renames it over
+// path (flushing the file before and the folder after, when durable), so
+// path holds the old content or the new, never a part. close() before the
+// commit drops the new file. A read-only path is refused (ERR_ACCESS_DENIED)
+// as DOS refuses to write it.
+uint16_t createReplacing(const char* path, Handle& h);
+uint16_t commitReplacing(Handle h, bool durable);   // closes h whatever the result
+// The whole of a small file (a state file) replaced that way, durably.
+uint16_t replaceFile(const char* path, const void* data, uint32_t size);
+
+// Whether two paths name one host file or folder (device and inode),
+// whatever drives, links or names lead there; false when either is missing.
+bool sameEntry(const char* a, const char* b);
+
 uint16_t removeFile(const char* path);
-uint16_t renameFile(const char* from, const char* to);   // also replaces an existing `to` (host rename)
+// Also replaces an existing `to` (host rename) unless it is read-only.
+uint16_t renameFile(const char* from, const char* to);
 uint16_t fileAttributes(const char* path, uint8_t& attr);
 
 // --- Drive figures ---

@@ -22,18 +22,20 @@ Machine* attachToHost(std::unique_ptr<Front>& front);
 
 // True when this process runs attached to a host (after boot).
 bool hosted();
+// Ctrl+F9 or a closed window: tells the host that the person wants the
+// whole chain to end, so it starts nothing after the running program.
+// Nothing happens when this process is not hosted.
+void endChain();
 
 // The host side. One per process.
 class Host {
 public:
-    // Opens the front-end that PELLAVON_VIDEO names (sdl, terminal,
-    // headless; by default a window when a display is there, else the
-    // terminal when standard input and output are terminals, else keys
-    // alone from the terminal when only the output is redirected and no
-    // key script is given, else headless) and a fresh machine in shared
-    // memory, set up from PELLAVON_MACHINE and PELLAVON_MOUSE, with
-    // PELLAVON_KEYS loaded as the key script of the whole chain. nullptr
-    // when that cannot be done; `error` then says why.
+    // Opens the front-end that PELLAVON_VIDEO names and a fresh machine in
+    // shared memory, set up from the settings (pc/settings.h: the machine,
+    // the mouse, the start ticks) the way a program on its own sets up its
+    // own, with PELLAVON_KEYS loaded as the key script of the whole chain.
+    // nullptr when that cannot be done; `error` then says why (for a bad
+    // setting, the message a program on its own gives).
     static std::unique_ptr<Host> create(const char* title, std::string* error = nullptr);
     ~Host();
     Host(const Host&) = delete;
@@ -56,9 +58,10 @@ public:
     // by itself (or never started): a status of 128 + n from run() may be
     // a program's own exit code as well.
     int lastSignal() const;
-    // The person has closed the window (or the terminal went away): a
-    // chain of programs should end rather than start the next one.
-    bool closed() const;
+    // The person has asked to end (Ctrl+F9, the window closed, the
+    // terminal gone), in this process or in a program it ran: a chain of
+    // programs ends rather than start the next one.
+    bool endRequested() const;
 
     struct Impl;
 

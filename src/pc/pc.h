@@ -12,13 +12,15 @@ namespace pc {
 class Front;
 
 // Starts the virtual PC for this program. Settings come from the
-// environment only (PELLAVON_*); the program's own command line is left
+// environment only (PELLAVON_*, read by pc/settings.h; a bad one ends the
+// program with code 2); the program's own command line is left
 // untouched for it to read. Attaches to a hosting launcher when one is
 // there, else opens a front-end of its own. Installs the exit chain and the
 // signal handlers. Call once, first thing in main.
 void boot(const char* programName);
 // Starts (or starts again) the layer on a fresh headless machine of the
-// given kind, without reading the environment or installing handlers:
+// given kind, without reading the environment or installing handlers
+// (like boot, it first resets the whole run time):
 // for tests and tools. machine() before boot does this with a vga. Its
 // clock is virtual; an input script ends the program when used up only
 // if one was loaded (script::load).

@@ -24,6 +24,7 @@
 #include "pc/pc.h"
 #include "pc/runtime_internal.h"
 #include "pc/script.h"
+#include "pc/settings.h"
 #include "pc/speaker.h"
 #include "pc/video.h"
 
@@ -38,29 +39,6 @@ constexpr unsigned SPIN_LIMIT = 1000;
 // Real time: looks at the keyboard or the clock within one tick before a
 // program that never waits is put to sleep until the next tick.
 constexpr unsigned REAL_SPIN_LIMIT = 500;
-
-Machine* gMachine = nullptr;
-std::unique_ptr<Front> gFront;
-bool gBooted = false;
-bool gVirtual = true;
-const char* gProgram = "pc";
-std::string gDumpDir;
-
-TickHook gHook = nullptr;
-uint32_t gHookTick = 0;
-bool gInHook = false;
-unsigned gSpin = 0;
-uint32_t gLastIdleTick = 0;
-unsigned gRealSpins = 0;
-uint32_t gRealSpinTick = 0;
-
-bool gDirty = true;
-int64_t gLastCheckNs = 0;
-
-std::vector<ExitProc> gExitProcs;
-bool gFinished = false;
-bool gInAtexit = false;
-volatile sig_atomic_t gPendingSignal = 0;
 
 // What the shown picture depends on besides display memory.
 struct DisplayKey {
@@ -79,7 +57,36 @@ struct Shadow {
     uint8_t colorText[32768];
     uint8_t monoText[4096];
 };
-Shadow* gShadow = nullptr;
+
+// Everything the run time keeps between calls. Every start (boot, or a
+// test's bootWithFront) begins from a fresh one, so nothing of an earlier
+// start leaks into the next.
+struct RunTime {
+    Machine* machine = nullptr;
+    std::unique_ptr<Front> front;
+    bool booted = false;          // started by boot(): a program, not a test
+    bool virtualTime = true;
+    const char* program = "pc";
+    std::string dumpDir;
+
+    TickHook hook = nullptr;
+    uint32_t hookTick = 0;
+    bool inHook = false;
+    unsigned spin = 0;            // headless: reads without a wait
+    uint32_t lastIdleTick = 0;
+    unsigned realSpins = 0;       // real time: looks within one tick
+    uint32_t realSpinTick = 0;
+
+    bool dirty = true;
+    int64_t lastCheckNs = 0;
+    std::unique_ptr<Shadow> shadow = std::make_unique<Shadow>();
+
+    std::vector<ExitProc> exitProcs;
+    bool finished = false;
+    bool inAtexit = false;
+    volatile sig_atomic_t pendingSignal = 0;
+};
+RunTime gRun;
 
 DisplayKey keyOf(const Machine& m) {
     DisplayKey k;
@@ -106,15 +113,15 @@ void shownMemory(Machine& m, uint8_t*& mem, uint8_t*& shadow, size_t& size) {
     if (!video::modeInfo(m.video.mode, info)) info.segment = 0xB800, info.text = true, info.mono = false;
     if (info.segment == 0xA000) {
         mem = &m.planes[0][0];
-        shadow = &gShadow->planes[0][0];
+        shadow = &gRun.shadow->planes[0][0];
         size = sizeof m.planes;
     } else if (info.mono) {
         mem = m.monoText;
-        shadow = gShadow->monoText;
+        shadow = gRun.shadow->monoText;
         size = sizeof m.monoText;
     } else {
         mem = m.colorText;
-        shadow = gShadow->colorText;
+        shadow = gRun.shadow->colorText;
         size = sizeof m.colorText;
     }
 }
@@ -124,7 +131,7 @@ Machine& defaultMachine() {
     return *storage;
 }
 
-void startClock(Machine& m) {
+uint32_t ticksSinceMidnight() {
     timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
     tm local;
@@ -132,58 +139,56 @@ void startClock(Machine& m) {
     localtime_r(&t, &local);
     double secs = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec / 1e9;
     uint32_t ticks = uint32_t(secs * TICKS_PER_SECOND);
-    m.ticksAtStart = ticks >= TICKS_PER_DAY ? TICKS_PER_DAY - 1 : ticks;
-    m.startNs = rt::hostNowNs();
-    m.virtualNs = 0;
+    return ticks >= TICKS_PER_DAY ? TICKS_PER_DAY - 1 : ticks;
 }
 
 [[noreturn]] void exitNow(int code) {
     std::fflush(nullptr);
-    if (gInAtexit) _exit(code);
+    if (gRun.inAtexit) _exit(code);
     std::exit(code);
 }
 
 void finishRun() {
-    if (gFinished) return;
-    gFinished = true;
-    if (gMachine) {
+    if (gRun.finished) return;
+    gRun.finished = true;
+    if (gRun.machine) {
         speaker::noSound();
-        if (gVirtual && !gDumpDir.empty()) dump::writeScreen(*gMachine, gDumpDir, "final");
+        if (gRun.virtualTime && !gRun.dumpDir.empty()) dump::writeScreen(*gRun.machine, gRun.dumpDir, "final");
     }
-    if (gFront) {
-        if (!gVirtual) rt::presentIfChanged(true);
-        gFront->restore();
+    if (gRun.front) {
+        if (!gRun.virtualTime) rt::presentIfChanged(true);
+        gRun.front->restore();
     }
 }
 
 void runExitChain() {
     // An exit procedure that halts goes on with the rest of the chain.
-    while (!gExitProcs.empty()) {
-        ExitProc p = gExitProcs.back();
-        gExitProcs.pop_back();
+    while (!gRun.exitProcs.empty()) {
+        ExitProc p = gRun.exitProcs.back();
+        gRun.exitProcs.pop_back();
         p();
     }
     finishRun();
 }
 
 void atexitHandler() {
-    gInAtexit = true;
+    gRun.inAtexit = true;
     runExitChain();
 }
 
 void onEndSignal(int sig) {
-    if (gPendingSignal) {
+    if (gRun.pendingSignal) {
         // The program did not come back to the layer: leave at once.
-        if (gFront) gFront->restore();
+        if (gRun.front) gRun.front->restore();
         _exit(128 + sig);
     }
-    gPendingSignal = sig;
+    gRun.pendingSignal = sig;
 }
 
 struct sigaction gOldFatal[32];
 
 void onFatalSignal(int sig) {
-    if (gFront) gFront->restore();
+    if (gRun.front) gRun.front->restore();
     // Hand the signal to whoever had it before (a sanitizer, the default).
     sigaction(sig, &gOldFatal[sig], nullptr);
     raise(sig);
@@ -205,8 +210,8 @@ void installSignals() {
 namespace rt {
 
 [[noreturn]] void settingError(const std::string& what) {
-    std::fprintf(stderr, "%s: %s\n", gProgram, what.c_str());
-    if (gFront) gFront->restore();
+    std::fprintf(stderr, "%s: %s\n", gRun.program, what.c_str());
+    if (gRun.front) gRun.front->restore();
     std::fflush(nullptr);
     _exit(2);
 }
@@ -214,6 +219,13 @@ namespace rt {
 }  // namespace rt
 
 namespace {
+
+// Ctrl+F9 or the window closed: the program ends through its exit chain,
+// and a chain of programs around it ends too.
+[[noreturn]] void quitRun() {
+    endChain();
+    halt(0);
+}
 
 // Driver coordinates of a click token: column/row in text modes, pixels in
 // graphics modes (320-wide modes report x doubled).
@@ -264,9 +276,11 @@ bool deliverScript(Machine& m) {
             case script::Token::End:
                 return false;
             case script::Token::Error:
-                std::fprintf(stderr, "%s: PELLAVON_KEYS: unknown token '%s'\n", gProgram, t.text.c_str());
+                std::fprintf(stderr, "%s: PELLAVON_KEYS: unknown token '%s'\n", gRun.program, t.text.c_str());
                 halt(2);
             case script::Token::Key: {
+                // Ctrl+F9 is the front-ends' hotkey, never a key of the program.
+                if (t.scan == keys::SC_F1 + 8 && (t.mods & SHIFT_CTRL) && !(t.mods & SHIFT_ALT)) quitRun();
                 m.bda[BDA_SHIFT_STATE] = uint8_t((m.bda[BDA_SHIFT_STATE] & 0xF0) | (t.mods & 0x0F));
                 uint16_t word = keys::wordFor(t.scan, t.mods, t.ch);
                 if (word) bios::keyStuff(word);
@@ -285,7 +299,7 @@ bool deliverScript(Machine& m) {
                 dos::swapDisk(0);
                 break;
             case script::Token::Dump:
-                if (!gDumpDir.empty()) dump::writeScreen(m, gDumpDir, t.text);
+                if (!gRun.dumpDir.empty()) dump::writeScreen(m, gRun.dumpDir, t.text);
                 break;
         }
     }
@@ -295,12 +309,12 @@ bool deliverScript(Machine& m) {
 // ran out, and ends it when no more can come.
 void noteIdle(Machine& m) {
     // A test on bootHeadless without a script may tick as long as it likes.
-    if (!gBooted && !m.scriptLoaded) return;
+    if (!gRun.booted && !m.scriptLoaded) return;
     if (!bios::keyBufferEmpty() || m.mouse.buttons) return;
     uint32_t now = rt::ticksAtNs(m, rt::elapsedNs(m));
     if (holding(m, now) || !scriptUsedUp(m)) return;
-    if (now == gLastIdleTick) return;
-    gLastIdleTick = now;
+    if (now == gRun.lastIdleTick) return;
+    gRun.lastIdleTick = now;
     if (++m.idleTicksAfterScript >= EXHAUSTED_AFTER_TICKS) {
         std::fputs("input script exhausted\n", stderr);
         halt(124);
@@ -339,7 +353,7 @@ void handleEvent(Machine& m, const HostEvent& e) {
             rt::markDirty();  // shown with the next frame
             break;
         case HostEvent::Quit:
-            halt(0);
+            quitRun();
         default:
             break;
     }
@@ -348,19 +362,21 @@ void handleEvent(Machine& m, const HostEvent& e) {
 void adoptConsoleSize(Machine& m) {
     if (m.modeSetByProgram || console::redirected()) return;
     int columns = 0, rows = 0;
-    gFront->consoleSize(columns, rows);
+    gRun.front->consoleSize(columns, rows);
     if (columns <= 0 || rows <= 0) return;
     rt::bdaPutWord(m, BDA_COLUMNS, uint16_t(columns > 255 ? 255 : columns));
     m.bda[BDA_ROWS_MINUS_1] = uint8_t(rows > 256 ? 255 : rows - 1);
 }
 
-void commonStart() {
-    gVirtual = gFront->virtualTime();
-    Machine& m = *gMachine;
-    gHookTick = rt::ticksAtNs(m, rt::elapsedNs(m));
-    gLastIdleTick = gHookTick - 1;
-    if (!gShadow) gShadow = new Shadow;
-    gDirty = true;
+// The one start of the run time: on a machine already powered on (its
+// own, or a host's), shown by front.
+void startOn(Machine& m, std::unique_ptr<Front> front) {
+    gRun.machine = &m;
+    gRun.front = std::move(front);
+    gRun.virtualTime = gRun.front->virtualTime();
+    gRun.hookTick = rt::ticksAtNs(m, rt::elapsedNs(m));
+    gRun.lastIdleTick = gRun.hookTick - 1;
+    gRun.dirty = true;
 }
 
 // Sleeps until the next tick or host event. Headless never comes here.
@@ -368,7 +384,7 @@ void sleepToNextTick(Machine& m) {
     rt::presentIfChanged(true);
     int64_t untilTick = rt::nsOfTick(m, rt::ticksAtNs(m, rt::elapsedNs(m)) + 1) - rt::elapsedNs(m);
     int ms = int((untilTick + NS_PER_MS - 1) / NS_PER_MS);
-    gFront->waitEvent(ms < 1 ? 1 : ms);
+    gRun.front->waitEvent(ms < 1 ? 1 : ms);
     rt::pumpEvents();
 }
 
@@ -377,15 +393,15 @@ void sleepToNextTick(Machine& m) {
 // looks at can change before the next tick or host event, so once it has
 // looked often enough within one tick it sleeps until then.
 void realSpin(bool activity) {
-    Machine& m = *gMachine;
+    Machine& m = *gRun.machine;
     uint32_t now = rt::ticksAtNs(m, rt::elapsedNs(m));
-    if (activity || now != gRealSpinTick) {
-        gRealSpinTick = now;
-        gRealSpins = 0;
+    if (activity || now != gRun.realSpinTick) {
+        gRun.realSpinTick = now;
+        gRun.realSpins = 0;
         return;
     }
-    if (++gRealSpins < REAL_SPIN_LIMIT) return;
-    gRealSpins = 0;
+    if (++gRun.realSpins < REAL_SPIN_LIMIT) return;
+    gRun.realSpins = 0;
     sleepToNextTick(m);
 }
 
@@ -395,10 +411,10 @@ void realSpin(bool activity) {
 
 namespace rt {
 
-Front* front() { return gFront.get(); }
-bool virtualTime() { return gVirtual; }
-bool inTickHook() { return gInHook; }
-const char* dumpDir() { return gDumpDir.c_str(); }
+Front* front() { return gRun.front.get(); }
+bool virtualTime() { return gRun.virtualTime; }
+bool inTickHook() { return gRun.inHook; }
+const char* dumpDir() { return gRun.dumpDir.c_str(); }
 
 int64_t hostNowNs() {
     timespec ts;
@@ -407,7 +423,7 @@ int64_t hostNowNs() {
 }
 
 int64_t elapsedNs(const Machine& m) {
-    if (gVirtual) return m.virtualNs;
+    if (gRun.virtualTime) return m.virtualNs;
     int64_t e = hostNowNs() - m.startNs;
     return e < 0 ? 0 : e;
 }
@@ -429,14 +445,14 @@ bool runDueTicks() {
     uint32_t now = ticksAtNs(m, elapsedNs(m));
     bdaPutWord(m, BDA_TICKS, uint16_t(now));
     bdaPutWord(m, BDA_TICKS + 2, uint16_t(now >> 16));
-    if (gInHook) return false;
-    bool passed = int32_t(now - gHookTick) > 0;
-    while (int32_t(now - gHookTick) > 0) {
-        ++gHookTick;
-        if (gHook) {
-            gInHook = true;
-            gHook();
-            gInHook = false;
+    if (gRun.inHook) return false;
+    bool passed = int32_t(now - gRun.hookTick) > 0;
+    while (int32_t(now - gRun.hookTick) > 0) {
+        ++gRun.hookTick;
+        if (gRun.hook) {
+            gRun.inHook = true;
+            gRun.hook();
+            gRun.inHook = false;
         }
     }
     return passed;
@@ -461,32 +477,32 @@ void advanceOneTick() {
     runDueTicks();
 }
 
-void markDirty() { gDirty = true; }
+void markDirty() { gRun.dirty = true; }
 
 bool presentIfChanged(bool force) {
-    if (!gFront || gVirtual || !gShadow) return false;
+    if (!gRun.front || gRun.virtualTime || !gRun.shadow) return false;
     int64_t now = hostNowNs();
-    if (!force && now - gLastCheckNs < PRESENT_INTERVAL_NS) return false;
-    gLastCheckNs = now;
+    if (!force && now - gRun.lastCheckNs < PRESENT_INTERVAL_NS) return false;
+    gRun.lastCheckNs = now;
     Machine& m = machine();
     DisplayKey key = keyOf(m);
     uint8_t *mem, *shadow;
     size_t size;
     shownMemory(m, mem, shadow, size);
-    bool changed = gDirty || std::memcmp(&key, &gShadow->key, sizeof key) != 0 || std::memcmp(mem, shadow, size) != 0;
-    gDirty = false;
+    bool changed = gRun.dirty || std::memcmp(&key, &gRun.shadow->key, sizeof key) != 0 || std::memcmp(mem, shadow, size) != 0;
+    gRun.dirty = false;
     if (!changed) return false;
-    gShadow->key = key;
+    gRun.shadow->key = key;
     std::memcpy(shadow, mem, size);
     ++m.frameSerial;
-    gFront->present(m);
+    gRun.front->present(m);
     return true;
 }
 
 void checkSignals() {
-    int sig = gPendingSignal;
+    int sig = gRun.pendingSignal;
     if (!sig) return;
-    gPendingSignal = 0;
+    gRun.pendingSignal = 0;
     runExitChain();
     std::fflush(nullptr);
     signal(sig, SIG_DFL);
@@ -496,123 +512,129 @@ void checkSignals() {
 
 bool pumpEvents() {
     checkSignals();
-    if (gInHook || !gFront) return false;
+    if (gRun.inHook || !gRun.front) return false;
     Machine& m = machine();
     bool any = false;
     HostEvent e;
-    while (gFront->pollEvent(e)) {
+    while (gRun.front->pollEvent(e)) {
         any = true;
         handleEvent(m, e);
     }
-    if (any) gDirty = gDirty || m.mouse.hideCounter == 0;
+    if (any) gRun.dirty = gRun.dirty || m.mouse.hideCounter == 0;
     return runDueTicks() || any;
 }
 
 void inputPoint(bool scriptMayDeliver) {
-    if (gInHook) return;
+    if (gRun.inHook) return;
     Machine& m = machine();
-    if (!gVirtual) {
+    if (!gRun.virtualTime) {
         bool activity = pumpEvents();
         presentIfChanged(false);
-        if (gFront) realSpin(activity || !bios::keyBufferEmpty());
+        if (gRun.front) realSpin(activity || !bios::keyBufferEmpty());
         return;
     }
     pumpEvents();
-    if (scriptMayDeliver && deliverScript(m)) { gSpin = 0; return; }
+    if (scriptMayDeliver && deliverScript(m)) { gRun.spin = 0; return; }
     noteIdle(m);
     // A program that spins on a key check without ever waiting would stop
     // the virtual clock: let it move now and then.
-    if (++gSpin >= SPIN_LIMIT) {
-        gSpin = 0;
+    if (++gRun.spin >= SPIN_LIMIT) {
+        gRun.spin = 0;
         advanceOneTick();
     }
 }
 
 void noteSpin() {
-    if (gInHook) return;
-    if (!gVirtual) {
-        if (gFront) realSpin(false);
+    if (gRun.inHook) return;
+    if (!gRun.virtualTime) {
+        if (gRun.front) realSpin(false);
         return;
     }
-    if (++gSpin >= SPIN_LIMIT) {
-        gSpin = 0;
+    if (++gRun.spin >= SPIN_LIMIT) {
+        gRun.spin = 0;
         advanceOneTick();
     }
 }
 
 void resetSpin() {
-    gSpin = 0;
-    gRealSpins = 0;
+    gRun.spin = 0;
+    gRun.realSpins = 0;
 }
 
 }  // namespace rt
 
 // --- The public run time ---
 
+namespace rt {
+
+void startMachine(Machine& m, MachineKind kind, MouseKind mouse, const uint32_t* ticks) {
+    bios::powerOn(m, kind, mouse);
+    m.ticksAtStart = ticks ? *ticks : ticksSinceMidnight();
+    m.startNs = hostNowNs();
+    m.virtualNs = 0;
+}
+
+void reset() {
+    // The old front-end goes first: it may still look at the machine.
+    gRun.front.reset();
+    gRun = RunTime();
+}
+
+}  // namespace rt
+
 Machine& machine() {
-    if (!gMachine) bootHeadless(MachineKind::Vga, MouseKind::On);
-    return *gMachine;
+    if (!gRun.machine) bootHeadless(MachineKind::Vga, MouseKind::On);
+    return *gRun.machine;
 }
 
 void bootHeadless(MachineKind kind, MouseKind mouse) { bootWithFront(createHeadlessFront(), kind, mouse); }
 
 void bootWithFront(std::unique_ptr<Front> front, MachineKind kind, MouseKind mouse) {
-    if (!gMachine) gMachine = &defaultMachine();
-    gFront = std::move(front);
-    bios::powerOn(*gMachine, kind, mouse);
-    startClock(*gMachine);
+    rt::reset();
+    Machine& m = defaultMachine();
+    rt::startMachine(m, kind, mouse, nullptr);
     std::string error;
-    script::load(*gMachine, nullptr, error);
-    gExitProcs.clear();
-    gHook = nullptr;
-    gInHook = false;
-    gSpin = 0;
-    commonStart();
+    script::load(m, nullptr, error);
+    startOn(m, std::move(front));
 }
 
 void boot(const char* programName) {
-    if (gBooted) return;
-    gBooted = true;
-    if (programName && *programName) gProgram = programName;
+    if (gRun.booted) return;
+    rt::reset();
+    gRun.booted = true;
+    if (programName && *programName) gRun.program = programName;
     signal(SIGPIPE, SIG_IGN);
-    gDumpDir = rt::dumpDirFromEnvironment();
-    memory::configure(std::getenv("PELLAVON_MEMORY"));
-    if (!memory::configured()) rt::settingError("PELLAVON_MEMORY must be a number of bytes");
-    // A mistyped drive list would otherwise run on with the wrong disks.
-    if (!dos::drivesReadable(std::getenv("PELLAVON_DRIVES")))
-        rt::settingError("PELLAVON_DRIVES must be LETTER=DIR[|DIR...][,media=360k|720k|1.2m|1.44m|hd]"
-                         "[,label=NAME] items separated by ;");
+    settings::Settings s;
+    std::string error;
+    if (!settings::read(s, error)) rt::settingError(error);
+    gRun.dumpDir = s.dumpDir;
+    memory::configure(s.memory.c_str());
 
     std::unique_ptr<Front> hostFront;
-    Machine* attached = attachToHost(hostFront);
-    if (attached && hostFront) {
-        gMachine = attached;
-        gFront = std::move(hostFront);
-        commonStart();
+    if (Machine* attached = attachToHost(hostFront); attached && hostFront) {
+        // The host set the machine up from the same settings.
+        startOn(*attached, std::move(hostFront));
     } else {
-        gFront.reset();
-        gFront = rt::frontFromEnvironment(gProgram);
-        gMachine = &defaultMachine();
-        bios::powerOn(*gMachine, rt::machineKindFromEnvironment(*gFront), rt::mouseKindFromEnvironment());
-        startClock(*gMachine);
-        rt::startTicksFromEnvironment(*gMachine);
-        std::string error;
-        if (!script::load(*gMachine, std::getenv("PELLAVON_KEYS"), error)) rt::settingError("PELLAVON_KEYS: " + error);
-        commonStart();
-        adoptConsoleSize(*gMachine);
+        std::unique_ptr<Front> front = settings::openFront(s, gRun.program, error);
+        if (!front) rt::settingError(error);
+        Machine& m = defaultMachine();
+        rt::startMachine(m, settings::machineFor(s, *front), s.mouse, s.ticksGiven ? &s.ticks : nullptr);
+        if (!script::load(m, s.keys.empty() ? nullptr : s.keys.c_str(), error)) rt::settingError("PELLAVON_KEYS: " + error);
+        startOn(m, std::move(front));
+        adoptConsoleSize(m);
     }
     installSignals();
     std::atexit(atexitHandler);
-    gFront->setTitle(gProgram);
+    gRun.front->setTitle(gRun.program);
     rt::presentIfChanged(true);
 }
 
 void pollWait() {
     rt::checkSignals();
-    if (gInHook) return;
+    if (gRun.inHook) return;
     Machine& m = machine();
-    gSpin = 0;
-    if (gVirtual) {
+    gRun.spin = 0;
+    if (gRun.virtualTime) {
         rt::pumpEvents();
         if (!deliverScript(m)) {
             rt::advanceOneTick();
@@ -620,7 +642,7 @@ void pollWait() {
         }
         return;
     }
-    gRealSpins = 0;
+    gRun.realSpins = 0;
     bool active = rt::pumpEvents();
     bool presented = rt::presentIfChanged(false);
     if (active || presented) return;
@@ -629,9 +651,9 @@ void pollWait() {
 
 void pump() {
     rt::checkSignals();
-    if (gInHook) return;
+    if (gRun.inHook) return;
     machine();
-    if (gVirtual) {
+    if (gRun.virtualTime) {
         // Headless time moves only when the program waits; a busy loop of
         // pumps gets a tick now and then. No script key comes here: a pump
         // is no read of input.
@@ -645,14 +667,14 @@ void pump() {
 
 void setTickHook(TickHook hook) {
     Machine& m = machine();
-    gHook = hook;
-    gHookTick = rt::ticksAtNs(m, rt::elapsedNs(m));
+    gRun.hook = hook;
+    gRun.hookTick = rt::ticksAtNs(m, rt::elapsedNs(m));
 }
 
-TickHook tickHook() { return gHook; }
+TickHook tickHook() { return gRun.hook; }
 
 void addExitProc(ExitProc proc) {
-    if (proc) gExitProcs.push_back(proc);
+    if (proc) gRun.exitProcs.push_back(proc);
 }
 
 void halt(int code) {
@@ -667,8 +689,8 @@ void runError(int code) {
 }
 
 void displayChanged() {
-    gDirty = true;
-    if (gMachine) ++gMachine->frameSerial;
+    gRun.dirty = true;
+    if (gRun.machine) ++gRun.machine->frameSerial;
 }
 
 }  // namespace pc

@@ -59,15 +59,17 @@ void checkSignals();
 // The host directory of PELLAVON_DUMP, "" when unset.
 const char* dumpDir();
 
-// --- Settings (settings.cpp). A bad value ends the program: settingError
-// writes "program: what" and exits with code 2.
+// Powers the machine on for its kind with the clock started: at ticks
+// when given, else at the time of day. The one power-on of a program's
+// own machine and of a host's.
+void startMachine(Machine& m, MachineKind kind, MouseKind mouse, const uint32_t* ticks);
+// Forgets everything of an earlier start (front-end, hook, exit chain,
+// counters); every start begins with it.
+void reset();
+
+// A bad setting ends the program: "program: what" on standard error and
+// exit code 2.
 [[noreturn]] void settingError(const std::string& what);
-std::unique_ptr<Front> frontFromEnvironment(const char* title);
-MachineKind machineKindFromEnvironment(const Front& front);
-MouseKind mouseKindFromEnvironment();
-void startTicksFromEnvironment(Machine& m);
-// PELLAVON_DUMP, created when missing; "" when unset.
-std::string dumpDirFromEnvironment();
 
 }  // namespace pc::rt
 

@@ -1,94 +1,174 @@
 // The layer's settings, from the environment only (PELLAVON_*).
+#include "pc/settings.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "pc/clock.h"
+#include "pc/dos.h"
 #include "pc/front/term/term_front.h"
-#include "pc/runtime_internal.h"
 
-namespace pc::rt {
+namespace pc::settings {
 
 namespace {
 
-bool envIs(const char* value, const char* name) { return value && std::strcmp(value, name) == 0; }
+// An unset and an empty variable both mean the default.
+const char* value(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : nullptr;
+}
+
+std::string notOneOf(const char* name, const char* allowed, const char* given) {
+    return std::string(name) + " must be " + allowed + ", not '" + given + "'";
+}
+
+bool readVideo(Settings& s, std::string& error) {
+    const char* v = value("PELLAVON_VIDEO");
+    if (!v) return true;
+    if (std::strcmp(v, "sdl") == 0) s.video = Video::Sdl;
+    else if (std::strcmp(v, "terminal") == 0) s.video = Video::Terminal;
+    else if (std::strcmp(v, "headless") == 0) s.video = Video::Headless;
+    else return error = notOneOf("PELLAVON_VIDEO", "sdl, terminal or headless", v), false;
+    return true;
+}
+
+bool readMachine(Settings& s, std::string& error) {
+    const char* v = value("PELLAVON_MACHINE");
+    if (!v) return true;
+    static const struct { const char* name; MachineKind kind; } NAMES[] = {
+        {"vga", MachineKind::Vga}, {"ega", MachineKind::Ega}, {"ega64", MachineKind::Ega64},
+        {"mcga", MachineKind::Mcga}, {"cga", MachineKind::Cga}, {"hercules", MachineKind::Hercules},
+        {"mda", MachineKind::Mda},
+    };
+    for (const auto& n : NAMES) {
+        if (std::strcmp(v, n.name) != 0) continue;
+        s.machineGiven = true;
+        s.machine = n.kind;
+        return true;
+    }
+    error = notOneOf("PELLAVON_MACHINE", "vga, ega, ega64, mcga, cga, hercules or mda", v);
+    return false;
+}
+
+bool readMouse(Settings& s, std::string& error) {
+    const char* v = value("PELLAVON_MOUSE");
+    if (!v || std::strcmp(v, "on") == 0) s.mouse = MouseKind::On;
+    else if (std::strcmp(v, "off") == 0) s.mouse = MouseKind::Off;
+    else if (std::strcmp(v, "iret") == 0) s.mouse = MouseKind::Iret;
+    else return error = notOneOf("PELLAVON_MOUSE", "on, off or iret", v), false;
+    return true;
+}
+
+// Digits only: strtoul alone would take "-1", " 5" and "0x10".
+bool decimal(const char* v, unsigned long long limit, unsigned long long& out) {
+    if (!v || !*v || std::strlen(v) > 19) return false;
+    out = 0;
+    for (const char* p = v; *p; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        out = out * 10 + unsigned(*p - '0');
+    }
+    return out <= limit;
+}
+
+// The tick count to start from instead of the time of day, so a headless
+// run that reads the clock comes out the same every time.
+bool readTicks(Settings& s, std::string& error) {
+    const char* v = value("PELLAVON_TICKS");
+    if (!v) return true;
+    unsigned long long n;
+    if (!decimal(v, TICKS_PER_DAY - 1, n)) {
+        error = "PELLAVON_TICKS must be a tick count below 1573040";
+        return false;
+    }
+    s.ticksGiven = true;
+    s.ticks = uint32_t(n);
+    return true;
+}
+
+bool readMemory(Settings& s, std::string& error) {
+    const char* v = value("PELLAVON_MEMORY");
+    if (!v) return true;
+    unsigned long long n;
+    if (!decimal(v, 0xFFFFFFF8ull, n)) {
+        error = "PELLAVON_MEMORY must be a number of bytes";
+        return false;
+    }
+    s.memory = v;
+    return true;
+}
+
+bool readDump(Settings& s, std::string& error) {
+    const char* v = value("PELLAVON_DUMP");
+    if (!v) return true;
+    if (::mkdir(v, 0777) != 0 && errno != EEXIST) {
+        error = std::string("PELLAVON_DUMP: cannot create ") + v + ": " + std::strerror(errno);
+        return false;
+    }
+    s.dumpDir = v;
+    return true;
+}
 
 }  // namespace
 
-// PELLAVON_TICKS: the tick count to start from instead of the time of day,
-// so a headless run that reads the clock comes out the same every time.
-void startTicksFromEnvironment(Machine& m) {
-    const char* s = std::getenv("PELLAVON_TICKS");
-    if (!s || !*s) return;
-    char* end = nullptr;
-    unsigned long v = std::strtoul(s, &end, 10);
-    if (*end || s[0] == '-' || v >= TICKS_PER_DAY) settingError("PELLAVON_TICKS must be a tick count below 1573040");
-    m.ticksAtStart = uint32_t(v);
+bool read(Settings& s, std::string& error) {
+    s = Settings();
+    if (!readVideo(s, error) || !readMachine(s, error) || !readMouse(s, error) || !readTicks(s, error) ||
+        !readMemory(s, error) || !readDump(s, error))
+        return false;
+    if (const char* k = value("PELLAVON_KEYS")) s.keys = k;
+    // A mistyped drive list would otherwise run on with the wrong disks.
+    if (!dos::drivesReadable(drives())) {
+        error = "PELLAVON_DRIVES must be LETTER=DIR[|DIR...][,media=360k|720k|1.2m|1.44m|hd]"
+                "[,label=NAME] items separated by ;";
+        return false;
+    }
+    return true;
 }
 
-std::unique_ptr<Front> frontFromEnvironment(const char* title) {
-    const char* video = std::getenv("PELLAVON_VIDEO");
-    if (video && !*video) video = nullptr;
+std::unique_ptr<Front> openFront(const Settings& s, const char* title, std::string& error) {
     std::unique_ptr<Front> f;
-    if (envIs(video, "sdl")) {
-        f = createSdlFront(title);
-        if (!f) settingError("PELLAVON_VIDEO=sdl: cannot open a window here");
-    } else if (envIs(video, "terminal")) {
-        f = createTermFront();
-        if (!f) settingError("PELLAVON_VIDEO=terminal: standard input and output must be a terminal");
-    } else if (envIs(video, "headless")) {
-        f = createHeadlessFront();
-    } else if (video) {
-        settingError(std::string("PELLAVON_VIDEO must be sdl, terminal or headless, not '") + video + "'");
-    } else {
-        const char* x = std::getenv("DISPLAY");
-        const char* w = std::getenv("WAYLAND_DISPLAY");
-        if ((x && *x) || (w && *w)) f = createSdlFront(title);
-        if (!f && isatty(0) && isatty(1)) f = createTermFront();
-        // Output redirected at a terminal: a wait for a key still waits for
-        // the person, unless a key script says the run is headless.
-        const char* keys = std::getenv("PELLAVON_KEYS");
-        if (!f && isatty(0) && !isatty(1) && !(keys && *keys)) f = createKeyboardFront();
-        if (!f) f = createHeadlessFront();
+    switch (s.video) {
+        case Video::Headless:
+            return createHeadlessFront();
+        case Video::Sdl:
+            f = createSdlFront(title);
+            if (!f) error = "PELLAVON_VIDEO=sdl: cannot open a window here";
+            return f;
+        case Video::Terminal:
+            f = createTermFront();
+            if (!f) error = "PELLAVON_VIDEO=terminal: standard input and output must be a terminal of at least 80 x 25";
+            return f;
+        case Video::Automatic:
+            break;
     }
+    if (value("DISPLAY") || value("WAYLAND_DISPLAY")) f = createSdlFront(title);
+    if (!f && isatty(0) && isatty(1)) f = createTermFront();
+    // Output redirected at a terminal: a wait for a key still waits for the
+    // person, unless a key script says the run is headless.
+    if (!f && isatty(0) && !isatty(1) && !value("PELLAVON_KEYS")) f = createKeyboardFront();
+    if (!f) f = createHeadlessFront();
     return f;
 }
 
-MachineKind machineKindFromEnvironment(const Front& f) {
-    const char* s = std::getenv("PELLAVON_MACHINE");
-    if (s && *s) {
-        static const struct { const char* name; MachineKind kind; } NAMES[] = {
-            {"vga", MachineKind::Vga}, {"ega", MachineKind::Ega}, {"ega64", MachineKind::Ega64},
-            {"mcga", MachineKind::Mcga}, {"cga", MachineKind::Cga}, {"hercules", MachineKind::Hercules},
-            {"mda", MachineKind::Mda},
-        };
-        for (const auto& n : NAMES)
-            if (std::strcmp(s, n.name) == 0) return n.kind;
-        settingError(std::string("PELLAVON_MACHINE must be vga, ega, ega64, mcga, cga, hercules or mda, not '") + s +
-                     "'");
-    }
-    if (std::strcmp(f.name(), "terminal") == 0) return term::terminalHasColour() ? MachineKind::Cga : MachineKind::Mda;
+MachineKind machineFor(const Settings& s, const Front& front) {
+    if (s.machineGiven) return s.machine;
+    if (std::strcmp(front.name(), "terminal") == 0) return term::terminalHasColour() ? MachineKind::Cga : MachineKind::Mda;
     return MachineKind::Vga;
 }
 
-MouseKind mouseKindFromEnvironment() {
-    const char* s = std::getenv("PELLAVON_MOUSE");
-    if (!s || !*s || envIs(s, "on")) return MouseKind::On;
-    if (envIs(s, "off")) return MouseKind::Off;
-    if (envIs(s, "iret")) return MouseKind::Iret;
-    settingError(std::string("PELLAVON_MOUSE must be on, off or iret, not '") + s + "'");
+const char* drives() { return value("PELLAVON_DRIVES"); }
+const char* startDirectory() { return value("PELLAVON_CWD"); }
+const char* printer() { return value("PELLAVON_PRINTER"); }
+
+bool squarePixels() {
+    const char* v = value("PELLAVON_SQUARE_PIXELS");
+    return v && std::strcmp(v, "0") != 0;
 }
 
-std::string dumpDirFromEnvironment() {
-    const char* d = std::getenv("PELLAVON_DUMP");
-    std::string dir = (d && *d) ? d : "";
-    if (!dir.empty() && ::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST)
-        settingError("PELLAVON_DUMP: cannot create " + dir + ": " + std::strerror(errno));
-    return dir;
-}
+const char* sdlRender() { return value("PELLAVON_SDL_RENDER"); }
 
-}  // namespace pc::rt
+}  // namespace pc::settings

@@ -1,5 +1,8 @@
 // Files by handle and DOS text files.
+#include <cerrno>
+
 #include "dos_fixture.h"
+#include "pc/dos/dos_internal.h"
 
 using namespace pc::dos;
 
@@ -193,4 +196,47 @@ TEST_F(Files, StandardHandles) {
     close(h);
     uint16_t info = 0;
     EXPECT_EQ(deviceInfo(30, info), ERR_INVALID_HANDLE);
+}
+
+// Create empties a file only once it is open and known good: a failure
+// before that (here an I/O error at the stat after the open) leaves it.
+TEST_F(Files, AFailedCreateLeavesTheOldFileWhole) {
+    t.file("OLD.TXT", "older");
+    detail::setFaultHook([](const char* step) { return std::string_view(step) == "create.stat" ? EIO : 0; });
+    Handle h;
+    EXPECT_NE(create("OLD.TXT", 0, h), 0);
+    EXPECT_NE(create("NEW.TXT", 0, h), 0);
+    detail::setFaultHook(nullptr);
+    EXPECT_EQ(t.read("OLD.TXT"), "older");
+    EXPECT_FALSE(testsupport::fileExists(t.path("NEW.TXT")));   // no empty file left behind either
+}
+
+// Replacing a file: the old one stands until the new one is complete; a
+// read-only file is refused, as DOS refuses to write it; a stale new file
+// of a killed writer (or a link where it would go) is no obstacle.
+TEST_F(Files, ReplaceIsWholeOrNothingAndHonoursReadOnly) {
+    t.file("STATE.DAT", "old");
+    Handle h;
+    ASSERT_EQ(createReplacing("STATE.DAT", h), 0);
+    uint32_t w = 0;
+    ASSERT_EQ(write(h, "half", 4, w), 0);
+    EXPECT_EQ(t.read("STATE.DAT"), "old");
+    EXPECT_EQ(dostest::join(dostest::findAll("*.*", ATTR_ALL)), "STATE.DAT");   // the new file is not shown
+    ASSERT_EQ(close(h), 0);   // dropped, never committed
+    EXPECT_EQ(t.read("STATE.DAT"), "old");
+    EXPECT_FALSE(testsupport::fileExists(t.path(".pellavon~STATE.DAT")));
+
+    t.file("outside.txt", "precious");
+    t.link(t.path("outside.txt"), ".pellavon~STATE.DAT");
+    ASSERT_EQ(replaceFile("STATE.DAT", "new", 3), 0);
+    EXPECT_EQ(t.read("STATE.DAT"), "new");
+    EXPECT_EQ(t.read("outside.txt"), "precious");
+    EXPECT_FALSE(testsupport::fileExists(t.path(".pellavon~STATE.DAT")));
+
+    ASSERT_EQ(chmod(t.path("STATE.DAT").c_str(), 0444), 0);
+    EXPECT_EQ(replaceFile("STATE.DAT", "newer", 5), ERR_ACCESS_DENIED);
+    EXPECT_EQ(create("STATE.DAT", 0, h), ERR_ACCESS_DENIED);
+    t.file("OTHER.DAT", "x");
+    EXPECT_EQ(renameFile("OTHER.DAT", "STATE.DAT"), ERR_ACCESS_DENIED);
+    EXPECT_EQ(t.read("STATE.DAT"), "new");
 }

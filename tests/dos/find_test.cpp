@@ -103,7 +103,7 @@ TEST_F(FindTree, SearchesInterleaveAndSurviveLosingTheirListing) {
     EXPECT_EQ(findNext(f), ERR_NO_MORE_FILES);
 }
 
-TEST(FindLinks, LinksShowAsTheirTargetsButNeverLoop) {
+TEST(FindLinks, LinksInTheDriveShowAsTheirTargetsButNeverLoop) {
     dostest::Tree t, other;
     t.dir("a");
     t.dir("a/b");
@@ -113,15 +113,14 @@ TEST(FindLinks, LinksShowAsTheirTargetsButNeverLoop) {
     t.link(t.tmp.path, "a/root");           // the drive root
     t.link("/", "a/hostroot");              // above the drive
     t.link(t.path("a/b"), "a/self");        // a sibling, not above: fine
-    t.link(other.tmp.path, "a/b/other");    // out of the tree, not above
+    t.link(other.tmp.path, "a/b/other");    // out of the drive: not there
     t.link(t.path("a/b/deep.txt"), "a/file.lnk");
     t.link(t.path("missing"), "a/dangling");
     other.link(t.path("a"), "back");        // loops through the other tree
     std::string drives = "C=" + t.tmp.path;
     ASSERT_TRUE(configure(drives.c_str(), "C:\\"));
     EXPECT_EQ(join(findAll("C:\\A\\*.*", ATTR_ALL)), ". .. B FILE.LNK SELF");
-    EXPECT_EQ(join(findAll("C:\\A\\B\\*.*", ATTR_ALL)), ". .. DEEP.TXT OTHER");
-    EXPECT_EQ(join(findAll("C:\\A\\B\\OTHER\\*.*", ATTR_ALL)), ". .. OUT.TXT");
+    EXPECT_EQ(join(findAll("C:\\A\\B\\*.*", ATTR_ALL)), ". .. DEEP.TXT");
     FindData f;
     ASSERT_EQ(findFirst("C:\\A\\FILE.LNK", 0, f), 0);
     EXPECT_EQ(f.size, 4u);

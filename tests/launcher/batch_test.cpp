@@ -132,14 +132,41 @@ TEST(Batch, ProgramsRunInTheCurrentDirectory) {
     EXPECT_EQ(m.runs[0].cwd, "C:\\QRX\\12");
 }
 
-TEST(Batch, BatchFilesThatOnlyHandOverAreStopped) {
-    FakeMachine m;
-    m.addFile("A:\\PING.BAT", "pong");
-    m.addFile("A:\\PONG.BAT", "ping");
-    m.addFile("A:\\GO1.BAT", "ping");
-    launcher::BatchOutcome out = BatchInterpreter(m).runBatch("A:\\GO1.BAT", {});
-    EXPECT_FALSE(out.go);
-    EXPECT_NE(m.console.find("stopped"), std::string::npos);
+// A batch file can only do so much without running a program or waiting
+// for a key; one that runs away is ended with a message, callers and all.
+TEST(Batch, RunawayBatchFilesAreEnded) {
+    std::string echoes;
+    for (int i = 0; i < 6000; ++i) echoes += "echo .\r\n";
+    struct Case { const char* name; std::vector<std::pair<std::string, std::string>> files; const char* last; };
+    const Case cases[] = {
+        {"CallsTwiceItself", {{"A:\\FZ.BAT", "echo level\r\ncall FZ\r\ncall FZ\r\n"}, {"A:\\GO1.BAT", "call FZ\r\ngo\r\n"}},
+         "Too many batch file calls\r\n"},
+        {"HandsOverForEver", {{"A:\\PING.BAT", "pong"}, {"A:\\PONG.BAT", "ping"}, {"A:\\GO1.BAT", "ping"}},
+         "Batch file loops without end\r\n"},
+        // A key (or a program) between the lines starts the count again.
+        {"LongButWaitsForAKey", {{"A:\\GO1.BAT", echoes + "pause\r\n" + echoes + "go\r\n"}}, ".\r\n"},
+    };
+    // While it runs, the host still answers Ctrl+F9.
+    {
+        FakeMachine m;
+        for (const auto& [path, bytes] : cases[0].files) m.addFile(path, bytes);
+        m.quitAtAsk = 50;
+        launcher::BatchOutcome out = BatchInterpreter(m).runBatch("A:\\GO1.BAT", {});
+        EXPECT_TRUE(out.quit);
+        EXPECT_EQ(m.asks, 50);
+        EXPECT_EQ(m.console.find("Too many"), std::string::npos);
+    }
+    for (const Case& c : cases) {
+        FakeMachine m;
+        for (const auto& [path, bytes] : c.files) m.addFile(path, bytes);
+        launcher::BatchOutcome out = BatchInterpreter(m).runBatch("A:\\GO1.BAT", {});
+        bool ended = std::string(c.last) != ".\r\n";
+        EXPECT_EQ(out.stopped, ended) << c.name;
+        EXPECT_EQ(out.go, !ended) << c.name;   // the caller's go line never ran
+        std::string last = c.last;
+        ASSERT_GE(m.console.size(), last.size()) << c.name;
+        EXPECT_EQ(m.console.substr(m.console.size() - last.size()), last) << c.name;
+    }
 }
 
 }  // namespace

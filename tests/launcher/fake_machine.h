@@ -37,6 +37,8 @@ public:
     std::vector<std::string> shellDirs;
     // The window is closed while the program of this run (1-based) runs.
     size_t closeDuringRun = 0;
+    // Or Ctrl+F9 at the host's Nth look at its front-end (0: never).
+    int quitAtAsk = 0, asks = 0;
     bool closed = false;
 
     void addFile(const std::string& path, const std::string& bytes = "x") {
@@ -109,7 +111,10 @@ public:
         return {};
     }
     bool removeFile(const std::string& p) override { return files.erase(p) > 0; }
-    bool quitRequested() override { return closed; }
+    bool quitRequested() override {
+        if (quitAtAsk && ++asks >= quitAtAsk) closed = true;
+        return closed;
+    }
 };
 
 }  // namespace launchertest

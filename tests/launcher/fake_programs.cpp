@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "pc/clock.h"
+#include "pc/console.h"
 #include "pc/dos.h"
 #include "pc/pc.h"
 
@@ -80,6 +82,13 @@ bool runAsFakeProgram(int argc, char** argv, int& code) {
     std::string name = argc > 0 ? baseName(argv[0]) : "";
     if (name == "qrx") {
         code = fakeShell(argc, argv);
+        return true;
+    }
+    if (name == "CLOCK.EXE") {
+        // Shows the BIOS tick count on the screen.
+        pc::boot("clock");
+        pc::console::write("ticks " + std::to_string(pc::biosTicks()) + "\r\n");
+        code = 0;
         return true;
     }
     if (name == "CRASH.EXE") {

@@ -6,6 +6,9 @@
 // writes it as GO1.BAT. A section "!none" writes nothing; a line "!swap"
 // in it writes GO1.BAT, swaps the disk of drive A and writes it again, as
 // the shell does when a program lies on another floppy.
+//
+// CLOCK.EXE writes "ticks N", the BIOS tick count, to the screen;
+// CRASH.EXE is killed by a signal.
 #pragma once
 
 namespace launchertest {

@@ -36,6 +36,8 @@ TEST(Options, IssueFolderSwitchesAndSettings) {
         {{"/A", "/B", "/C", "/D"}, "", {}, "at most three"},
         {{"--video=vga"}, "", {}, "bad value for --video"},
         {{"--colour"}, "", {}, "unknown option --colour"},
+        {{"-v"}, "", {}, "unknown option -v"},
+        {{"--", "-v"}, "-v", {}, ""},
     };
     for (const Case& c : cases) {
         Options o = parseOptions(c.args, onlyTmpIsAFolder);
@@ -53,6 +55,14 @@ TEST(Options, IssueFolderSwitchesAndSettings) {
     EXPECT_EQ(o.media, "720k");
     EXPECT_TRUE(parseOptions({"-h"}, onlyTmpIsAFolder).help);
     EXPECT_TRUE(parseOptions({"issue", "--help"}, onlyTmpIsAFolder).help);
+}
+
+TEST(Options, HelpSaysWhereDriveCAndThePrintoutsAre) {
+    std::string text = usage("/home/r/.local/share/pellavon", "");
+    EXPECT_NE(text.find("Drive C (installs): /home/r/.local/share/pellavon/c\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Printouts (LPT1):   /home/r/.local/share/pellavon/lpt1.prn\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Ctrl+F9     quit"), std::string::npos) << text;
+    EXPECT_NE(usage("", "|lpr").find("Printouts (LPT1):   |lpr\n"), std::string::npos);
 }
 
 TEST(Options, TheTextShellIsAskedForUnlessADisplaySwitchIsGiven) {
@@ -130,13 +140,14 @@ TEST_F(PlaceFixture, TheWorkingCopyKeepsTheReadersPlaceAndTakesNewFiles) {
     ASSERT_EQ(first.disks.size(), 2u);
     EXPECT_EQ(first.copiedFrom, tmp / "ro");
     EXPECT_FALSE(fs::exists(first.disks[0] + "/GO1.BAT"));
-    testsupport::writeFile(first.disks[0] + "/STATUS.QRY", "the reader's place");
+    const std::string place1 = "Status file for ZENTROVA PUBLISHING\r\nthe reader's place\r\n";
+    testsupport::writeFile(first.disks[0] + "/STATUS.QRY", place1);
 
     testsupport::writeFile(tmp / "ro/DISK1/MENU.QRY", "a new menu\r\n");
     IssuePlace second = place;
     ASSERT_TRUE(makeWorkingCopy(second, tmp / "work", error)) << error;
     EXPECT_EQ(second.disks, first.disks);
-    EXPECT_EQ(testsupport::readFile(second.disks[0] + "/STATUS.QRY"), "the reader's place");
+    EXPECT_EQ(testsupport::readFile(second.disks[0] + "/STATUS.QRY"), place1);
     EXPECT_EQ(testsupport::readFile(second.disks[0] + "/MENU.QRY"), "a new menu\r\n");
     EXPECT_TRUE(writable(second));
     EXPECT_EQ(drivesSetting(second, "/c"), "A=" + second.disks[0] + "|" + second.disks[1] + ";C=/c");

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,8 @@ struct LauncherFixture : ::testing::Test {
     }
 
     // A host program on the disk itself (a link leading off the disk would not run).
-    void addCrashProgram(const std::string& dir) { fs::copy_file(selfExe(), dir + "/CRASH.EXE"); }
+    void addProgram(const std::string& dir, const std::string& name) { fs::copy_file(selfExe(), dir + "/" + name); }
+    void addCrashProgram(const std::string& dir) { addProgram(dir, "CRASH.EXE"); }
 
     testsupport::RunResult launch(const std::vector<std::string>& args, const std::string& keys = "") {
         return testsupport::runProgram(bin + "/pellavon", args,
@@ -72,11 +74,33 @@ TEST_F(LauncherFixture, MissingAndCrashingProgramsAreReportedAndTheChainGoesOn) 
     addCrashProgram(disk);
     testsupport::RunResult r = launch({disk});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find("   Running Broken Things\r\nBad command or file name\r\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Abnormal program termination: CRASH.EXE (Killed)"), std::string::npos) << r.out;
+    std::string screen = readFile(dumps + "/final.txt");
+    EXPECT_NE(screen.find("   Running Broken Things   "), std::string::npos) << screen;
+    EXPECT_NE(screen.find("\nBad command or file name  "), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Abnormal program termination: CRASH.EXE (Killed)"), std::string::npos) << screen;
     // The go line started the shell again, with the switches the launcher gave.
     EXPECT_EQ(readFile(log), "qrx /C in A:\\ disk 1\nqrx /C in A:\\ disk 1\n");
     EXPECT_FALSE(fs::exists(disk + "/GO1.BAT"));   // the last round wrote none, the old one was removed
+}
+
+// Whatever the launcher's own output is (here a pipe the test reads), the
+// batch lines and the programs' standard output show on the one screen.
+TEST_F(LauncherFixture, BatchLinesAndProgramOutputGoToTheScreen) {
+    std::string disk = makeDisk(tmp / "issue",
+                                "echo    Running Vexum Space Report\r\nVEXUM *.QRY\r\npause\r\nNOSUCH\r\n",
+                                {"VEXUM.EXE=PELLAVON-LINK vexum\r\n"});
+    testsupport::RunResult r = launch({disk}, "wait:2 dump:pause Enter");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    std::string pause = readFile(dumps + "/pause.txt");
+    size_t echo = pause.find("   Running Vexum Space Report");
+    size_t report = pause.find("Size report for A:");
+    size_t file = pause.find("STATUS.QRY");
+    size_t prompt = pause.find("Press any key to continue . . .");
+    EXPECT_TRUE(echo < report && report < file && file < prompt && prompt != std::string::npos) << pause;
+    std::string final = readFile(dumps + "/final.txt");
+    EXPECT_GT(final.find("\nBad command or file name"), final.find("Press any key to continue . . .")) << final;
+    EXPECT_NE(final.find("\nBad command or file name"), std::string::npos) << final;
 }
 
 TEST_F(LauncherFixture, QuitRunsVidezoFromItsLinkAndEndsTheChain) {
@@ -87,6 +111,40 @@ TEST_F(LauncherFixture, QuitRunsVidezoFromItsLinkAndEndsTheChain) {
     std::string screen = readFile(dumps + "/closing.txt");
     EXPECT_NE(screen.find("Thank you for reading."), std::string::npos) << screen;
     EXPECT_NE(screen.find("Issue 12  ·  The Test Issue  ·  Autumn 1993"), std::string::npos) << screen;
+}
+
+// Ctrl+F9 ends the running program through its exit chain and the whole
+// chain with it: no further batch line, no new start of the shell; the
+// same at the launcher's own pause.
+TEST_F(LauncherFixture, CtrlF9EndsTheWholeChain) {
+    struct Case { const char* line; const char* shownWhileWaiting; };
+    for (const Case& c : {Case{"VIDEZO", "Thank you for reading."}, Case{"pause", "Press any key to continue"}}) {
+        std::string disk = makeDisk(tmp / c.line, std::string(c.line) + "\r\necho after\r\ngo %1 %2 %3\r\n",
+                                    {"VIDEZO.EXE=PELLAVON-LINK videzo\r\n"});
+        std::remove(log.c_str());
+        testsupport::RunResult r = launch({disk}, "wait:2 dump:waiting Ctrl+F9 Enter Enter Enter");
+        EXPECT_EQ(r.exitCode, 0) << c.line << r.err;
+        EXPECT_EQ(r.err, "") << c.line;   // not ended by a script that ran dry
+        EXPECT_EQ(readFile(log), "qrx /C in A:\\ disk 1\n") << c.line;
+        EXPECT_NE(readFile(dumps + "/waiting.txt").find(c.shownWhileWaiting), std::string::npos) << c.line;
+        std::string screen = readFile(dumps + "/final.txt");
+        EXPECT_EQ(screen.find("after"), std::string::npos) << c.line << screen;
+    }
+}
+
+// A batch file that calls itself twice would run 2^32 calls: it is ended
+// with its message, which stays until a key, and the chain ends there.
+TEST_F(LauncherFixture, ABatchFileThatRunsAwayIsEnded) {
+    std::string disk = makeDisk(tmp / "issue", "call FZ\r\ngo %1 %2 %3\r\n",
+                                {"FZ.BAT=echo level\r\ncall FZ\r\ncall FZ\r\n"});
+    testsupport::RunResult r = launch({disk}, "wait:2 dump:stopped Enter");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::string screen = readFile(dumps + "/stopped.txt");
+    EXPECT_NE(screen.find("level   "), std::string::npos) << screen;
+    EXPECT_GT(screen.find("Press any key to continue . . ."), screen.find("\nToo many batch file calls")) << screen;
+    EXPECT_NE(screen.find("\nToo many batch file calls"), std::string::npos) << screen;
+    EXPECT_EQ(readFile(log), "qrx /C in A:\\ disk 1\n");
 }
 
 TEST_F(LauncherFixture, RestartFromTheInstalledCopy) {
@@ -103,8 +161,9 @@ TEST_F(LauncherFixture, TwoDisksTheProgramRunsFromTheDiskSwappedIn) {
     makeDisk(set + "/DISK2", "!none\r\n", {"SHOWER.EXE=PELLAVON-LINK videzo\r\n"});
     testsupport::RunResult r = launch({set}, "wait:2 Enter Enter");
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find("   Running Shower\r\nPress any key to continue . . .\r\n"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("Bad command"), std::string::npos) << r.out;
+    std::string screen = readFile(dumps + "/final.txt");
+    EXPECT_NE(screen.find("Press any key to continue . . ."), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Bad command"), std::string::npos) << screen;
     // The shell came back with the second disk still in the drive.
     EXPECT_EQ(readFile(log), "qrx /C in A:\\ disk 1\nqrx /C in A:\\ disk 2\n");
 }
@@ -121,11 +180,54 @@ TEST_F(LauncherFixture, AnIssueThatCannotBeWrittenIsReadFromAWorkingCopy) {
         EXPECT_NE(r.err.find("cannot be written; reading a working copy in " + xdg + "/pellavon/issues/issue_one-"),
                   std::string::npos)
             << r.err;
-        EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
+        std::string screen = readFile(dumps + "/final.txt");
+        EXPECT_NE(screen.find(expected), std::string::npos) << screen;
     }
     // The original is untouched; the copy kept the shell's round counter.
     EXPECT_FALSE(fs::exists(disk + "/ROUND.N"));
     EXPECT_FALSE(fs::exists(disk + "/GO1.BAT"));
+}
+
+// The machine's settings are read by one set of functions: a program on its
+// own and the launcher refuse a bad value alike, with the same message.
+TEST_F(LauncherFixture, BadSettingsAreRefusedAloneAndUnderTheLauncherAlike) {
+    std::string disk = makeDisk(tmp / "issue", "!none\r\n");
+    std::string underAFile = disk + "/STATUS.QRY/dump";
+    const std::pair<const char*, const char*> cases[] = {
+        {"PELLAVON_VIDEO", "vga"},           {"PELLAVON_MACHINE", "bogus"},     {"PELLAVON_MACHINE", "VGA"},
+        {"PELLAVON_MOUSE", "maybe"},         {"PELLAVON_MEMORY", "lots"},       {"PELLAVON_MEMORY", "-5"},
+        {"PELLAVON_TICKS", "99999999"},      {"PELLAVON_TICKS", "0x10"},        {"PELLAVON_KEYS", "Enter Flurb"},
+        {"PELLAVON_DUMP", underAFile.c_str()},
+    };
+    for (const auto& [name, value] : cases) {
+        std::map<std::string, std::string> env = {{"XDG_DATA_HOME", xdg}, {"PELLAVON_DUMP", ""}};
+        env[name] = value;
+        testsupport::RunResult alone = testsupport::runProgram(bin + "/vexum", {"/?"}, env);
+        testsupport::RunResult hosted = testsupport::runProgram(bin + "/pellavon", {disk}, env);
+        EXPECT_EQ(alone.exitCode, 2) << name << "=" << value << alone.err;
+        EXPECT_EQ(hosted.exitCode, 2) << name << "=" << value << hosted.err;
+        ASSERT_EQ(alone.err.rfind("vexum: ", 0), 0u) << alone.err;
+        EXPECT_EQ("pellavon: " + alone.err.substr(7), hosted.err) << name << "=" << value;
+        EXPECT_NE(alone.err.find(name), std::string::npos) << alone.err;
+    }
+    EXPECT_FALSE(fs::exists(disk + "/ROUND.N"));   // the shell never ran
+}
+
+// With PELLAVON_TICKS the hosted machine's clock starts where it says, so a
+// launcher run comes out the same every time.
+TEST_F(LauncherFixture, AChainWithFixedTicksComesOutTheSameTwice) {
+    std::string screens[2];
+    for (std::string& screen : screens) {
+        std::string disk = makeDisk(tmp / ("issue" + std::to_string(&screen - screens)), "CLOCK\r\n");
+        addProgram(disk, "CLOCK.EXE");
+        testsupport::RunResult r = testsupport::runProgram(
+            bin + "/pellavon", {disk},
+            {{"XDG_DATA_HOME", xdg}, {"FAKE_QRX_LOG", log}, {"PELLAVON_DUMP", dumps}, {"PELLAVON_TICKS", "1000"}});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        screen = readFile(dumps + "/final.txt");
+    }
+    EXPECT_NE(screens[0].find("ticks 10"), std::string::npos) << screens[0];
+    EXPECT_EQ(screens[0], screens[1]);
 }
 
 TEST_F(LauncherFixture, CommandLineErrorsSayWhatIsWrong) {

@@ -42,19 +42,19 @@ TEST_F(SampleChain, ReadAnArticleRunVexumComeBackAndQuitThroughVidezo) {
     std::string issue = buildIssue("one");
     // Spaces for Vexum's own page pauses and GO1.BAT's pause; the menu
     // ignores the ones left over.
-    testsupport::RunResult r = launch(issue, TITLE + "Down Down Enter wait:2 dump:article R " + SPACES +
-                                              "wait:5 dump:back Esc Y wait:2 dump:closing Enter");
+    testsupport::RunResult r = launch(issue, TITLE + "Down Down Enter wait:2 dump:article R wait:2 dump:report Space " +
+                                              "dump:pause " + SPACES + "wait:5 dump:back Esc Y wait:2 dump:closing Enter");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(has(screen("article"), "VEXUM SPACE REPORT")) << screen("article");
-    // GO1.BAT's echo line, the program's report and the pause, in that order.
-    size_t echo = r.out.find("   Running Vexum Space Report\r\n");
-    size_t report = r.out.find("Size report for A:");
-    size_t pause = r.out.find("Press any key to continue . . .");
-    EXPECT_TRUE(echo < report && report < pause && pause != std::string::npos) << r.out;
+    // The program's report on the screen, a page at a time, then GO1.BAT's pause.
+    EXPECT_TRUE(has(screen("report"), "Size report for A:")) << screen("report");
+    EXPECT_TRUE(has(screen("report"), "--- Press A Key ---")) << screen("report");
+    EXPECT_TRUE(has(screen("pause"), "bytes in 17 files")) << screen("pause");
+    EXPECT_TRUE(has(screen("pause"), "Press any key to continue . . .")) << screen("pause");
     // Back in the menu with the pointer on the entry that ran.
     EXPECT_TRUE(has(screen("back"), "►► Vexum Space Report")) << screen("back");
     EXPECT_TRUE(has(screen("closing"), "Thank you for reading.")) << screen("closing");
-    EXPECT_FALSE(has(r.out, "Bad command"));
+    EXPECT_FALSE(has(screen("pause"), "Bad command"));
     // Quitting left a fresh start for next time and no GO1.BAT to run again.
     EXPECT_EQ(testsupport::readFile(issue + "/GO1.BAT"), "VIDEZO\r\n");
     EXPECT_TRUE(has(readFile(issue + "/STATUS.QRY"), "\r\n1\r\n0\r\n0\r\n0\r\n"));
@@ -63,11 +63,10 @@ TEST_F(SampleChain, ReadAnArticleRunVexumComeBackAndQuitThroughVidezo) {
 TEST_F(SampleChain, TwoFloppiesTheShellAsksForTheSecondAndVexumRunsFromIt) {
     std::string issue = buildIssue("360k");
     testsupport::RunResult r = launch(issue, TITLE + "Down Down Enter wait:2 R wait:2 dump:prompt swap Enter " +
-                                              SPACES + "wait:5 dump:again");
+                                              "wait:2 dump:report " + SPACES + "wait:5 dump:again");
     EXPECT_TRUE(has(screen("prompt"), "Insert disk number 2")) << screen("prompt");
-    EXPECT_TRUE(has(r.out, "   Running Vexum Space Report\r\n")) << r.out;
-    EXPECT_TRUE(has(r.out, "VEXUM    EXE") || has(r.out, "VEXUM.EXE")) << r.out;   // the listing of disk 2
-    EXPECT_FALSE(has(r.out, "Bad command")) << r.out;
+    EXPECT_TRUE(has(screen("report"), "VEXUM.EXE")) << screen("report");   // the listing of disk 2
+    EXPECT_FALSE(has(screen("report"), "Bad command")) << screen("report");
     // Disk 2 stayed in: the shell started again from it, fresh (the title,
     // then the pointer on entry 1), not from disk 1, which kept Vexum's place.
     EXPECT_TRUE(has(readFile(issue + "/DISK1/STATUS.QRY"), "\r\n1\r\n11\r\n0\r\n"));

@@ -8,8 +8,8 @@
 
 #include "mkissue/issue_model.h"
 #include "mkissue/issue_text.h"
-#include "shell/core/line_source.h"
-#include "shell/reader/box.h"
+#include "shell/issue/line_source.h"
+#include "shell/ui/box.h"
 #include "shell/reader/line_store.h"
 #include "support/memory_lines.h"
 #include "support/run.h"
@@ -48,8 +48,8 @@ TEST(SampleIssue, PagesBreakBetweenParagraphsAndSections) {
         st.pageLength = qrx::reader::TEXT_PAGE_LENGTH;
         Lines src(mkissue::splitLines(f->bytes));
         qrx::reader::LoadRules rules;
-        rules.measure = &qrx::reader::measureText;
-        qrx::reader::resetStyleState();
+        rules.measure = &qrx::issue::measureText;
+        qrx::issue::resetStyleState();
         qrx::reader::loadArticleLines(st, src, rules);
         const int n = st.articleLineCount, len = st.pageLength;
         auto line = [&](int k) { return k >= 1 && k <= n ? qrx::reader::storedLine(st, k) : std::string_view(); };

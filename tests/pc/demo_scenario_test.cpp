@@ -115,10 +115,13 @@ TEST(DemoScenario, SecondProgramTakesTheKeysMeantForItAndHandsTheScreenBack) {
     // F3 starts the line-writing program on the demo's machine; "x" is its
     // key; Alt+O after it must reach the demo again.
     auto r = runProgram("pcdemo", {}, {{"PELLAVON_DUMP", dir.path},
-                                      {"PELLAVON_KEYS", "F3 x Alt+O dump:back Esc"}});
+                                      {"PELLAVON_KEYS", "F3 dump:second x Alt+O dump:back Esc"}});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    // Standard output is a pipe here, so the second program's lines go there.
-    EXPECT_NE(r.out.find("A second program, started by pcdemo on the same screen.\r\n"), std::string::npos) << r.out;
+    // Hosted, its lines go to the one screen, though standard output is a pipe.
+    EXPECT_NE(readFile(dir / "second.txt").find("A second program, started by pcdemo on the same screen."),
+              std::string::npos)
+        << readFile(dir / "second.txt");
+    EXPECT_EQ(r.out, "");
     auto back = lines(readFile(dir / "back.txt"));
     ASSERT_EQ(back.size(), 25u);
     EXPECT_EQ(back[20].substr(0, 12), "  Key: 1800 ");

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "support/memory_lines.h"
-#include "shell/reader/article_format.h"
-#include "shell/reader/box.h"
+#include "shell/issue/article_format.h"
+#include "shell/ui/box.h"
 #include "shell/reader/line_store.h"
 
 using namespace qrx::reader;
+using namespace qrx::issue;
 
 TEST(ArticleCodes, ConvertCodes) {
     struct Case { const char* in; const char* out; };

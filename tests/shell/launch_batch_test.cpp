@@ -1,7 +1,7 @@
 // The three forms of GO1.BAT and the disk-swap decision.
 #include <gtest/gtest.h>
 
-#include "shell/core/entry_table.h"
+#include "shell/issue/entry_table.h"
 #include "shell/core/shell_main.h"
 
 using namespace qrx;
@@ -9,7 +9,7 @@ using namespace qrx;
 namespace {
 
 void setEntry(int k, const char* title, const char* command, uint8_t flags, int16_t disk) {
-    core::MenuEntry& e = core::issue.entryTable[k];
+    issue::MenuEntry& e = issue::current.entryTable[k];
     e.title = title;
     e.command = command;
     e.flags = flags;
@@ -19,11 +19,11 @@ void setEntry(int k, const char* title, const char* command, uint8_t flags, int1
 }  // namespace
 
 TEST(LaunchBatch, FormsAndSwaps) {
-    core::clearIssueMenu(core::issue);
-    setEntry(1, "Welcome", "", core::FLAG_RUNNABLE, 1);
-    setEntry(2, "Glyfall", "GLYFALL /C", core::FLAG_RUNNABLE | core::FLAG_PAUSE_AFTER_RUN, 2);
-    setEntry(3, "Vexum", "VEXUM", core::FLAG_RUNNABLE, 3);
-    core::issue.entryCount = 3;
+    issue::clearIssueMenu(issue::current);
+    setEntry(1, "Welcome", "", issue::FLAG_RUNNABLE, 1);
+    setEntry(2, "Glyfall", "GLYFALL /C", issue::FLAG_RUNNABLE | issue::FLAG_PAUSE_AFTER_RUN, 2);
+    setEntry(3, "Vexum", "VEXUM", issue::FLAG_RUNNABLE, 3);
+    issue::current.entryCount = 3;
 
     struct Case { int16_t entry; uint32_t driveKB; std::vector<std::string> lines; bool swap; };
     const Case cases[] = {

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "support/memory_lines.h"
-#include "shell/core/entry_table.h"
+#include "shell/issue/entry_table.h"
 #include "shell/menu/menu_screen.h"
-#include "shell/reader/box.h"
+#include "shell/ui/box.h"
 
 using namespace qrx;
-using core::IssueMenu;
+using issue::IssueMenu;
 
 namespace {
 
@@ -17,9 +17,9 @@ IssueMenu readMenu(std::vector<std::string> body) {
     lines.insert(lines.end(), body.begin(), body.end());
     Lines src(lines);
     IssueMenu m;
-    core::clearIssueMenu(m);
-    reader::resetStyleState();
-    core::readMenuLines(m, src, &reader::measureText);
+    issue::clearIssueMenu(m);
+    issue::resetStyleState();
+    issue::readMenuLines(m, src, &issue::measureText);
     return m;
 }
 
@@ -45,21 +45,21 @@ TEST(MenuFile, EntryFieldsFlagsAndDisk) {
         "no colon here is skipped",
     });
     ASSERT_EQ(m.entryCount, 3);
-    const core::MenuEntry& intro = m.entryTable[1];
+    const issue::MenuEntry& intro = m.entryTable[1];
     EXPECT_EQ(intro.title, "Intro");
     EXPECT_EQ(intro.fileName, "INTRO.TXT");
     EXPECT_EQ(intro.command, "");
     EXPECT_EQ(intro.diskNumber, 1);
-    EXPECT_EQ(intro.flags, core::FLAG_PRINTABLE | core::FLAG_RUNNABLE);   // printable forced on the first
+    EXPECT_EQ(intro.flags, issue::FLAG_PRINTABLE | issue::FLAG_RUNNABLE);   // printable forced on the first
 
-    const core::MenuEntry& game = m.entryTable[2];
+    const issue::MenuEntry& game = m.entryTable[2];
     EXPECT_EQ(game.title, "Game one ");          // spaces around commas are kept
     EXPECT_EQ(game.fileName, " GAME1.TXT");
     EXPECT_EQ(game.command, "GAME1 /X");
     EXPECT_EQ(game.diskNumber, 3);
-    EXPECT_EQ(game.flags, core::FLAG_NEEDS_GRAPHICS | core::FLAG_PAUSE_AFTER_RUN);   // lower-case r sets nothing
+    EXPECT_EQ(game.flags, issue::FLAG_NEEDS_GRAPHICS | issue::FLAG_PAUSE_AFTER_RUN);   // lower-case r sets nothing
 
-    const core::MenuEntry& copier = m.entryTable[3];
+    const issue::MenuEntry& copier = m.entryTable[3];
     EXPECT_EQ(copier.diskNumber, 0);
     EXPECT_EQ(copier.fileList, "copier.exe,copier.dat");
     EXPECT_EQ(m.highestDisk, 3);
@@ -78,27 +78,40 @@ TEST(MenuFile, Departments) {
     EXPECT_EQ(m.entryTable[2].title, "Games");
     EXPECT_EQ(m.entryTable[2].groupWord, 2);
     EXPECT_EQ(m.entryTable[3].groupWord, 0);
-    EXPECT_EQ(m.entryTable[4].groupWord, core::GROUP_LAST);
+    EXPECT_EQ(m.entryTable[4].groupWord, issue::GROUP_LAST);
     EXPECT_EQ(m.entryTable[5].groupWord, 0);
-    EXPECT_EQ(core::topLevelCount(m), 3);
-    EXPECT_EQ(core::topLevelEntry(2, m), 2);
-    EXPECT_EQ(core::topLevelEntry(3, m), 5);
-    EXPECT_EQ(core::lastTopLevelEntry(m), 5);
+    EXPECT_EQ(issue::topLevelCount(m), 3);
+    EXPECT_EQ(issue::topLevelEntry(2, m), 2);
+    EXPECT_EQ(issue::topLevelEntry(3, m), 5);
+    EXPECT_EQ(issue::lastTopLevelEntry(m), 5);
 }
 
 TEST(MenuFile, AZWithoutADepartmentIsAPlainEntry) {
-    core::issue = readMenu({"1:Intro", "1Z:Stray", "1:After"});
-    EXPECT_EQ(core::issue.entryTable[2].groupWord, core::GROUP_LAST);
-    EXPECT_FALSE(core::isDepartmentHead(2));   // Enter opens its article, not a drop menu of 128 items
-    EXPECT_EQ(core::topLevelCount(), 3);
+    issue::current = readMenu({"1:Intro", "1Z:Stray", "1:After"});
+    EXPECT_EQ(issue::current.entryTable[2].groupWord, issue::GROUP_LAST);
+    EXPECT_FALSE(issue::isDepartmentHead(2));   // Enter opens its article, not a drop menu of 128 items
+    EXPECT_EQ(issue::topLevelCount(), 3);
     EXPECT_EQ(menu::menuUp(3), 2);
 }
 
-TEST(MenuFile, UnclosedDepartmentEndsAtTheLastEntry) {
-    IssueMenu m = readMenu({"1:Intro", "1S:Dept", "1:One", "1:Two"});
-    EXPECT_EQ(m.entryTable[2].groupWord, 2);   // not 3: no item past the table
-    IssueMenu lone = readMenu({"1:Intro", "1S:Dept"});
-    EXPECT_EQ(lone.entryTable[2].groupWord, 0);   // a head with nothing after it is a plain entry
+TEST(MenuFile, UnclosedDepartmentClosesWithTheEmptyEntryAfterTheLast) {
+    std::vector<std::string> full = {"1:Intro"};
+    for (int i = 2; i <= 27; ++i) full.push_back("1:Entry " + std::to_string(i));
+    full.insert(full.end(), {"1S:Dept", "1:One", "1:Two"});   // head at 28: no room for 31
+    struct Case { const char* name; std::vector<std::string> body; int head; uint16_t groupWord; };
+    const Case cases[] = {
+        {"items, then the end", {"1:Intro", "1S:Dept", "1:One", "1:Two"}, 2, 3},
+        {"a head with nothing after it", {"1:Intro", "1S:Dept"}, 2, 1},
+        {"a full table", full, 28, 2},
+    };
+    for (const Case& c : cases) {
+        IssueMenu m = readMenu(c.body);
+        EXPECT_EQ(m.entryTable[c.head].groupWord, c.groupWord) << c.name;
+        const qrx::issue::MenuEntry& closing = m.entryTable[c.head + c.groupWord];
+        if (c.head + c.groupWord > m.entryCount) {
+            EXPECT_TRUE(closing.title.empty()) << c.name;
+        }
+    }
 }
 
 TEST(MenuFile, MoreThanThirtyEntriesAreDropped) {
@@ -126,14 +139,14 @@ TEST(MenuFile, MaxTitleWidthMeasuresTopLevelOnly) {
 TEST(DiskNumbering, MediaClassesAndDisks) {
     struct Case { int16_t n, cls, disk; };
     const Case cases[] = {{3, 1, 3}, {3, 2, 2}, {3, 3, 1}, {3, 4, 1}, {3, 5, 1}, {5, 4, 2}, {2, 2, 1}, {3, 0, 0}};
-    for (const Case& c : cases) EXPECT_EQ(core::diskOnMedia(c.n, c.cls), c.disk) << c.n << " on " << c.cls;
+    for (const Case& c : cases) EXPECT_EQ(issue::diskOnMedia(c.n, c.cls), c.disk) << c.n << " on " << c.cls;
 
-    EXPECT_EQ(core::mediaClassFor(362496), 1);        // 360 KB
-    EXPECT_EQ(core::mediaClassFor(737280), 2);        // 720 KB
-    EXPECT_EQ(core::mediaClassFor(1228800), 3);       // 1.2 MB
-    EXPECT_EQ(core::mediaClassFor(1474560), 4);       // 1.44 MB
-    EXPECT_EQ(core::mediaClassFor(40u << 20), 5);
-    EXPECT_EQ(core::mediaClassFor(300 * 1024), 0);
+    EXPECT_EQ(issue::mediaClassFor(362496), 1);        // 360 KB
+    EXPECT_EQ(issue::mediaClassFor(737280), 2);        // 720 KB
+    EXPECT_EQ(issue::mediaClassFor(1228800), 3);       // 1.2 MB
+    EXPECT_EQ(issue::mediaClassFor(1474560), 4);       // 1.44 MB
+    EXPECT_EQ(issue::mediaClassFor(40u << 20), 5);
+    EXPECT_EQ(issue::mediaClassFor(300 * 1024), 0);
 }
 
 namespace {
@@ -141,9 +154,9 @@ namespace {
 IssueMenu readContents(std::vector<std::string> lines) {
     Lines src(lines);
     IssueMenu m;
-    core::clearIssueMenu(m);
-    reader::resetStyleState();
-    core::readContentsLines(m, src, 49, &reader::measureText);
+    issue::clearIssueMenu(m);
+    issue::resetStyleState();
+    issue::readContentsLines(m, src, 49, &issue::measureText);
     return m;
 }
 
@@ -192,7 +205,7 @@ TEST(ContentsFile, TablesKeepToTheirBounds) {
 
 // Up and Down over a menu whose middle and end are departments.
 TEST(MenuMovement, UpAndDownSkipDepartmentItems) {
-    core::issue = readMenu({"1:Intro", "1S:Dept", "1:One", "1Z:Two", "1:Middle", "1S:Tail", "1:A", "1Z:B"});
+    issue::current = readMenu({"1:Intro", "1S:Dept", "1:One", "1Z:Two", "1:Middle", "1S:Tail", "1:A", "1Z:B"});
     struct Case { int16_t from; bool down; int16_t to; };
     const Case cases[] = {
         {1, true, 2}, {2, true, 5}, {5, true, 6}, {6, true, 1},   // Down from the last head wraps
@@ -201,5 +214,5 @@ TEST(MenuMovement, UpAndDownSkipDepartmentItems) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.down ? menu::menuDown(c.from) : menu::menuUp(c.from), c.to) << c.from << (c.down ? " down" : " up");
-    EXPECT_EQ(core::lastTopLevelEntry(), 6);
+    EXPECT_EQ(issue::lastTopLevelEntry(), 6);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 #include <deque>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "pc/dos.h"
+#include "pc/dos/dos_internal.h"
 #include "shell/disk/copy_files.h"
 #include "support/run.h"
 
@@ -353,6 +355,74 @@ TEST_F(InstallTest, FullDiskStopsTheCopyAndRemovesTheHalfFile) {
     EXPECT_TRUE(ui.sawRow("7:The destination disk is full."));
     EXPECT_EQ(ui.keysWaited, 1);
     EXPECT_EQ(ui.closed, 1);
+}
+
+// The issue reopened from its installed copy: drive A is C:\QRX\7 under
+// another letter. Installing there, or through a link to it, would copy
+// every file onto itself; it is refused before anything is written.
+TEST_F(InstallTest, InstallOntoTheIssuesOwnFolderIsRefusedByAnyPath) {
+    const std::string home = c + "/QRX/7";
+    fs::create_directories(home);
+    fs::create_symlink("QRX/7", c + "/ALIAS");
+    std::string spec = "A=" + home + ";C=" + c;
+    ASSERT_TRUE(dos::configure(spec.c_str(), "A:\\"));
+    makeDosFile("A:\\STATUS.QRY", statusFile(1));
+    makeDosFile("A:\\ART.TXT", std::string(18611, 'x'));
+    ui.edits = {{KEY_ENTER, "C:\\QRX\\7"}, {KEY_ENTER, "c:\\alias\\"}, {KEY_ESC, nullptr}};
+    run();
+    EXPECT_EQ(std::count(ui.rows.begin(), ui.rows.end(), "7:You cannot copy a directory onto itself"), 2);
+    EXPECT_TRUE(ui.copied.empty());
+    EXPECT_EQ(readFile(home + "/ART.TXT"), std::string(18611, 'x'));
+    EXPECT_EQ(readFile(home + "/STATUS.QRY"), statusFile(1));
+    EXPECT_EQ(ui.restartAsked, 0);
+}
+
+// A destination file that is the source under another name (a link into
+// the issue) stops the copy before it is opened for writing.
+TEST_F(InstallTest, CopyOntoTheSourceThroughALinkIsRefused) {
+    drives(false, "");
+    makeDosFile("A:\\GLYFALL.EXE", "program");
+    fs::create_directories(c + "/GAMES");
+    std::string spec = "A=" + a1 + ";C=" + tmp.path;   // C sees both folders
+    ASSERT_TRUE(dos::configure(spec.c_str(), "A:\\"));
+    fs::create_symlink("../../a1/GLYFALL.EXE", c + "/GAMES/GLYFALL.EXE");
+    req.fileSpec = "GLYFALL.EXE";
+    req.title = "Glyfall";
+    ui.edits = {{KEY_ENTER, "C:\\C\\GAMES"}};
+    run();
+    EXPECT_TRUE(ui.sawRow("6:Copying stopped at GLYFALL.EXE"));
+    EXPECT_TRUE(ui.sawRow("7:A file cannot be copied onto itself."));
+    EXPECT_EQ(readFile(a1 + "/GLYFALL.EXE"), "program");
+}
+
+// A copy that fails at any step, the making of the file included, leaves
+// an older file of that name as it was.
+TEST_F(InstallTest, AFailedCopyLeavesTheOlderDestinationFileAsItWas) {
+    struct Case { const char* step; const char* row; };
+    const Case cases[] = {
+        {"replace.create", "7:The destination file could not be made."},
+        {"create.stat", "7:The destination file could not be made."},
+        {"write", "7:The destination file could not be written."},
+        {"replace.rename", "7:The destination file could not be written."},
+    };
+    static const char* failAt = nullptr;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.step);
+        drives(false, "");
+        makeDosFile("A:\\A.DAT", std::string(5000, 'n'));
+        writeFile(b + "/A.DAT", "older");
+        ui = ScriptedScreen();
+        req.fileSpec = "A.DAT";
+        req.title = "Data";
+        ui.edits = {{KEY_ENTER, "B:\\"}};
+        failAt = k.step;
+        dos::detail::setFaultHook([](const char* step) { return std::string_view(step) == failAt ? EIO : 0; });
+        run();
+        dos::detail::setFaultHook(nullptr);
+        EXPECT_TRUE(ui.sawRow(k.row));
+        EXPECT_EQ(readFile(b + "/A.DAT"), "older");
+        EXPECT_EQ(namesIn(b), (std::vector<std::string>{"A.DAT"}));
+    }
 }
 
 TEST_F(InstallTest, TooLittleSpaceIsRefusedBeforeCopying) {

@@ -2,9 +2,11 @@
 
 #include <vector>
 
-#include "shell/reader/box.h"
+#include "shell/issue/article_format.h"
+#include "shell/ui/box.h"
 
-using namespace qrx::reader;
+using namespace qrx::ui;
+using namespace qrx::issue;
 using qrx::screen::KeyCode;
 
 namespace {

@@ -6,15 +6,19 @@
 
 #include "machine_env.h"
 #include "pc/memory.h"
-#include "shell/menu/help.h"
-#include "shell/reader/box.h"
-#include "shell/reader/title_text.h"
+#include "shell/ui/help.h"
+#include "shell/ui/box.h"
+#include "shell/core/shell_sets.h"
+#include "shell/issue/article_format.h"
+#include "shell/reader/title.h"
 #include "shell/screen/display.h"
 #include "shell/screen/input.h"
 #include "shell/screen/large_block.h"
 #include "shell/screen/text_screen.h"
 
+using namespace qrx::ui;
 using namespace qrx::reader;
+using namespace qrx::issue;
 namespace sc = qrx::screen;
 using shelltest::MachineTest;
 
@@ -200,7 +204,7 @@ TEST_F(Boxes, LineEntryEditsInItsField) {
 TEST_F(Boxes, HelpAndAboutCloseOnAnyKey) {
     sc::input.mouseInUse = false;
     using Show = sc::KeyCode (*)();
-    const Show boxes[] = {qrx::menu::showMenuHelp, qrx::menu::showDropMenuHelp, qrx::menu::showAbout};
+    const Show boxes[] = {qrx::ui::showMenuHelp, qrx::ui::showDropMenuHelp, qrx::ui::showAbout};
     for (Show show : boxes) {
         shelltest::typeKeys({0x011B});
         EXPECT_EQ(show(), sc::KEY_ESC);
@@ -214,7 +218,7 @@ TEST_F(Boxes, HelpAndAboutCloseOnAnyKey) {
             shelltest::typeKeys({0x3920});
         }
     });
-    EXPECT_EQ(qrx::menu::showAbout(), sc::KEY_SPACE);
+    EXPECT_EQ(qrx::ui::showAbout(), sc::KEY_SPACE);
     EXPECT_NE(about.find("Pellavon"), std::string::npos);
     EXPECT_NE(about.find("Version 1.27"), std::string::npos);
     EXPECT_NE(about.find("   Art:"), std::string::npos);
@@ -223,7 +227,7 @@ TEST_F(Boxes, HelpAndAboutCloseOnAnyKey) {
 
 TEST_F(Boxes, MonochromeAttributes) {
     sc::display.monoAttributes = true;
-    initScreenOps();
+    qrx::core::useTextSet();
     EXPECT_EQ(textAttrs.titleBar, 0x07);
     EXPECT_EQ(textAttrs.styled, 0x0F);
     EXPECT_EQ(textAttrs.entryField, 0x70);
@@ -242,13 +246,13 @@ TEST_F(Boxes, MonochromeAttributes) {
     EXPECT_EQ(sc::readAttr(b.top + 2, b.left + 2), 0x60);
     restoreUnder();
     sc::display.monoAttributes = false;
-    initScreenOps();
+    qrx::core::useTextSet();
 }
 
 TEST_F(Boxes, TitleScreenWithAKeyPressedEarly) {
     shelltest::typeKeys({0x1C0D});
     sc::clickModes.anyClickMode = false;
-    showTitleScreenText();
+    showTitleScreen();
     EXPECT_FALSE(sc::clickModes.anyClickMode);
     EXPECT_EQ(rowText(2, titleLetterColumn(1, 10), 1), "Z");
     EXPECT_EQ(rowText(2, titleLetterColumn(10, 10), 1), "s");
@@ -271,7 +275,7 @@ TEST_F(Boxes, AClickEndsTheTitleScreen) {
         if (n == 30) shelltest::setMouse(5, 5, true);
         if (n == 31) shelltest::setMouse(5, 5, false);
     });
-    showTitleScreenText();
+    showTitleScreen();
     EXPECT_FALSE(sc::clickModes.anyClickMode);
 }
 

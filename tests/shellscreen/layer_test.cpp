@@ -7,7 +7,8 @@
 #include "pc/memory.h"
 #include "pc/pc.h"
 #include "pc/video.h"
-#include "shell/reader/box.h"
+#include "shell/reader/title.h"
+#include "shell/ui/box.h"
 #include "shell/screen/display.h"
 #include "shell/screen/input.h"
 #include "shell/screen/large_block.h"
@@ -25,7 +26,7 @@ TEST_F(Layer, AVgaStartsTheTextShellUntilTheGraphicsScreensExist) {
     EXPECT_EQ(textScreen.rows, 25);
     EXPECT_EQ(textScreen.columns, 80);
     EXPECT_EQ(textScreen.textSegment, 0xB800);
-    EXPECT_EQ(qrx::reader::textWidth(), 49);
+    EXPECT_EQ(qrx::ui::textWidth(), 49);
     EXPECT_EQ(input.variant, TickVariant::TextCoordinates);
     EXPECT_EQ(textBase.cells, textBuffer);
 }
@@ -33,7 +34,7 @@ TEST_F(Layer, AVgaStartsTheTextShellUntilTheGraphicsScreensExist) {
 TEST_F(Layer, TheShowCopiesTheBufferToTextMemory) {
     fillRect(1, 1, 25, 80, 0x1E, 'x');
     writeAt(25, 80, 0x4F, "!");
-    qrx::reader::showScreen();
+    qrx::ui::showScreen();
     const uint8_t* mem = pc::video::textMemory(0xB800);
     EXPECT_EQ(mem[0], 'x');
     EXPECT_EQ(mem[1], 0x1E);

@@ -8,11 +8,9 @@
 #include "pc/bios.h"
 #include "pc/dos.h"
 #include "pc/pc.h"
-#include "shell/reader/box.h"
-#include "shell/screen/display.h"
+#include "shell/core/shell_main.h"
 #include "shell/screen/input.h"
-#include "shell/screen/large_block.h"
-#include "shell/screen/text_screen.h"
+#include "shell/ui/box.h"
 
 namespace shelltest {
 
@@ -46,16 +44,11 @@ void bootOnce() {
     setenv("PELLAVON_MACHINE", "vga", 1);
     unsetenv("PELLAVON_KEYS");
     unsetenv("PELLAVON_MEMORY");
+    const std::string printer = d.c.path + "/lpt1.prn";
+    setenv("PELLAVON_PRINTER", printer.c_str(), 1);
     pc::boot("shellscreen_tests");
     const char* argv[] = {"qrx"};
-    sc::setParams(1, argv);
-    sc::detectDisplay();
-    sc::initTextScreen();
-    sc::initInput();
-    sc::clearChunkTable();
-    qrx::reader::initScreenOps();
-    sc::enterShellDisplay();
-    sc::resetMouse();
+    qrx::core::startShell(1, argv);
 }
 
 void typeKeys(std::initializer_list<uint16_t> words) {
@@ -81,23 +74,20 @@ void MachineTest::SetUp() {
     while (pc::bios::keyPeek(w)) pc::bios::keyRead();
     onEachTick(nullptr);
     pc::machine().mouse.buttons = 0;
-    sc::input.queue.readIndex = sc::input.queue.writeIndex;
-    sc::input.buttonBefore = sc::input.buttonAtPoll = 0;
-    sc::input.pendingCode = 0;
+    qrx::core::resetShell();
     sc::input.mouseInUse = true;
     sc::installTickHook();   // a pure test may have reset the input state
     pc::setTickHook(testHook);
-    sc::clickModes = sc::ClickModes{};
+    // The tests click as on a screen of their own, not a menu.
     sc::clickModes.anyClickMode = false;
     sc::clickModes.mainMenuClickMode = false;
-    qrx::reader::initScreenOps();
     pc::dos::setCurrentDrive(2);
     pc::dos::changeDir("C:\\");
 }
 
 void MachineTest::TearDown() {
     onEachTick(nullptr);
-    while (qrx::reader::boxStack.depth > 0) qrx::reader::popBox();
+    while (qrx::ui::boxStack.depth > 0) qrx::ui::popBox();
 }
 
 }  // namespace shelltest

@@ -1,7 +1,7 @@
 // One booted virtual PC for the tests of this program (a process boots
 // once): drive A is a two-disk 360 KB set, B a 360 KB disk to fill up, C a
-// plain directory that is the current one. The shell's layer is started on
-// it as qrx starts it.
+// plain directory that is the current one. The shell is started on it as
+// qrx starts it, and put back to its start values before each test.
 #pragma once
 #include <gtest/gtest.h>
 

@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 
 #include "machine_env.h"
 #include "pc/dos.h"
-#include "shell/core/entry_table.h"
+#include "shell/issue/entry_table.h"
 #include "shell/disk/status.h"
-#include "shell/reader/box.h"
+#include "shell/ui/box.h"
 #include "shell/screen/input.h"
 
 using namespace qrx::disk;
@@ -103,7 +105,7 @@ TEST_F(Status, WritesBackExactlyAndOnlyOverAnExistingFile) {
     std::string want = GOOD;
     want.replace(want.find("4\r\n2\r\n"), 6, "0\r\n13\r\n");
     EXPECT_EQ(readFile(cDir() + "/STATUS.QRY"), want);
-    EXPECT_FALSE(fileExists(cDir() + "/STATUS.$$$"));
+    EXPECT_FALSE(fileExists(cDir() + "/.pellavon~STATUS.QRY"));   // no new file left beside it
 
     std::remove((cDir() + "/STATUS.QRY").c_str());
     EXPECT_FALSE(writeStatus());
@@ -124,7 +126,7 @@ TEST_F(Status, AFailedRewriteLeavesTheOldFileWhole) {
     sc::KeyCode closedWith = 0;
     shelltest::onEachTick([&](int n) {
         if (n == 0) {
-            closedWith = qrx::reader::currentBox().open ? 1 : 0;
+            closedWith = qrx::ui::currentBox().open ? 1 : 0;
             shelltest::typeKeys({0x1C0D});
         }
     });
@@ -132,8 +134,31 @@ TEST_F(Status, AFailedRewriteLeavesTheOldFileWhole) {
     EXPECT_EQ(closedWith, 1);   // the reader was told
     EXPECT_NE(status.lastIoError, 0);
     EXPECT_EQ(readFile(b + "/STATUS.QRY"), GOOD);
-    EXPECT_FALSE(fileExists(b + "/STATUS.$$$"));
+    EXPECT_FALSE(fileExists(b + "/.pellavon~STATUS.QRY"));
     std::remove((b + "/FILLER.DAT").c_str());
+}
+
+// DOS refuses to write a read-only file: the shell says so and the file
+// stays as it was.
+TEST_F(Status, AReadOnlyStatusFileIsNotRewritten) {
+    const std::string path = cDir() + "/STATUS.QRY";
+    writeFile(path, GOOD);
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    ASSERT_TRUE(readStatus());
+    status.menuPos = 9;
+    sc::input.mouseInUse = false;
+    bool told = false;
+    shelltest::onEachTick([&](int n) {
+        if (n == 0) {
+            told = qrx::ui::currentBox().open;
+            shelltest::typeKeys({0x1C0D});
+        }
+    });
+    EXPECT_FALSE(writeStatus());
+    EXPECT_TRUE(told);
+    EXPECT_EQ(status.lastIoError, pc::dos::ERR_ACCESS_DENIED);
+    EXPECT_EQ(readFile(path), GOOD);
+    chmod(path.c_str(), 0644);
 }
 
 TEST_F(Status, ReplaceWritesCrLfLines) {
@@ -141,7 +166,7 @@ TEST_F(Status, ReplaceWritesCrLfLines) {
     EXPECT_EQ(readFile(cDir() + "/GO1.BAT"), "echo    Running X\r\n\r\ngo %1 %2 %3\r\n");
     ASSERT_EQ(replaceFileAtomically("GO1.BAT", {"VIDEZO"}), 0);
     EXPECT_EQ(readFile(cDir() + "/GO1.BAT"), "VIDEZO\r\n");
-    EXPECT_FALSE(fileExists(cDir() + "/GO1.$$$"));
+    EXPECT_FALSE(fileExists(cDir() + "/.pellavon~GO1.BAT"));
     EXPECT_NE(replaceFileAtomically("C:\\NOWHERE\\GO1.BAT", {"x"}), 0);
     std::remove((cDir() + "/GO1.BAT").c_str());
 }
@@ -156,14 +181,14 @@ TEST_F(Status, AskForDiskOnATwoDiskSet) {
 
     // The right disk is in: no prompt.
     EXPECT_EQ(askForDisk(1), 0);
-    EXPECT_EQ(qrx::reader::boxStack.depth, 0);
+    EXPECT_EQ(qrx::ui::boxStack.depth, 0);
 
     // Disk 2: the reader swaps and presses a key at the second prompt.
     sc::input.mouseInUse = false;
     std::string prompt;
     int prompts = 0;
     shelltest::onEachTick([&](int) {
-        const auto& b = qrx::reader::currentBox();
+        const auto& b = qrx::ui::currentBox();
         if (!b.open) return;
         std::string row;
         for (int c = b.textLeft; c < b.textLeft + 20; ++c) row += char(qrx::screen::readChar(b.top + 1, c));
@@ -189,7 +214,7 @@ TEST_F(Status, AskForDiskOnATwoDiskSet) {
     // Without a mapping of its own it asks the menu reader: on 720 KB media
     // issue disk 3 lies on disk 2, which is in.
     setDiskMapper(nullptr);
-    qrx::core::issue.mediaClass = 2;
+    qrx::issue::current.mediaClass = 2;
     shelltest::onEachTick(nullptr);
     EXPECT_EQ(askForDisk(3), 0);
     while (pc::dos::diskIndex(0) != 0) pc::dos::swapDisk(0);

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/core/line_source.h"
+#include "shell/issue/line_source.h"
 
-struct Lines : qrx::core::LineSource {
+struct Lines : qrx::issue::LineSource {
     explicit Lines(std::vector<std::string> l) : lines(std::move(l)) {}
     bool atEnd() override { return next >= lines.size(); }
     void readLine(pc::String255& line) override {

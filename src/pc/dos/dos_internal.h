@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/dos/beneath.h"
+
 namespace pc::dos::detail {
 
 // Floppy presets: what DOS reports for those media.
@@ -41,6 +43,11 @@ State& state();
 // Host directory of the disk in a drive ("" for an unmapped drive).
 const std::string& driveRoot(uint8_t drive);
 int diskIn(uint8_t drive);
+// The root folder of the disk in a drive, opened for walking below it
+// (not ok when the drive is unmapped or its folder is not there).
+beneath::Fd openRoot(uint8_t drive);
+// Host path of a place below a drive root: root + "/" + rel.
+std::string hostJoin(const std::string& root, std::string_view rel);
 // Forget every cached directory listing (the host tree changed under us).
 void invalidateListings();
 // Forget the cached listing of one host directory and the preset usage of
@@ -79,45 +86,63 @@ struct Listing {
     Listing& operator=(const Listing&) = delete;
     ~Listing();
     int fd = -1;           // the directory, so entries are looked at without a path walk
+    int rootFd = -1;       // the drive root, for links, which resolve only below it
     std::string dir;       // host directory, no trailing slash (except "/")
     std::string root;      // host directory of the drive root it lies under
+    std::string rel;       // dir relative to root ("" at the root)
     std::vector<Entry> entries;   // sorted by DOS name
     // Host identity when listed, so a changed directory is listed again.
     uint64_t dev = 0, ino = 0;
     int64_t mtimeNs = 0;
     int64_t listedNs = 0;  // host clock when read
-    // Real paths of the directories from the root down to this one, for
-    // the link-loop test; filled on first need.
+    // Device and inode of the directories from the root down to this one,
+    // for the link-loop test; filled on first need.
     mutable bool chainReady = false;
-    mutable std::vector<std::string> chain;
+    mutable std::vector<std::pair<uint64_t, uint64_t>> chain;
 
     const Entry* find(std::string_view dosName) const;
 };
 // Gives the entries of one directory (host and type set) their DOS names
 // and sorts them by DOS name. Exposed for tests.
 void assignDosNames(std::vector<Entry>& entries);
-// The listing of a host directory (cached); nullptr when it cannot be read.
-std::shared_ptr<const Listing> listDir(const std::string& dir, const std::string& root);
+// The listing of the directory rel below a drive root (cached); nullptr
+// when it cannot be read or lies outside the root.
+std::shared_ptr<const Listing> listDir(const std::string& root, const std::string& rel);
+// Host names the DOS layer keeps for itself (a file being replaced):
+// never listed.
+constexpr char TEMP_PREFIX[] = ".pellavon~";
+bool isTempName(std::string_view hostName);
 
 struct EntryInfo {
     uint8_t attr = 0;
     uint64_t size = 0;
     uint16_t date = 0, time = 0;
     bool isDir = false;
+    uint64_t dev = 0, ino = 0;   // host identity (of a link's target)
 };
 // What DOS shows of an entry; false when it is left out (not a file or a
-// directory, a dangling link, or a link to a directory at or above itself).
+// directory, a link that is dangling or leads out of the drive, or a link
+// to a directory at or above itself).
 bool entryInfo(const Listing& l, const Entry& e, EntryInfo& info);
-bool hostInfo(const std::string& path, EntryInfo& info, std::string_view name);
+// What DOS shows of rel below a drive root (links followed below it).
+bool infoBeneath(int rootFd, const std::string& rel, EntryInfo& info, std::string_view name);
 bool infoFromStat(const struct stat& st, EntryInfo& info, std::string_view name);
 
 // --- Path resolution ---
+// Every host call on what a DOS path names goes through root and parent
+// (descriptors opened below the drive root), never through host paths, so
+// nothing outside the drive is reached however links lie.
 struct Resolved {
     uint8_t drive = 0;
     std::string full;          // the full DOS path
     std::string canon;         // the same with the DOS names as found
     std::string parentDir;     // host directory that holds the last component
     std::string host;          // host path of the last component (existing, or to create)
+    std::string parentRel;     // parentDir relative to the drive root
+    std::string rel;           // the last component relative to the drive root
+    std::string hostName;      // host name of the last component (existing, or to create)
+    beneath::Fd root;          // the drive root
+    beneath::Fd parent;        // parentDir (O_RDONLY directory)
     std::string lastDos;       // last component as DOS names it ("" for a root)
     bool exists = false;
     bool isRoot = false;
@@ -127,6 +152,12 @@ struct Resolved {
 // is missing, ERR_INVALID_DRIVE for an unmapped drive. A missing last
 // component is not an error (exists is false).
 uint16_t resolve(const char* path, Resolved& r);
+
+// Tests: called at the named steps of file creation, writing and
+// replacement; a non-zero result is taken as the errno of that step.
+using FaultHook = int (*)(const char* step);
+void setFaultHook(FaultHook hook);
+int fault(const char* step);
 
 // A host errno as the DOS error closest to it.
 uint16_t hostError(int e, uint16_t otherwise);

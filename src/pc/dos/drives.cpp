@@ -10,6 +10,7 @@
 #include "pc/dos/dos_internal.h"
 #include "pc/pc.h"
 #include "pc/printer.h"
+#include "pc/settings.h"
 
 namespace pc::dos {
 using namespace detail;
@@ -71,10 +72,10 @@ std::string realPath(const std::string& p) {
 // not shown to DOS.
 bool dosPathOf(const std::string& root, const std::string& below, std::string& dosPath) {
     dosPath.clear();
-    std::string dir = root;
+    std::string rel;
     for (const std::string& comp : split(below, '/')) {
         if (comp.empty()) continue;
-        auto l = listDir(dir, root);
+        auto l = listDir(root, rel);
         if (!l) return false;
         const Entry* hit = nullptr;
         for (const Entry& e : l->entries)
@@ -82,7 +83,7 @@ bool dosPathOf(const std::string& root, const std::string& below, std::string& d
         if (!hit) return false;
         if (!dosPath.empty()) dosPath += '\\';
         dosPath += hit->dos;
-        dir = dir == "/" ? "/" + comp : dir + "/" + comp;
+        rel = beneath::joinRel(rel, comp);
     }
     return true;
 }
@@ -210,8 +211,7 @@ const MediaPreset* findMedia(std::string_view name) {
 State& state() {
     State& s = rawState();
     if (!s.configured)
-        configureState(std::getenv("PELLAVON_DRIVES"), std::getenv("PELLAVON_CWD"),
-                       std::getenv("PELLAVON_PRINTER"));
+        configureState(settings::drives(), settings::startDirectory(), settings::printer());
     return s;
 }
 

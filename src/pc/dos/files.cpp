@@ -30,6 +30,10 @@ struct OpenFile {
     uint8_t mode = 0;
     uint16_t devBits = 0;     // device bits a program set (raw mode)
     std::string parentDir;    // host directory, to refresh its listing
+    // A replacement (createReplacing): the new file's temporary name and
+    // the name it takes on commit, in the folder dirFd.
+    int dirFd = -1;
+    std::string tempName, finalName;
 };
 
 OpenFile standard(Kind k) {
@@ -83,19 +87,27 @@ uint16_t openDevice(Device dev, Handle& h) {
     return ERR_NONE;
 }
 
-uint16_t openHost(const Resolved& r, int flags, uint8_t mode, Handle& h) {
-    Handle nh;
-    if (uint16_t err = newHandle(nh)) return err;
-    // O_NONBLOCK keeps a special file that slipped in from hanging us; a
-    // regular file ignores it.
-    int fd = ::open(r.host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-    if (fd < 0) return hostError(errno, ERR_ACCESS_DENIED);
+FaultHook faultHook = nullptr;
+
+// A descriptor of a regular file made ready for use, or an error (the
+// descriptor is then closed).
+uint16_t checkRegular(int fd, const char* step) {
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int injected = fault(step);
+    if (injected || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        int e = injected ? injected : errno;
         ::close(fd);
-        return ERR_ACCESS_DENIED;
+        return hostError(e, ERR_ACCESS_DENIED);
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return ERR_NONE;
+}
+
+// O_NONBLOCK keeps a special file that slipped in from hanging us; a
+// regular file ignores it.
+constexpr int OPEN_FLAGS = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+void setFile(Handle nh, int fd, const Resolved& r, uint8_t mode) {
     OpenFile& f = table[nh];
     f = OpenFile();
     f.kind = Kind::File;
@@ -103,8 +115,29 @@ uint16_t openHost(const Resolved& r, int flags, uint8_t mode, Handle& h) {
     f.drive = r.drive;
     f.mode = mode;
     f.parentDir = r.parentDir;
+}
+
+uint16_t openHost(const Resolved& r, int flags, uint8_t mode, Handle& h) {
+    Handle nh;
+    if (uint16_t err = newHandle(nh)) return err;
+    int fd = beneath::openBeneath(r.root.get(), r.rel, flags | OPEN_FLAGS);
+    if (fd < 0) return hostError(errno, ERR_ACCESS_DENIED);
+    if (uint16_t err = checkRegular(fd, "open.stat")) return err;
+    setFile(nh, fd, r, mode);
     h = nh;
     return ERR_NONE;
+}
+
+// The name a file being written takes until it replaces its own.
+std::string tempNameFor(const std::string& hostName) { return std::string(TEMP_PREFIX) + hostName; }
+
+// A new empty file under name in dirFd, never through a link: a stale
+// file or link of that name goes first (the link, not what it leads to).
+int createFresh(int dirFd, const std::string& name) {
+    int fd = ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | OPEN_FLAGS, 0666);
+    if (fd < 0 && errno == EEXIST && ::unlinkat(dirFd, name.c_str(), 0) == 0)
+        fd = ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | OPEN_FLAGS, 0666);
+    return fd;
 }
 
 uint64_t fileSize(int fd) {
@@ -115,6 +148,11 @@ uint64_t fileSize(int fd) {
 // False when the printer job this ended had failed.
 bool closeSlot(OpenFile& f) {
     if (f.kind == Kind::File) ::close(f.fd);
+    if (f.dirFd >= 0) {
+        // A replacement never committed: the old file stays.
+        ::unlinkat(f.dirFd, f.tempName.c_str(), 0);
+        ::close(f.dirFd);
+    }
     bool lastPrinter = f.kind == Kind::Printer && printerUsers() == 1;
     f = OpenFile();
     return lastPrinter ? printer::close() : true;
@@ -134,28 +172,137 @@ void closeAllHandles() {
         if (table[i].kind != Kind::Free) closeSlot(table[i]);
 }
 
+void setFaultHook(FaultHook hook) { faultHook = hook; }
+int fault(const char* step) { return faultHook ? faultHook(step) : 0; }
+
 }  // namespace detail
 
-uint16_t create(const char* path, uint8_t attr, Handle& h) {
+namespace {
+
+// What create and createReplacing check before they touch anything.
+uint16_t resolveForWriting(const char* path, Resolved& r, Device& dev) {
     std::string full;
     uint16_t err = fullPath(path, full);
     if (err) return err == ERR_INVALID_DRIVE ? uint16_t(ERR_PATH_NOT_FOUND) : err;
-    if (Device dev = deviceName(full); dev != Device::None) return openDevice(dev, h);
-    Resolved r;
+    dev = deviceName(full);
+    if (dev != Device::None) return ERR_NONE;
     if ((err = resolve(path, r))) return err;
     if (r.isRoot || (r.exists && r.info.isDir)) return ERR_ACCESS_DENIED;
+    if (hasWildcards(r.lastDos)) return ERR_PATH_NOT_FOUND;
+    // DOS does not write over a read-only file.
     if (r.exists && (r.info.attr & ATTR_READONLY)) return ERR_ACCESS_DENIED;
-    if (!r.exists) {
-        if (!isValid83(r.lastDos)) return ERR_PATH_NOT_FOUND;
-        // Something DOS does not show (a pipe, a dangling link) holds the name.
-        struct stat st;
-        if (::lstat(r.host.c_str(), &st) == 0) return ERR_ACCESS_DENIED;
+    if (!r.exists && !isValid83(r.lastDos)) return ERR_PATH_NOT_FOUND;
+    return ERR_NONE;
+}
+
+}  // namespace
+
+uint16_t create(const char* path, uint8_t attr, Handle& h) {
+    Resolved r;
+    Device dev = Device::None;
+    if (uint16_t err = resolveForWriting(path, r, dev)) return err;
+    if (dev != Device::None) return openDevice(dev, h);
+    Handle nh;
+    if (uint16_t err = newHandle(nh)) return err;
+    const int dir = r.parent.get();
+    const char* name = r.hostName.c_str();
+    struct stat st;
+    int fd = -1;
+    bool fresh = false;
+    if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) return hostError(errno, ERR_ACCESS_DENIED);
+        fd = createFresh(dir, r.hostName);
+        fresh = true;
+    } else if (S_ISREG(st.st_mode)) {
+        fd = ::openat(dir, name, O_RDWR | O_NOFOLLOW | OPEN_FLAGS);
+    } else if (S_ISLNK(st.st_mode) && r.exists) {
+        // A link to a file of the drive: that file is the one DOS sees.
+        fd = beneath::openBeneath(r.root.get(), r.rel, O_RDWR | OPEN_FLAGS);
+    } else if (S_ISLNK(st.st_mode)) {
+        // A link DOS cannot see (dangling, or out of the drive): the name
+        // is free for DOS, so the link gives way to a new file.
+        fd = createFresh(dir, r.hostName);
+        fresh = true;
+    } else {
+        return ERR_ACCESS_DENIED;   // a pipe, a socket: nothing DOS could make
     }
-    err = openHost(r, O_RDWR | O_CREAT | O_TRUNC, OPEN_READ_WRITE, h);
-    if (err) return err;
-    if (attr & ATTR_READONLY) fchmod(table[h].fd, 0444);
+    if (fd < 0) return hostError(errno, ERR_ACCESS_DENIED);
+    if (uint16_t err = checkRegular(fd, "create.stat")) {
+        if (fresh) ::unlinkat(dir, name, 0);
+        return err;
+    }
+    // Emptied only now that the file is known to be the right one and open.
+    if (!fresh && ::ftruncate(fd, 0) != 0) {
+        uint16_t err = hostError(errno, ERR_ACCESS_DENIED);
+        ::close(fd);
+        return err;
+    }
+    if (attr & ATTR_READONLY) fchmod(fd, 0444);
+    setFile(nh, fd, r, OPEN_READ_WRITE);
+    h = nh;
     touched(r.parentDir, r.drive);
     return ERR_NONE;
+}
+
+uint16_t createReplacing(const char* path, Handle& h) {
+    Resolved r;
+    Device dev = Device::None;
+    if (uint16_t err = resolveForWriting(path, r, dev)) return err;
+    if (dev != Device::None) return ERR_ACCESS_DENIED;
+    Handle nh;
+    if (uint16_t err = newHandle(nh)) return err;
+    std::string temp = tempNameFor(r.hostName);
+    if (int e = fault("replace.create")) return hostError(e, ERR_ACCESS_DENIED);
+    int fd = createFresh(r.parent.get(), temp);
+    if (fd < 0) return hostError(errno, ERR_ACCESS_DENIED);
+    if (uint16_t err = checkRegular(fd, "create.stat")) {
+        ::unlinkat(r.parent.get(), temp.c_str(), 0);
+        return err;
+    }
+    setFile(nh, fd, r, OPEN_READ_WRITE);
+    OpenFile& f = table[nh];
+    f.dirFd = r.parent.release();
+    f.tempName = std::move(temp);
+    f.finalName = r.hostName;
+    h = nh;
+    return ERR_NONE;
+}
+
+uint16_t commitReplacing(Handle h, bool durable) {
+    OpenFile* f = get(h);
+    if (!f) return ERR_INVALID_HANDLE;
+    if (f->kind != Kind::File || f->dirFd < 0) return ERR_INVALID_HANDLE;
+    // The new file is on the disk before its name is, and its name before
+    // we say it is done: a crash leaves the old file or the new one.
+    int e = fault("replace.sync");
+    if (!e && durable && ::fsync(f->fd) != 0) e = errno;
+    if (!e) e = fault("replace.rename");
+    if (!e && ::renameat(f->dirFd, f->tempName.c_str(), f->dirFd, f->finalName.c_str()) != 0) e = errno;
+    if (e) {
+        closeSlot(*f);
+        return hostError(e, ERR_WRITE_FAULT);
+    }
+    f->tempName.clear();
+    e = fault("replace.syncdir");
+    if (!e && durable && ::fsync(f->dirFd) != 0) e = errno;
+    touched(f->parentDir, f->drive);
+    ::close(f->dirFd);
+    f->dirFd = -1;
+    closeSlot(*f);
+    return e ? hostError(e, ERR_WRITE_FAULT) : uint16_t(ERR_NONE);
+}
+
+uint16_t replaceFile(const char* path, const void* data, uint32_t size) {
+    Handle h = -1;
+    if (uint16_t err = createReplacing(path, h)) return err;
+    uint32_t written = 0;
+    uint16_t err = write(h, data, size, written);
+    if (!err && written < size) err = ERR_DISK_FULL;
+    if (err) {
+        close(h);
+        return err;
+    }
+    return commitReplacing(h, true);
 }
 
 uint16_t open(const char* path, uint8_t mode, Handle& h) {
@@ -218,6 +365,7 @@ uint16_t write(Handle h, const void* buf, uint32_t n, uint32_t& written) {
         return ERR_NONE;
     }
     if (f->mode == OPEN_READ) return ERR_ACCESS_DENIED;
+    if (int e = fault("write")) return hostError(e, ERR_WRITE_FAULT);
     off_t pos = lseek(f->fd, 0, SEEK_CUR);
     if (pos < 0) return ERR_WRITE_FAULT;
     uint64_t size = fileSize(f->fd);

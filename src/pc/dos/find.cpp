@@ -5,6 +5,7 @@
 // listing to newer ones and list the directory again if they are resumed.
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 
 #include "pc/dos.h"
 #include "pc/dos/dos_internal.h"
@@ -29,7 +30,7 @@ struct Search {
     uint16_t gen = 0;
     uint64_t lastUse = 0;
     std::shared_ptr<const Listing> listing;
-    std::string dir, root;
+    std::string dir, root, rel;   // rel: dir below root
     char pattern[11] = {};
     uint8_t attr = 0;
     bool volumeOnly = false, atRoot = false;
@@ -49,10 +50,14 @@ Searches& searches() {
     return s;
 }
 
-std::string parentOf(const std::string& dir) {
-    size_t p = dir.rfind('/');
-    if (p == 0 || p == std::string::npos) return "/";
-    return dir.substr(0, p);
+std::string parentOf(const std::string& rel) {
+    size_t p = rel.rfind('/');
+    return p == std::string::npos ? std::string() : rel.substr(0, p);
+}
+
+bool dirInfo(const Search& s, const std::string& rel, EntryInfo& info) {
+    beneath::Fd root(::open(s.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return root.ok() && infoBeneath(root.get(), rel, info, "");
 }
 
 // Only the most recently used searches keep their listings.
@@ -86,7 +91,7 @@ bool advance(Search& s) {
                 std::memcpy(s.pending.name, s.label.data(), std::min<size_t>(s.label.size(), 12));
                 s.pending.info = EntryInfo();
                 s.pending.info.attr = ATTR_VOLUME;
-                hostInfo(s.root, s.pending.info, "");
+                dirInfo(s, "", s.pending.info);
                 s.pending.info.attr = ATTR_VOLUME;
                 s.pending.info.isDir = false;
                 return true;
@@ -101,7 +106,7 @@ bool advance(Search& s) {
         toFcb(name, fcb);
         if (!fcbMatch(s.pattern, fcb)) continue;
         EntryInfo info;
-        if (!hostInfo(step == STEP_DOT ? s.dir : parentOf(s.dir), info, "")) continue;
+        if (!dirInfo(s, step == STEP_DOT ? s.rel : parentOf(s.rel), info)) continue;
         info.attr = ATTR_DIRECTORY;
         if (!wanted(s, info)) continue;
         std::memset(s.pending.name, 0, 13);
@@ -110,7 +115,7 @@ bool advance(Search& s) {
         return true;
     }
     if (!s.listing) {
-        s.listing = listDir(s.dir, s.root);
+        s.listing = listDir(s.root, s.rel);
         if (!s.listing) return false;
         // Go on after the last name looked at, wherever it now stands.
         auto& es = s.listing->entries;
@@ -148,6 +153,7 @@ void release(Search& s) {
     s.listing.reset();
     s.resumeAfter.clear();
     s.dir.clear();
+    s.rel.clear();
 }
 
 int32_t allocate() {
@@ -219,13 +225,14 @@ uint16_t findFirst(const char* pattern, uint8_t attrMask, FindData& f) {
     uint16_t err = resolve(pattern, r);
     if (err) return ERR_PATH_NOT_FOUND;
     if (r.isRoot || r.full.back() == '\\') return ERR_PATH_NOT_FOUND;
-    auto listing = listDir(r.parentDir, driveRoot(r.drive));
+    auto listing = listDir(driveRoot(r.drive), r.parentRel);
     if (!listing) return ERR_PATH_NOT_FOUND;
     int32_t id = allocate();
     Search& s = searches().slots[size_t(id & 0xFFFF)];
     s.listing = listing;
     s.dir = r.parentDir;
     s.root = driveRoot(r.drive);
+    s.rel = r.parentRel;
     toFcb(r.lastDos, s.pattern);
     s.attr = attrMask;
     s.volumeOnly = attrMask == ATTR_VOLUME;

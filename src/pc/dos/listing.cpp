@@ -52,65 +52,46 @@ bool current(const Listing& l, const struct stat& st) {
            l.mtimeNs + STAMP_SLACK_NS < l.listedNs;
 }
 
-std::string join(const std::string& dir, const std::string& name) {
-    return dir == "/" ? "/" + name : dir + "/" + name;
-}
-
-std::string realPath(const std::string& p) {
-    char buf[PATH_MAX];
-    if (!realpath(p.c_str(), buf)) return {};
-    return buf;
-}
-
-// Is a at or above b (as real paths)?
-bool atOrAbove(const std::string& a, const std::string& b) {
-    if (a == "/" || a == b) return true;
-    return b.size() > a.size() && b.compare(0, a.size(), a) == 0 && b[a.size()] == '/';
-}
+bool isDotOrDotDot(const char* n) { return n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)); }
 
 void fillChain(const Listing& l) {
     l.chainReady = true;
     l.chain.clear();
-    std::string p = l.root;
-    l.chain.push_back(realPath(p));
-    if (l.dir.size() > l.root.size()) {
-        std::string below = l.dir.substr(l.root == "/" ? 0 : l.root.size());
-        size_t i = 0;
-        while (i < below.size()) {
-            size_t j = below.find('/', i + 1);
-            if (j == std::string::npos) j = below.size();
-            std::string comp = below.substr(i + 1, j - i - 1);
-            if (!comp.empty()) {
-                p = join(p, comp);
-                l.chain.push_back(realPath(p));
-            }
-            i = j;
-        }
+    std::string rel;
+    struct stat st;
+    if (fstat(l.rootFd, &st) == 0) l.chain.emplace_back(st.st_dev, st.st_ino);
+    size_t i = 0;
+    while (i < l.rel.size()) {
+        size_t j = l.rel.find('/', i);
+        if (j == std::string::npos) j = l.rel.size();
+        rel = beneath::joinRel(rel, std::string_view(l.rel).substr(i, j - i));
+        beneath::Fd fd(beneath::openBeneath(l.rootFd, rel, O_PATH | O_DIRECTORY));
+        if (fd.ok() && fstat(fd.get(), &st) == 0) l.chain.emplace_back(st.st_dev, st.st_ino);
+        i = j + 1;
     }
 }
 
-std::shared_ptr<const Listing> readListing(const std::string& dir, const std::string& root,
-                                           const struct stat& st) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    int dfd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+std::shared_ptr<const Listing> readListing(beneath::Fd rootFd, beneath::Fd dirFd, const std::string& root,
+                                           const std::string& rel, const struct stat& st) {
+    int dfd = fcntl(dirFd.get(), F_DUPFD_CLOEXEC, 0);
     DIR* d = dfd >= 0 ? fdopendir(dfd) : nullptr;
     if (!d) {
         if (dfd >= 0) ::close(dfd);
-        ::close(fd);
         return nullptr;
     }
     auto l = std::make_shared<Listing>();
-    l->fd = fd;
-    l->dir = dir;
+    l->fd = dirFd.release();
+    l->rootFd = rootFd.release();
+    l->dir = hostJoin(root, rel);
     l->root = root;
+    l->rel = rel;
     l->dev = st.st_dev;
     l->ino = st.st_ino;
     l->mtimeNs = mtimeNs(st);
     l->listedNs = nowNs();
     while (struct dirent* de = readdir(d)) {
         const char* n = de->d_name;
-        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+        if (isDotOrDotDot(n) || isTempName(n)) continue;
         Entry e;
         e.host = n;
         e.type = de->d_type;
@@ -125,6 +106,17 @@ std::shared_ptr<const Listing> readListing(const std::string& dir, const std::st
 
 Listing::~Listing() {
     if (fd >= 0) ::close(fd);
+    if (rootFd >= 0) ::close(rootFd);
+}
+
+bool isTempName(std::string_view hostName) { return hostName.rfind(TEMP_PREFIX, 0) == 0; }
+
+std::string hostJoin(const std::string& root, std::string_view rel) {
+    if (rel.empty()) return root;
+    std::string r = root;
+    if (r != "/") r += '/';
+    r += rel;
+    return r;
 }
 
 const Entry* Listing::find(std::string_view dosName) const {
@@ -134,9 +126,13 @@ const Entry* Listing::find(std::string_view dosName) const {
     return nullptr;
 }
 
-std::shared_ptr<const Listing> listDir(const std::string& dir, const std::string& root) {
+std::shared_ptr<const Listing> listDir(const std::string& root, const std::string& rel) {
+    beneath::Fd rootFd(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!rootFd.ok()) return nullptr;
+    beneath::Fd dirFd(beneath::openBeneath(rootFd.get(), rel, O_RDONLY | O_DIRECTORY));
     struct stat st;
-    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+    if (!dirFd.ok() || fstat(dirFd.get(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+    const std::string dir = hostJoin(root, rel);
     auto& items = cache().items;
     for (size_t i = 0; i < items.size(); ++i) {
         auto& l = items[i];
@@ -150,7 +146,7 @@ std::shared_ptr<const Listing> listDir(const std::string& dir, const std::string
         items.erase(items.begin() + long(i));
         break;
     }
-    auto l = readListing(dir, root, st);
+    auto l = readListing(std::move(rootFd), std::move(dirFd), root, rel, st);
     if (!l) return nullptr;
     items.push_back(l);
     size_t total = 0;
@@ -183,31 +179,31 @@ bool infoFromStat(const struct stat& st, EntryInfo& info, std::string_view name)
     } else {
         return false;   // devices, pipes, sockets: nothing DOS could open
     }
+    info.dev = uint64_t(st.st_dev);
+    info.ino = uint64_t(st.st_ino);
     if (!(st.st_mode & S_IWUSR)) info.attr |= ATTR_READONLY;
     if (!name.empty() && name[0] == '.') info.attr |= ATTR_HIDDEN;
     packTime(st.st_mtim.tv_sec, info.date, info.time);
     return true;
 }
 
-bool hostInfo(const std::string& path, EntryInfo& info, std::string_view name) {
+bool infoBeneath(int rootFd, const std::string& rel, EntryInfo& info, std::string_view name) {
+    beneath::Fd fd(beneath::openBeneath(rootFd, rel, O_PATH));
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && infoFromStat(st, info, name);
+    return fd.ok() && fstat(fd.get(), &st) == 0 && infoFromStat(st, info, name);
 }
 
 bool entryInfo(const Listing& l, const Entry& e, EntryInfo& info) {
     struct stat st;
-    if (::fstatat(l.fd, e.host.c_str(), &st, 0) != 0 || !infoFromStat(st, info, e.host)) return false;
-    if (info.isDir && (e.type == DT_LNK || e.type == DT_UNKNOWN)) {
-        std::string path = join(l.dir, e.host);
-        struct stat lst;
-        if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-            // A link back up its own tree would make every walk endless.
-            if (!l.chainReady) fillChain(l);
-            std::string target = realPath(path);
-            if (target.empty()) return false;
-            for (const std::string& c : l.chain)
-                if (!c.empty() && atOrAbove(target, c)) return false;
-        }
+    if (::fstatat(l.fd, e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (!S_ISLNK(st.st_mode)) return infoFromStat(st, info, e.host);
+    // A link is what it leads to, if that lies in the drive.
+    if (!infoBeneath(l.rootFd, beneath::joinRel(l.rel, e.host), info, e.host)) return false;
+    if (info.isDir) {
+        // A link back up its own tree would make every walk endless.
+        if (!l.chainReady) fillChain(l);
+        for (const auto& id : l.chain)
+            if (id.first == info.dev && id.second == info.ino) return false;
     }
     return true;
 }

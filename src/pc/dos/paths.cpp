@@ -2,6 +2,7 @@
 // work on names (directories, remove, rename, attributes).
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,31 +27,27 @@ std::vector<std::string> components(std::string_view p) {
     return out;
 }
 
-std::string join(const std::string& dir, const std::string& name) {
-    return dir == "/" ? "/" + name : dir + "/" + name;
-}
-
 bool plainAscii(std::string_view s) {
     for (char c : s)
         if (uint8_t(c) >= 0x80) return false;
     return true;
 }
 
-// Finds the host entry a DOS name stands for in a host directory. A host
-// name that is itself a valid upper-case 8.3 name is always its own DOS
-// name, so it is tried first without listing the directory; links go the
-// long way for the loop test.
-bool lookup(const std::string& dir, const std::string& root, const std::string& name,
+// Finds the host entry a DOS name stands for in the directory rel (open as
+// dirFd). A host name that is itself a valid upper-case 8.3 name is always
+// its own DOS name, so it is tried first without listing the directory;
+// links go the long way, for the drive and loop tests.
+bool lookup(const std::string& root, const std::string& rel, int dirFd, const std::string& name,
             std::string& hostName, std::string& dosName, EntryInfo& info) {
     if (isValid83(name) && plainAscii(name)) {
         struct stat st;
-        if (::lstat(join(dir, name).c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
+        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISLNK(st.st_mode)) {
             if (!infoFromStat(st, info, name)) return false;
             hostName = dosName = name;
             return true;
         }
     }
-    auto l = listDir(dir, root);
+    auto l = listDir(root, rel);
     const Entry* e = l ? l->find(name) : nullptr;
     if (!e || !entryInfo(*l, *e, info)) return false;
     hostName = e->host;
@@ -114,48 +111,63 @@ uint16_t hostError(int e, uint16_t otherwise) {
     }
 }
 
+beneath::Fd openRoot(uint8_t drive) {
+    const std::string& root = driveRoot(drive);
+    if (root.empty()) return beneath::Fd();
+    return beneath::Fd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
 uint16_t resolve(const char* path, Resolved& r) {
     r = Resolved();
     uint16_t err = fullPath(path, r.full);
     if (err) return err;
     r.drive = uint8_t(r.full[0] - 'A');
     const std::string& root = driveRoot(r.drive);
+    r.root = openRoot(r.drive);
+    if (!r.root.ok()) return ERR_PATH_NOT_FOUND;
     std::vector<std::string> comps = components(std::string_view(r.full).substr(3));
-    std::string host = root;
     r.canon = r.full.substr(0, 3);
+    beneath::Fd dir(fcntl(r.root.get(), F_DUPFD_CLOEXEC, 0));
+    std::string rel;
     std::string hostName, dosName;
     for (size_t i = 0; i + 1 < comps.size(); ++i) {
         std::string name = normalize83(comps[i]);
         if (name.empty() || hasWildcards(name)) return ERR_PATH_NOT_FOUND;
         EntryInfo info;
-        if (!lookup(host, root, name, hostName, dosName, info) || !info.isDir) return ERR_PATH_NOT_FOUND;
-        host = join(host, hostName);
+        if (!lookup(root, rel, dir.get(), name, hostName, dosName, info) || !info.isDir) return ERR_PATH_NOT_FOUND;
+        rel = beneath::joinRel(rel, hostName);
+        dir = beneath::Fd(beneath::openBeneath(r.root.get(), rel, O_RDONLY | O_DIRECTORY));
+        if (!dir.ok()) return ERR_PATH_NOT_FOUND;
         if (i) r.canon += '\\';
         r.canon += dosName;
     }
+    r.parentDir = hostJoin(root, rel);
+    r.parentRel = rel;
     if (comps.empty()) {
         r.isRoot = true;
-        r.parentDir = root;
         r.host = root;
-        if (!hostInfo(root, r.info, "") || !r.info.isDir) return ERR_PATH_NOT_FOUND;
+        struct stat st;
+        if (fstat(r.root.get(), &st) != 0 || !infoFromStat(st, r.info, "") || !r.info.isDir)
+            return ERR_PATH_NOT_FOUND;
         r.info.attr = ATTR_DIRECTORY;
         r.exists = true;
+        r.parent = std::move(dir);
         return ERR_NONE;
     }
-    r.parentDir = host;
     r.lastDos = normalize83(comps.back());
     if (r.canon.size() > 3) r.canon += '\\';
-    if (!hasWildcards(r.lastDos) && lookup(host, root, r.lastDos, hostName, dosName, r.info)) {
+    if (!hasWildcards(r.lastDos) && lookup(root, rel, dir.get(), r.lastDos, hostName, dosName, r.info)) {
         r.exists = true;
-        r.host = join(host, hostName);
+        r.hostName = hostName;
         r.canon += dosName;
     } else {
         r.info = EntryInfo();
-        struct stat st;
-        if (::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ERR_PATH_NOT_FOUND;
-        r.host = join(host, cp437ToUtf8(r.lastDos));
+        r.hostName = cp437ToUtf8(r.lastDos);
         r.canon += r.lastDos;
     }
+    r.rel = beneath::joinRel(rel, r.hostName);
+    r.host = hostJoin(root, r.rel);
+    r.parent = std::move(dir);
     return ERR_NONE;
 }
 
@@ -175,6 +187,10 @@ Device deviceName(std::string_view full) {
 std::string hostPath(const char* dosPath) {
     Resolved r;
     if (resolve(dosPath, r)) return {};
+    // A name held by something DOS does not see (a link out of the drive)
+    // is no place to run or make anything.
+    struct stat st;
+    if (!r.exists && ::fstatat(r.parent.get(), r.hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return {};
     return r.host;
 }
 
@@ -195,7 +211,7 @@ uint16_t makeDir(const char* path) {
     if (!isValid83(r.lastDos)) return ERR_PATH_NOT_FOUND;
     Drive& d = state().drives[r.drive];
     if (d.media && usedClusters(r.drive) >= d.media->clusters) return ERR_ACCESS_DENIED;
-    if (::mkdir(r.host.c_str(), 0777) != 0)
+    if (::mkdirat(r.parent.get(), r.hostName.c_str(), 0777) != 0)
         return errno == ENOENT || errno == ENOTDIR ? ERR_PATH_NOT_FOUND : ERR_ACCESS_DENIED;
     touched(r.parentDir, r.drive);
     return ERR_NONE;
@@ -208,7 +224,8 @@ uint16_t removeDir(const char* path) {
     if (!r.exists || !r.info.isDir) return ERR_PATH_NOT_FOUND;
     if (r.isRoot) return ERR_ACCESS_DENIED;
     if (r.canon.substr(3) == state().drives[r.drive].cwd) return ERR_REMOVE_CURRENT_DIR;
-    if (::rmdir(r.host.c_str()) != 0) return ERR_ACCESS_DENIED;
+    // A link to a folder is not removed as one: unlinkat refuses it.
+    if (::unlinkat(r.parent.get(), r.hostName.c_str(), AT_REMOVEDIR) != 0) return ERR_ACCESS_DENIED;
     touched(r.parentDir, r.drive);
     touched(r.host, r.drive);
     return ERR_NONE;
@@ -220,7 +237,8 @@ uint16_t removeFile(const char* path) {
     if (err) return err;
     if (hasWildcards(r.lastDos) || !r.exists) return ERR_FILE_NOT_FOUND;
     if (r.info.isDir || (r.info.attr & ATTR_READONLY)) return ERR_ACCESS_DENIED;
-    if (::unlink(r.host.c_str()) != 0) return hostError(errno, ERR_ACCESS_DENIED);
+    // A link goes, never what it leads to.
+    if (::unlinkat(r.parent.get(), r.hostName.c_str(), 0) != 0) return hostError(errno, ERR_ACCESS_DENIED);
     touched(r.parentDir, r.drive);
     return ERR_NONE;
 }
@@ -237,12 +255,21 @@ uint16_t renameFile(const char* from, const char* to) {
     if (a.drive != b.drive) return ERR_NOT_SAME_DEVICE;
     if (b.isRoot || (b.exists && b.info.isDir && b.host != a.host)) return ERR_ACCESS_DENIED;
     if (!b.exists && !isValid83(b.lastDos)) return ERR_PATH_NOT_FOUND;
-    if (a.host != b.host && ::rename(a.host.c_str(), b.host.c_str()) != 0)
+    if (b.exists && b.host != a.host && (b.info.attr & ATTR_READONLY)) return ERR_ACCESS_DENIED;
+    if (a.host != b.host &&
+        ::renameat(a.parent.get(), a.hostName.c_str(), b.parent.get(), b.hostName.c_str()) != 0)
         return hostError(errno, ERR_ACCESS_DENIED);
     touched(a.parentDir, a.drive);
     touched(b.parentDir, b.drive);
     if (a.info.isDir) invalidateListings();
     return ERR_NONE;
+}
+
+bool sameEntry(const char* a, const char* b) {
+    Resolved ra, rb;
+    if (resolve(a, ra) || resolve(b, rb) || !ra.exists || !rb.exists) return false;
+    if (hasWildcards(ra.lastDos) || hasWildcards(rb.lastDos)) return false;
+    return ra.info.dev == rb.info.dev && ra.info.ino == rb.info.ino;
 }
 
 uint16_t fileAttributes(const char* path, uint8_t& attr) {

@@ -3,6 +3,8 @@
 // directory holds, cluster by cluster.
 #include <algorithm>
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
@@ -26,29 +28,42 @@ namespace {
 
 // Files take their clusters; a subdirectory takes at least one for its
 // entries (32 bytes each, "." and ".." included); the root takes none.
+// Only what lies in the drive counts: a link to a file counts when it
+// stays in it; linked directories are not walked (they may lead anywhere).
 uint64_t countClusters(const std::string& root, uint32_t cluster) {
     uint64_t total = 0;
-    std::vector<std::string> pending{root};
+    beneath::Fd rootFd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!rootFd.ok()) return 0;
+    std::vector<std::string> pending{""};
     while (!pending.empty()) {
-        std::string dir = std::move(pending.back());
+        std::string rel = std::move(pending.back());
         pending.pop_back();
-        DIR* d = opendir(dir.c_str());
-        if (!d) continue;
+        int fd = rel.empty() ? fcntl(rootFd.get(), F_DUPFD_CLOEXEC, 0)
+                             : beneath::openBeneath(rootFd.get(), rel, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+        DIR* d = fd >= 0 ? fdopendir(fd) : nullptr;
+        if (!d) {
+            if (fd >= 0) ::close(fd);
+            continue;
+        }
         uint64_t entries = 0;
         while (struct dirent* de = readdir(d)) {
             const char* n = de->d_name;
             if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
             ++entries;
-            std::string path = dir + "/" + n;
             struct stat st;
-            if (::lstat(path.c_str(), &st) != 0) continue;
-            if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0) continue;
+            if (::fstatat(dirfd(d), n, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            std::string child = beneath::joinRel(rel, n);
+            if (S_ISLNK(st.st_mode)) {
+                beneath::Fd target(beneath::openBeneath(rootFd.get(), child, O_PATH));
+                if (target.ok() && fstat(target.get(), &st) == 0 && S_ISREG(st.st_mode))
+                    total += clustersFor(uint64_t(st.st_size), cluster);
+                continue;
+            }
             if (S_ISREG(st.st_mode)) total += clustersFor(uint64_t(st.st_size), cluster);
-            // Linked directories are not walked: they may lead anywhere.
-            else if (S_ISDIR(st.st_mode) && de->d_type != DT_LNK) pending.push_back(path);
+            else if (S_ISDIR(st.st_mode)) pending.push_back(child);
         }
         closedir(d);
-        if (dir != root) total += std::max<uint64_t>(1, clustersFor((entries + 2) * 32, cluster));
+        if (!rel.empty()) total += std::max<uint64_t>(1, clustersFor((entries + 2) * 32, cluster));
     }
     return total;
 }

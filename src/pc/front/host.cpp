@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -22,48 +23,17 @@
 #include <thread>
 
 #include "pc/front/host_link.h"
-#include "pc/front/host_machine.h"
 #include "pc/front/host_self.h"
 #include "pc/front/wakeable.h"
+#include "pc/runtime_internal.h"
+#include "pc/script.h"
+#include "pc/settings.h"
 
 extern char** environ;
 
 namespace pc {
 
 namespace {
-
-std::unique_ptr<Front> openFront(const char* title, std::string& why) {
-    const char* video = getenv("PELLAVON_VIDEO");
-    std::string v = video ? video : "";
-    if (v == "headless") return createHeadlessFront();
-    if (v == "sdl") {
-        auto f = createSdlFront(title);
-        if (!f) why = "cannot open a window here";
-        return f;
-    }
-    if (v == "terminal") {
-        auto f = createTermFront();
-        if (!f) why = "cannot use this terminal (it must be a terminal of at least 80 x 25)";
-        return f;
-    }
-    if (!v.empty()) {
-        why = "PELLAVON_VIDEO must be sdl, terminal or headless";
-        return nullptr;
-    }
-    const char* d = getenv("DISPLAY");
-    const char* w = getenv("WAYLAND_DISPLAY");
-    if ((d && *d) || (w && *w))
-        if (auto f = createSdlFront(title)) return f;
-    if (isatty(0) && isatty(1))
-        if (auto f = createTermFront()) return f;
-    // Output redirected at a terminal: a wait for a key still waits for the
-    // person, unless a key script says the run is headless (as a program
-    // on its own chooses).
-    const char* keys = getenv("PELLAVON_KEYS");
-    if (isatty(0) && !isatty(1) && !(keys && *keys))
-        if (auto f = createKeyboardFront()) return f;
-    return createHeadlessFront();
-}
 
 int pidfdOpen(pid_t pid) {
 #ifdef SYS_pidfd_open
@@ -102,6 +72,9 @@ struct Host::Impl {
     int endStatus = -1;
     int endSignal = 0;    // the signal that ended the last program, 0 if it exited
 
+    // Ctrl+F9 or a closed window, seen here or told by the program.
+    std::atomic<bool> endAsked{false};
+
     int sock = -1;        // host end of the running program's socketpair
     pid_t child = -1;
 
@@ -118,7 +91,10 @@ struct Host::Impl {
         int n = 0;
         HostEvent e;
         while (front->pollEvent(e)) {
-            if (e.type == HostEvent::Quit && quits) ++*quits;
+            if (e.type == HostEvent::Quit) {
+                endAsked = true;
+                if (quits) ++*quits;
+            }
             if (hostlink::ringPush(machine().input, e)) ++n;
         }
         return n;
@@ -137,6 +113,7 @@ struct Host::Impl {
             std::lock_guard<std::mutex> lock(mu);
             switch (buf[0]) {
             case hostlink::MSG_PRESENT: presentPending = true; break;
+            case hostlink::MSG_END_CHAIN: endAsked = true; break;
             case hostlink::MSG_TONE:
                 if (n >= 5) { uint32_t hz; std::memcpy(&hz, buf + 1, 4); tones.push_back(hz); }
                 break;
@@ -285,25 +262,25 @@ struct Host::Impl {
 
 namespace {
 
-Host::Impl* g_host = nullptr;
+Host::Impl* gHost = nullptr;
 
 // While a program runs, an end signal sent to the host alone (kill, not
 // the terminal's Ctrl+C, which reaches the program too) is passed on to the
 // program, so it ends through its own exit chain and the host follows.
-volatile sig_atomic_t g_runningChild = 0;
-struct sigaction g_oldEnd[3];
+volatile sig_atomic_t gRunningChild = 0;
+struct sigaction gOldEnd[3];
 constexpr int END_SIGNALS[3] = {SIGINT, SIGTERM, SIGHUP};
 
 void onEndSignal(int sig, siginfo_t* info, void* context) {
-    pid_t child = g_runningChild;
+    pid_t child = gRunningChild;
     if (child > 0 && info && info->si_code <= 0) kill(child, sig);
     for (int i = 0; i < 3; ++i) {
         if (END_SIGNALS[i] != sig) continue;
-        const struct sigaction& old = g_oldEnd[i];
+        const struct sigaction& old = gOldEnd[i];
         if (old.sa_flags & SA_SIGINFO) {
             if (old.sa_sigaction) old.sa_sigaction(sig, info, context);
         } else if (old.sa_handler == SIG_DFL) {
-            if (g_host) g_host->front->restore();
+            if (gHost) gHost->front->restore();
             signal(sig, SIG_DFL);
             raise(sig);
         } else if (old.sa_handler != SIG_IGN && old.sa_handler) {
@@ -314,30 +291,31 @@ void onEndSignal(int sig, siginfo_t* info, void* context) {
 
 struct ForwardSignals {
     explicit ForwardSignals(pid_t child) {
-        g_runningChild = child;
+        gRunningChild = child;
         struct sigaction sa{};
         sa.sa_sigaction = onEndSignal;
         sa.sa_flags = SA_SIGINFO | SA_RESTART;
         sigemptyset(&sa.sa_mask);
-        for (int i = 0; i < 3; ++i) sigaction(END_SIGNALS[i], &sa, &g_oldEnd[i]);
+        for (int i = 0; i < 3; ++i) sigaction(END_SIGNALS[i], &sa, &gOldEnd[i]);
     }
     ~ForwardSignals() {
-        for (int i = 0; i < 3; ++i) sigaction(END_SIGNALS[i], &g_oldEnd[i], nullptr);
-        g_runningChild = 0;
+        for (int i = 0; i < 3; ++i) sigaction(END_SIGNALS[i], &gOldEnd[i], nullptr);
+        gRunningChild = 0;
     }
 };
 
 }  // namespace
 
-Host::Impl* hostlink::selfHost() { return g_host; }
+Host::Impl* hostlink::selfHost() { return gHost; }
 Front& hostlink::selfFront(Host::Impl* h) { return *h->front; }
 Machine& hostlink::selfMachine(Host::Impl* h) { return h->machine(); }
 int hostlink::selfPump(Host::Impl* h) { return h->pumpInput(); }
+void hostlink::selfEndChain(Host::Impl* h) { h->endAsked = true; }
 
 Host::Host(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Host::~Host() {
-    if (g_host == impl_.get()) g_host = nullptr;
+    if (gHost == impl_.get()) gHost = nullptr;
     if (impl_->front) impl_->front->restore();
     impl_->front.reset();
     // The mapping stays: the run time of this process may still look at
@@ -349,10 +327,12 @@ std::unique_ptr<Host> Host::create(const char* title, std::string* error) {
         if (error) *error = why;
         return nullptr;
     };
-    if (g_host) return fail("a host is already running in this process");
+    if (gHost) return fail("a host is already running in this process");
     auto impl = std::make_unique<Impl>();
+    settings::Settings s;
     std::string why;
-    impl->front = openFront(title ? title : "Pellavon", why);
+    if (!settings::read(s, why)) return fail(why);
+    impl->front = settings::openFront(s, title ? title : "Pellavon", why);
     if (!impl->front) return fail(why);
     impl->wakeable = dynamic_cast<Wakeable*>(impl->front.get());
 
@@ -372,22 +352,20 @@ std::unique_ptr<Host> Host::create(const char* title, std::string* error) {
     impl->shared = new (p) hostlink::Shared();
     impl->shared->virtualTime = impl->front->virtualTime() ? 1 : 0;
 
+    // The machine of the whole chain, set up as a program on its own sets
+    // up its own.
     Machine& m = impl->shared->machine;
-    MachineKind kind = hostlink::machineKindFor(*impl->front);
-    hostlink::parseMachineKind(getenv("PELLAVON_MACHINE"), kind);
-    MouseKind mouse = MouseKind::On;
-    hostlink::parseMouseKind(getenv("PELLAVON_MOUSE"), mouse);
-    hostlink::powerOn(m, kind, mouse);
-    if (!hostlink::loadScript(m, getenv("PELLAVON_KEYS"), &why)) {
+    rt::startMachine(m, settings::machineFor(s, *impl->front), s.mouse, s.ticksGiven ? &s.ticks : nullptr);
+    if (!script::load(m, s.keys.empty() ? nullptr : s.keys.c_str(), why)) {
         impl->front->restore();
-        return fail(why);
+        return fail("PELLAVON_KEYS: " + why);
     }
-    g_host = impl.get();
+    gHost = impl.get();
     return std::unique_ptr<Host>(new Host(std::move(impl)));
 }
 
 Machine& Host::machine() { return impl_->machine(); }
-bool Host::closed() const { return impl_->wakeable && impl_->wakeable->closed(); }
+bool Host::endRequested() const { return impl_->endAsked || (impl_->wakeable && impl_->wakeable->closed()); }
 Front& Host::front() { return *impl_->front; }
 const std::string& Host::lastError() const { return impl_->error; }
 

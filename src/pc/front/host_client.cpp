@@ -18,7 +18,9 @@ namespace pc {
 
 namespace {
 
-bool g_hosted = false;
+bool gHosted = false;
+class ClientFront;
+ClientFront* gClient = nullptr;
 
 bool sendAll(int fd, const uint8_t* p, size_t n) {
     for (;;) {
@@ -30,8 +32,16 @@ bool sendAll(int fd, const uint8_t* p, size_t n) {
 // A program started by a host.
 class ClientFront : public Front {
 public:
-    ClientFront(int sock, hostlink::Shared* shared) : sock_(sock), shared_(shared) {}
-    ~ClientFront() override { close(sock_); }
+    ClientFront(int sock, hostlink::Shared* shared) : sock_(sock), shared_(shared) { gClient = this; }
+    ~ClientFront() override {
+        if (gClient == this) gClient = nullptr;
+        close(sock_);
+    }
+
+    void endChain() {
+        uint8_t m = hostlink::MSG_END_CHAIN;
+        if (!gone_ && !sendAll(sock_, &m, 1)) gone_ = true;
+    }
 
     const char* name() const override { return "hosted"; }
 
@@ -184,12 +194,17 @@ int envFd(const char* name) {
 
 }  // namespace
 
-bool hosted() { return g_hosted; }
+bool hosted() { return gHosted; }
+
+void endChain() {
+    if (Host::Impl* h = hostlink::selfHost()) hostlink::selfEndChain(h);
+    else if (gClient) gClient->endChain();
+}
 
 Machine* attachToHost(std::unique_ptr<Front>& front) {
     if (Host::Impl* h = hostlink::selfHost()) {
         front = std::make_unique<SelfFront>(h);
-        g_hosted = true;
+        gHosted = true;
         return &hostlink::selfMachine(h);
     }
     int sock = envFd(hostlink::ENV_SOCKET);
@@ -211,7 +226,7 @@ Machine* attachToHost(std::unique_ptr<Front>& front) {
         return nullptr;
     }
     front = std::make_unique<ClientFront>(sock, shared);
-    g_hosted = true;
+    gHosted = true;
     return &shared->machine;
 }
 

@@ -29,6 +29,7 @@ enum : uint8_t {
     MSG_TITLE = 'N',           // title text
     MSG_WRITE_CONSOLE = 'W',   // bytes; answered by MSG_REPLY_BOOL
     MSG_CONSOLE_SIZE = 'S',    // answered by MSG_REPLY_SIZE
+    MSG_END_CHAIN = 'Q',       // the person asked to end the whole chain
 };
 // Host -> program.
 enum : uint8_t {

@@ -8,5 +8,6 @@ Host::Impl* selfHost();
 Front& selfFront(Host::Impl* h);
 Machine& selfMachine(Host::Impl* h);
 int selfPump(Host::Impl* h);
+void selfEndChain(Host::Impl* h);
 
 }  // namespace pc::hostlink

@@ -2,17 +2,24 @@
 
 #include "pc/dos.h"
 #include "pc/pc.h"
-#include "shell/core/entry_table.h"
+#include "shell/core/shell_sets.h"
 #include "shell/disk/disk_ops.h"
 #include "shell/disk/status.h"
+#include "shell/issue/entry_table.h"
 #include "shell/menu/menu_screen.h"
-#include "shell/reader/box.h"
+#include "shell/reader/line_store.h"
+#include "shell/reader/title.h"
 #include "shell/screen/display.h"
 #include "shell/screen/input.h"
 #include "shell/screen/large_block.h"
 #include "shell/screen/text_screen.h"
+#include "shell/ui/box.h"
+#include "shell/ui/buttons.h"
 
 namespace qrx::core {
+
+using issue::ENTRY_MAX;
+using issue::MenuEntry;
 
 CoreState core;
 
@@ -28,7 +35,7 @@ LaunchBatch launchBatchFor(const CoreState& c) {
     }
     int k = c.runEntry;
     if (k < 0 || k > ENTRY_MAX) k = 0;
-    const MenuEntry& e = issue.entryTable[k];
+    const MenuEntry& e = issue::current.entryTable[k];
     if (k == 0) {
         // Quitting ends the batch chain: no echo, no go line.
         b.lines.push_back(std::string(e.command.view()));
@@ -36,7 +43,7 @@ LaunchBatch launchBatchFor(const CoreState& c) {
     }
     b.lines.push_back("echo    Running " + std::string(e.title.view()));
     b.lines.push_back(std::string(e.command.view()));
-    if (e.flags & FLAG_PAUSE_AFTER_RUN) b.lines.push_back("pause");
+    if (e.flags & issue::FLAG_PAUSE_AFTER_RUN) b.lines.push_back("pause");
     b.lines.push_back("go %1 %2 %3");
     b.needsSwap = c.driveKB < SWAP_DRIVE_KB && e.diskNumber != 1;
     return b;
@@ -53,6 +60,7 @@ bool writeLaunchBatch() {
         // An old GO1.BAT must not run the previous choice again.
         pc::dos::removeFile(LAUNCH_FILE);
         if (err == pc::dos::ERR_DISK_FULL || err == pc::dos::ERR_WRITE_FAULT) pc::runError(101);
+        disk::showDiskError();   // a read-only GO1.BAT, as DOS refuses it
         return false;
     }
     return b.needsSwap;
@@ -60,43 +68,63 @@ bool writeLaunchBatch() {
 
 void mainLoop() {
     if (disk::status.menuPos == 0) reader::showTitleScreen();
-    readIssueMenu();
+    issue::readIssueMenu(&ui::measure, ui::textWidth());
     reader::loadStandardPictures();
     for (;;) {
         core.runEntry = menu::runMenuScreen();
+        if (menu::menu.install.restart) {
+            core.restartInstalled = true;
+            core.installPath = menu::menu.install.installPath;
+        }
         int d = disk::readStatusDisk();
         if (d == 1) disk::writeStatus();
         if (d == 0) break;
         if (!writeLaunchBatch()) break;
         int k = core.runEntry;
         if (k < 0 || k > ENTRY_MAX) break;
-        screen::KeyCode key = disk::askForDisk(issue.entryTable[k].diskNumber);
+        screen::KeyCode key = disk::askForDisk(issue::current.entryTable[k].diskNumber);
         if (key == screen::KEY_ESC) {
             // Back to the menu; the next choice replaces the GO1.BAT just written.
-            reader::restoreUnder();
+            ui::restoreUnder();
             continue;
         }
         writeLaunchBatch();
         break;
     }
-    reader::restoreUnder();
+    ui::restoreUnder();
 }
 
-int shellMain(int argc, char** argv) {
+void startShell(int argc, const char* const* argv) {
     screen::setParams(argc, argv);
     screen::detectDisplay();
     screen::initTextScreen();
     screen::initInput();
     screen::clearChunkTable();
     initCore();
-    reader::initScreenOps();
+    useSetForDisplay();
     disk::openPrinter();
     menu::initMenuScreens();
+    screen::setDisplayFallbackHook(&useTextSet);
     screen::chainDisplayExit();
     pc::dos::DriveInfo info;
     if (pc::dos::driveInfo(0, info) == 0) core.driveKB = uint32_t(info.totalBytes / 1024);
     screen::enterShellDisplay();
     if (screen::mouseInUse()) screen::resetMouse();
+}
+
+void resetShell() {
+    screen::clearInput();
+    initCore();
+    disk::initStatus();
+    issue::clearIssueMenu(issue::current);
+    reader::clearLineStore(reader::lineStore);
+    for (ui::CommandButton& b : ui::commandButtons) b = ui::CommandButton{};
+    menu::initMenuScreens();
+    useSetForDisplay();
+}
+
+int shellMain(int argc, char** argv) {
+    startShell(argc, argv);
     if (disk::readStatus()) mainLoop();
     screen::restoreStartMode();
     return 0;

@@ -22,7 +22,7 @@ void initCore();
 
 constexpr const char LAUNCH_FILE[] = "GO1.BAT";
 // Below this drive size (the 360 KB floppies) a program on another disk
-// needs a disk swap.
+// needs a disk swap. Kept quirk (docs/quirks.md): larger floppies never ask.
 constexpr uint32_t SWAP_DRIVE_KB = 690;
 
 // The lines of GO1.BAT for the state held and whether the reader must
@@ -37,7 +37,15 @@ LaunchBatch launchBatchFor(const CoreState& c);
 // the entry's program lies on another 360 KB floppy than the one in.
 bool writeLaunchBatch();
 
-// The program: start-up in its order, the main loop, the shutdown.
+// Start-up in its order, up to the shell's video mode and the mouse reset;
+// the tests start the shell with it too.
+void startShell(int argc, const char* const* argv);
+// Every module of the shell back to its start values, on the machine and
+// display start-up found: empty input queue, no box up, the set for the
+// display in the tables, no status, menu or article read, the buttons as
+// new. Tests run it between cases.
+void resetShell();
+// The program: start-up, the main loop, the shutdown.
 int shellMain(int argc, char** argv);
 void mainLoop();
 

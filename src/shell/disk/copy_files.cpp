@@ -38,11 +38,6 @@ CopyOutcome failed(CopyFailure f, uint16_t error, std::string_view name) {
     return out;
 }
 
-bool sameFile(const std::string& a, const std::string& b) {
-    std::string fa, fb;
-    return dos::fullPath(a.c_str(), fa) == 0 && dos::fullPath(b.c_str(), fb) == 0 && fa == fb;
-}
-
 }  // namespace
 
 CopyOutcome copyFile(std::string_view name, std::string_view destDir, CopyBuffer& buffer,
@@ -50,8 +45,10 @@ CopyOutcome copyFile(std::string_view name, std::string_view destDir, CopyBuffer
     const std::string source(name);
     const std::string dest = std::string(destDir) + source;
     if (buffer.size == 0) return failed(CopyFailure::NoMemory, dos::ERR_INSUFFICIENT_MEMORY, name);
-    // Creating the destination would empty the source first.
-    if (sameFile(source, dest)) return failed(CopyFailure::SameFile, dos::ERR_ACCESS_DENIED, name);
+    // One host file under two names (another drive, a link): nothing to copy,
+    // and nothing must be opened for writing.
+    if (dos::sameEntry(source.c_str(), dest.c_str()))
+        return failed(CopyFailure::SameFile, dos::ERR_ACCESS_DENIED, name);
 
     dos::Handle in = -1;
     if (uint16_t e = dos::open(source.c_str(), dos::OPEN_READ, in)) {
@@ -69,15 +66,16 @@ CopyOutcome copyFile(std::string_view name, std::string_view destDir, CopyBuffer
     const uint32_t unit = transferUnit(size, buffer.size);
     if (progress) progress->copying(name, uint32_t(size), destDir);
 
+    // Written beside the destination and put in its place when whole: an
+    // older file of that name stays as it was if the copy fails.
     dos::Handle out = -1;
-    if (uint16_t ce = dos::create(dest.c_str(), 0, out)) {
+    if (uint16_t ce = dos::createReplacing(dest.c_str(), out)) {
         dos::close(in);
         return failed(CopyFailure::CreateDest, ce, name);
     }
     auto giveUp = [&](CopyFailure f, uint16_t error) {
         dos::close(in);
         dos::close(out);
-        dos::removeFile(dest.c_str());
         return failed(f, error, name);
     };
 
@@ -98,13 +96,9 @@ CopyOutcome copyFile(std::string_view name, std::string_view destDir, CopyBuffer
     dos::close(in);
     if (uint16_t te = dos::setFileTime(out, date, time)) {
         dos::close(out);
-        dos::removeFile(dest.c_str());
         return failed(CopyFailure::WriteDest, te, name);
     }
-    if (uint16_t xe = dos::close(out)) {
-        dos::removeFile(dest.c_str());
-        return failed(CopyFailure::CloseDest, xe, name);
-    }
+    if (uint16_t xe = dos::commitReplacing(out, false)) return failed(CopyFailure::CloseDest, xe, name);
     CopyOutcome ok;
     ok.filesCopied = 1;
     return ok;

@@ -54,8 +54,11 @@ struct CopyProgress {
 
 // Copies one file of the current directory into destDir (a full path that
 // ends in a backslash), with its size, date and time; progress (may be
-// null) hears of it once the source is open. On a failure the partial
-// destination file is removed: a half file never stands as a whole one.
+// null) hears of it once the source is open. The copy takes the
+// destination's name only when it is whole: on a failure an older file of
+// that name is as it was. A destination that is the source itself (the
+// same host file by any drive, link or name) is refused before anything
+// is opened.
 CopyOutcome copyFile(std::string_view name, std::string_view destDir, CopyBuffer& buffer,
                      CopyProgress* progress);
 

@@ -2,6 +2,7 @@
 // printing an article, copying an entry's program files, installing the
 // whole issue, and opening the printer at start-up.
 #pragma once
+#include "shell/disk/install.h"
 
 namespace qrx::disk {
 
@@ -13,10 +14,9 @@ void printArticle(const char* fileName);
 
 // One dialog for both jobs. fileSpec "0:*.*" installs every disk of the
 // issue (title is the install label); otherwise fileSpec is an entry's
-// comma-separated fileList and the files go to another directory. Sets
-// core::core.restartInstalled and core::core.installPath
-// (shell/core/shell_main.h) when the reader asks to
-// restart from an installed copy.
-void installOrCopy(const char* title, const char* fileSpec);
+// comma-separated fileList and the files of entry (the article on the
+// screen) go to another directory. The result says whether the reader
+// asked to restart from the installed copy, and where it is.
+InstallResult installOrCopy(const char* title, const char* fileSpec, int entry);
 
 }  // namespace qrx::disk

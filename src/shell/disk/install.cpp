@@ -132,6 +132,13 @@ struct Dialog {
                 ui.writeCentred(8, "Please re-enter.");
                 continue;
             }
+            // The folder the files come from, reached by another drive, a
+            // link or another name: every file would be copied onto itself.
+            if (dos::sameEntry(full.c_str(), currentDirectory().c_str())) {
+                ui.writeCentred(7, "You cannot copy a directory onto itself");
+                ui.writeCentred(8, "Please re-enter.");
+                continue;
+            }
             dos::FindData f;
             const uint16_t found = dos::findFirst((full + "*.*").c_str(), 0, f);
             dos::findClose(f);

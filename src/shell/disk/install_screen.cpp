@@ -4,19 +4,17 @@
 
 #include "pc/pc.h"
 
-#include "shell/core/entry_table.h"
-#include "shell/core/shell_main.h"
+#include "shell/issue/entry_table.h"
 #include "shell/disk/disk_ops.h"
 #include "shell/disk/install.h"
 #include "shell/disk/status.h"
-#include "shell/reader/box.h"
-#include "shell/reader/pager.h"
+#include "shell/ui/box.h"
 #include "shell/screen/display.h"
 #include "shell/screen/input.h"
 
 namespace qrx::disk {
 
-namespace rd = qrx::reader;
+namespace rd = qrx::ui;
 
 namespace {
 
@@ -31,8 +29,7 @@ struct BoxInstallScreen : InstallScreen {
         pc::String255 first("\x12We're about to copy ");
         first.append(title);
         first.truncate(50);
-        // The field's blanks: spaces in text, character 6 in graphics.
-        const std::string field(50, screen::graphicsShell() ? '\x06' : ' ');
+        const std::string field(50, rd::screenOps->fieldBlank);
         rd::MessageLine lines[10];
         int n = 0;
         lines[n++] = first.view();
@@ -46,10 +43,8 @@ struct BoxInstallScreen : InstallScreen {
     }
 
     screen::KeyCode editDestination(pc::String255& path) override {
-        const rd::BoxRecord& box = rd::currentBox();
-        const int16_t width = screen::graphicsShell() ? int16_t(box.width - 48) : int16_t(DIALOG_WIDTH);
         return rd::lineEntry(rd::boxLeftMargin(), rd::boxLineRow(FIELD_LINE), rd::textAttrs.entryField,
-                             path, width);
+                             path, rd::screenOps->boxTextWidth());
     }
 
     void clearLines(int from, int to) override {
@@ -139,27 +134,21 @@ struct BoxInstallScreen : InstallScreen {
 
 }  // namespace
 
-void installOrCopy(const char* title, const char* fileSpec) {
+InstallResult installOrCopy(const char* title, const char* fileSpec, int entry) {
     InstallRequest req;
     req.title = title ? title : "";
     req.fileSpec = fileSpec ? fileSpec : "";
     req.issueNumber = status.issueNumber;
     req.issueName = status.issueName;
-    req.highestDisk = core::issue.highestDisk;
-    req.mediaClass = core::issue.mediaClass;
-    req.issueDiskCount = core::issue.issueDiskCount;
+    req.highestDisk = issue::current.highestDisk;
+    req.mediaClass = issue::current.mediaClass;
+    req.issueDiskCount = issue::current.issueDiskCount;
     // The files lie on the disk of the article on the screen; in a drop
     // menu that is not the department head under the menu pointer.
-    int pos = reader::pager.openEntry;
-    if (pos < 1 || pos > core::ENTRY_MAX) pos = status.menuPos;
-    req.entryDisk = pos >= 0 && pos <= core::ENTRY_MAX ? core::issue.entryTable[pos].diskNumber : 1;
+    req.entryDisk = entry >= 0 && entry <= issue::ENTRY_MAX ? issue::current.entryTable[entry].diskNumber : 1;
 
     BoxInstallScreen ui;
-    const InstallResult result = runInstallOrCopy(req, ui);
-    if (result.restart) {
-        core::core.restartInstalled = true;
-        core::core.installPath = result.installPath;
-    }
+    return runInstallOrCopy(req, ui);
 }
 
 }  // namespace qrx::disk

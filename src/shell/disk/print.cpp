@@ -3,13 +3,13 @@
 #include "pc/pc.h"
 #include "shell/disk/disk_ops.h"
 #include "shell/disk/status.h"
-#include "shell/reader/box.h"
+#include "shell/ui/box.h"
 #include "shell/screen/input.h"
 
 namespace qrx::disk {
 
 namespace dos = pc::dos;
-namespace rd = qrx::reader;
+namespace rd = qrx::ui;
 
 PrinterState printer;
 

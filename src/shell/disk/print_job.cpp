@@ -1,6 +1,6 @@
 #include "shell/disk/print_job.h"
 
-#include "shell/reader/article_format.h"
+#include "shell/issue/article_format.h"
 #include "shell/screen/helpers.h"
 
 namespace qrx::disk {
@@ -33,12 +33,12 @@ std::string printedLine(std::string_view text) {
         const uint8_t first = uint8_t(text.front());
         const int rest = int(text.size()) - 1;
         switch (first) {
-            case reader::CODE_CENTRE: indent = (PAPER_WIDTH - rest) / 2; break;
-            case reader::CODE_RIGHT: indent = PAPER_WIDTH - rest; break;
-            case reader::CODE_MIDDLE: indent = 32; break;
+            case issue::CODE_CENTRE: indent = (PAPER_WIDTH - rest) / 2; break;
+            case issue::CODE_RIGHT: indent = PAPER_WIDTH - rest; break;
+            case issue::CODE_MIDDLE: indent = 32; break;
             default: break;
         }
-        if (first >= reader::CODE_CENTRE && first <= reader::CODE_MIDDLE) text.remove_prefix(1);
+        if (first >= issue::CODE_CENTRE && first <= issue::CODE_MIDDLE) text.remove_prefix(1);
     }
     if (indent < 1) indent = 1;
     std::string out(size_t(MARGIN + indent), ' ');
@@ -132,6 +132,8 @@ PrintEnd PrintJob::run(ArticleSource& source, PrinterPort& port, PrintHooks& hoo
             upper = screen::upperCopy(line.view());
             return true;
         };
+        // Kept quirk (docs/quirks.md): the line after a break is not tested
+        // again, so a second ".PA" is printed as text.
         auto pageBreak = [&] {
             if (!startsWith(upper.view(), ".PA")) return true;
             footer();
@@ -153,7 +155,10 @@ PrintEnd PrintJob::run(ArticleSource& source, PrinterPort& port, PrintHooks& hoo
                 if (!readNext(line)) return stop();
             } while (!line.empty());
         }
-        printLine(reader::stripCodesForPrint(line.view()).view());
+        printLine(issue::stripCodesForPrint(line.view()).view());
+        // Kept quirk (docs/quirks.md): the page ends as the count passes the
+        // limit, before the file is known to end: 52 text lines print an
+        // empty second page.
         if (pageLines > PAGE_LINES) {
             footer();
             if (aborted) return stop();

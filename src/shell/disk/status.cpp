@@ -1,9 +1,11 @@
 // STATUS.QRY, the write test and the disk prompt.
 #include "shell/disk/status.h"
 
+#include <string>
+
 #include "pc/dos.h"
-#include "shell/core/entry_table.h"
-#include "shell/reader/box.h"
+#include "shell/issue/entry_table.h"
+#include "shell/ui/box.h"
 
 namespace qrx::disk {
 
@@ -22,28 +24,22 @@ bool statusFilePresent() {
     return found;
 }
 
+}  // namespace
+
 void showDiskError() {
-    reader::showMessage(reader::STANDARD_STYLE,
+    ui::showMessage(ui::STANDARD_STYLE,
                         {"\x12" "Disk Error!!", " ", "\x12There is no disk in the drive or",
                          "\x12it is write-protected.", "\x12Please correct and", "\x12"},
-                        reader::ANSWER_ANY);
+                        ui::ANSWER_ANY);
 }
+
+namespace {
 
 // Reads the next line; a read error is kept in t.error and in lastIoError.
 bool nextLine(pc::dos::TextFile& t, pc::String255& line) {
     bool got = pc::dos::textReadLine(t, line);
     if (t.error) status.lastIoError = t.error;
     return got;
-}
-
-pc::String255 tempNameFor(const char* name) {
-    std::string_view n = name;
-    size_t base = n.find_last_of("\\:");
-    base = base == std::string_view::npos ? 0 : base + 1;
-    size_t dot = n.find('.', base);
-    pc::String255 temp(n.substr(0, dot == std::string_view::npos ? n.size() : dot));
-    temp.append(".$$$");
-    return temp;
 }
 
 }  // namespace
@@ -89,6 +85,7 @@ bool readStatus() {
     status.lastIoError = 0;
     pc::String255 line;
     nextLine(t, line);
+    // Kept quirk (docs/quirks.md): compared with its case; a foreign file ends the shell.
     if (t.error || !(line == std::string_view(STATUS_HEADER))) {
         pc::dos::textClose(t);
         return false;
@@ -150,13 +147,13 @@ bool writeStatus() {
 void setDiskMapper(DiskMapper mapper) { diskMapper = mapper; }
 
 screen::KeyCode askForDisk(int diskNumber) {
-    int wanted = diskMapper ? diskMapper(diskNumber) : core::diskOnMedia(int16_t(diskNumber));
+    int wanted = diskMapper ? diskMapper(diskNumber) : issue::diskOnMedia(int16_t(diskNumber));
     screen::KeyCode last = 0;
     for (;;) {
         if (readStatusDisk() == wanted) return last;
         pc::String255 prompt("Insert disk number ");
         prompt.append(screen::intToText(int16_t(wanted)).view());
-        last = reader::showMessage(reader::STANDARD_STYLE, {prompt.view(), " "}, reader::ANSWER_ANY);
+        last = ui::showMessage(ui::STANDARD_STYLE, {prompt.view(), " "}, ui::ANSWER_ANY);
         if (last == screen::KEY_ESC) return last;
     }
 }
@@ -186,18 +183,12 @@ pc::String255 installLabel() {
 }
 
 uint16_t replaceFileAtomically(const char* name, const std::string_view* lines, int count) {
-    pc::String255 temp = tempNameFor(name);
-    pc::dos::removeFile(temp.c_str());
-    pc::dos::TextFile t;
-    uint16_t err = pc::dos::textCreate(t, temp.c_str());
-    if (err != 0) return err;
-    for (int i = 0; i < count && err == 0; ++i)
-        if (!pc::dos::textWriteLine(t, lines[i])) err = t.error ? t.error : uint16_t(pc::dos::ERR_WRITE_FAULT);
-    uint16_t closeErr = pc::dos::textClose(t);
-    if (err == 0) err = closeErr;
-    if (err == 0) err = pc::dos::renameFile(temp.c_str(), name);
-    if (err != 0) pc::dos::removeFile(temp.c_str());
-    return err;
+    std::string bytes;
+    for (int i = 0; i < count; ++i) {
+        bytes += lines[i];
+        bytes += "\r\n";
+    }
+    return pc::dos::replaceFile(name, bytes.data(), uint32_t(bytes.size()));
 }
 
 uint16_t replaceFileAtomically(const char* name, std::initializer_list<std::string_view> lines) {

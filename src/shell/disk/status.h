@@ -37,6 +37,8 @@ int16_t parseStatusNumber(std::string_view line);
 // Creates the empty write-test file in the current directory; true when
 // that went without an error.
 bool testWritable();
+// The "Disk Error!!" box, answered by any key.
+void showDiskError();
 // Repeats the "Disk Error!!" box until the write test passes.
 void waitWritable();
 // True when STATUS.QRY is here with the right first line; fills `status`.
@@ -62,10 +64,10 @@ void setDiskMapper(DiskMapper mapper);
 pc::String255 shortLabel();
 pc::String255 installLabel();
 
-// Writes lines (each ended by CR LF) to a new file beside name and renames
-// it over name: the old file stays whole until the new one is. Returns 0 or
-// the DOS error; on an error the old file is untouched and the partial new
-// one removed. For STATUS.QRY and GO1.BAT.
+// Replaces name with lines (each ended by CR LF) through the DOS layer's
+// whole-file replacement: a crash or a failure leaves the old file or the
+// new one, and a read-only file is not written. Returns 0 or the DOS error.
+// For STATUS.QRY and GO1.BAT.
 uint16_t replaceFileAtomically(const char* name, const std::string_view* lines, int count);
 uint16_t replaceFileAtomically(const char* name, std::initializer_list<std::string_view> lines);
 

@@ -5,19 +5,13 @@
 #pragma once
 #include <cstdint>
 
+#include "shell/disk/install.h"
 #include "shell/screen/helpers.h"
+#include "shell/screen/ops_table.h"
 
 namespace qrx::menu {
 
 using screen::KeyCode;
-
-// The seven button pictures, in the order of the picture library.
-enum ButtonPicture : uint8_t { PIC_RUN, PIC_PRINT, PIC_COPY, PIC_QUIT, PIC_HELP, PIC_INSTALL, PIC_MENU };
-
-struct CommandButton {
-    ButtonPicture picture = PIC_RUN;
-    bool dimmed = false;
-};
 
 // The text shell keeps the contents as a page of cells it scrolls over.
 constexpr int CONTENTS_BUFFER_CELLS = 4000;
@@ -28,7 +22,7 @@ struct MenuState {
     int16_t runEntry = 0;         // +128 when the run request came from a drop menu
     int16_t lastDrawnPos = 0;
     int16_t dropPitch = 1;        // rows (or pixels) per drop-menu line
-    CommandButton buttons[6];     // 1..5
+    disk::InstallResult install;  // of the last install: a restart asked for, and where
     // Text shell: the contents page and its size in cells.
     uint8_t contents[CONTENTS_BUFFER_CELLS * 2] = {};
     int16_t contentsWidth = 49;
@@ -41,37 +35,39 @@ void initMenuState();
 // menuPos lives with the status values, which save it between runs.
 int16_t& menuPos();
 
+// The menu screen's drawing, one set per shell (menu_text.cpp,
+// menu_pixels.cpp). The set also draws the command buttons and the pointer
+// (ui/buttons.h), which the article screen shows too.
 struct MenuOps {
-    void (*menuInit)() = nullptr;
-    void (*drawDropMenu)() = nullptr;
-    void (*drawPointer)() = nullptr;
-    void (*erasePointer)() = nullptr;
-    void (*drawMenuColumn)() = nullptr;
-    void (*drawMainWindow)() = nullptr;
-    void (*drawEntries)() = nullptr;
-    void (*focusEntry)() = nullptr;
-    void (*dimDropMenu)() = nullptr;
-    void (*drawButtons)(int first) = nullptr;
-    void (*drawArticlePage)() = nullptr;
-    KeyCode (*runTitleScreen)() = nullptr;
-    // Text shell: brings the contents of the new menuPos into view.
-    void (*followPointer)() = nullptr;
-    // Graphics shell: programs the shell palette.
-    void (*setShellPalette)() = nullptr;
+    // Layout, menu column, main window, entries and buttons 3-5.
+    screen::Slot<void()> menuInit;
+    screen::Slot<void()> drawDropMenu;
+    screen::Slot<void()> drawMenuColumn;
+    screen::Slot<void()> drawMainWindow;
+    screen::Slot<void()> drawEntries;
+    // Every entry drawn, the current one standing out (graphics).
+    screen::Slot<void()> focusEntry;
+    // Hatches the drop-menu box while an article of it opens (graphics).
+    screen::Slot<void()> dimDropMenu;
+    // Brings the contents of a new menuPos into view (text).
+    screen::Slot<void()> followPointer;
+    // Programs the shell palette again (graphics).
+    screen::Slot<void()> setShellPalette;
 };
-extern MenuOps menuOps;
+// The set in use; null until a set is put in.
+extern const MenuOps* menuOps;
 
-// Fills menuOps for the display (text set until the graphics screens are
-// built), binds the menu positions for the click conversion.
+// The menu's state, the pager's and the menu positions the click
+// conversion moves; the hooks the layer calls back.
 void initMenuScreens();
-void fillTextMenuOps(MenuOps& ops);
 
 // The button pictures and dimming for an entry's flags (0: everything
-// that can be dimmed is).
+// that can be dimmed is); Install on button 3 while the main menu's
+// pointer is on entry 1.
 void setButtonStates(uint8_t flags);
 
 // The main-menu loop: the entry to run, or 0 to quit (also after an install
-// that asks for a restart).
+// that asks for a restart: menu.install says so).
 int16_t runMenuScreen();
 // The drop menu of the department at menuPos: R (low byte) to run the item
 // at dropPos, 0 for Esc or M, Enter for the closing item.

@@ -1,19 +1,20 @@
 // The text shell's menu screen: 80 x 25 cells, composed in the off-screen
 // buffer and shown by the screen operations.
+#include "shell/menu/menu_text.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "shell/core/entry_table.h"
 #include "shell/disk/status.h"
-#include "shell/menu/menu_screen.h"
-#include "shell/reader/box.h"
+#include "shell/issue/entry_table.h"
+#include "shell/issue/magazine.h"
 #include "shell/reader/line_store.h"
-#include "shell/reader/pager.h"
-#include "shell/reader/title_text.h"
 #include "shell/screen/display.h"
 #include "shell/screen/input.h"
 #include "shell/screen/text_screen.h"
+#include "shell/ui/box.h"
+#include "shell/ui/line_text.h"
 
 namespace qrx::menu {
 
@@ -48,8 +49,8 @@ bool visibleRow(int row) { return row >= CONTENTS_TOP && row <= LAST_ENTRY_ROW; 
 
 // A box in one of the colour schemes of the message boxes.
 void drawSchemeFrame(int row, int col, int height, int width, int scheme) {
-    const reader::BoxScheme& sc = reader::textAttrs.schemes[scheme];
-    const screen::FrameChars& f = reader::textAttrs.frame;
+    const ui::BoxScheme& sc = ui::textAttrs.schemes[scheme];
+    const screen::FrameChars& f = ui::textAttrs.frame;
     uint8_t bg = uint8_t(sc.face << 4);
     uint8_t light = uint8_t(bg | sc.light), dark = uint8_t(bg | sc.dark);
     int bottom = row + height - 1, right = col + width - 1;
@@ -64,13 +65,13 @@ void drawSchemeFrame(int row, int col, int height, int width, int scheme) {
     screen::fillRect(bottom, right, 1, 1, dark, f.c[8]);
 }
 
-pc::String255 entryLine(int k) { return screen::padTo(" " + std::string(core::issue.entryTable[k].title.view()), 20); }
+pc::String255 entryLine(int k) { return screen::padTo(" " + std::string(issue::current.entryTable[k].title.view()), 20); }
 
 void writeEntry(int k, uint8_t attr) {
-    const core::MenuEntry& e = core::issue.entryTable[k];
+    const issue::MenuEntry& e = issue::current.entryTable[k];
     if (!visibleRow(e.layoutY)) return;
     writeAt(e.layoutY, TITLE_COLUMN, attr, entryLine(k).view());
-    if (core::isDepartmentHead(k)) writeAt(e.layoutY, 76, attr, "\x1f");
+    if (issue::isDepartmentHead(k)) writeAt(e.layoutY, 76, attr, "\x1f");
 }
 
 pc::String255 issueNumberText() {
@@ -95,8 +96,8 @@ pc::String255 issueLabel() {
 void showContents() {
     screen::fillRect(4, 2, 19, 53, 0x70, ' ');
     int16_t pos = menuPos();
-    if (pos < 1 || pos > core::issue.entryCount) return;
-    const core::MenuEntry& e = core::issue.entryTable[pos];
+    if (pos < 1 || pos > issue::current.entryCount) return;
+    const issue::MenuEntry& e = issue::current.entryTable[pos];
     uint8_t* cells = screen::textBase.cells;
     if (!cells) return;
     for (int r = CONTENTS_TOP; r <= CONTENTS_BOTTOM; ++r) {
@@ -111,7 +112,7 @@ void showContents() {
 // The contents lines of every top-level entry laid out in the contents
 // page, a blank line between items; the entries' rows and click zones.
 void layoutText() {
-    core::IssueMenu& m = core::issue;
+    issue::IssueMenu& m = issue::current;
     screen::ClickZones& z = screen::clickZones;
     menu.contentsWidth = 49;
     const int maxLines = CONTENTS_BUFFER_CELLS / menu.contentsWidth;
@@ -121,13 +122,13 @@ void layoutText() {
     }
     screen::TextBase saved = screen::textBase;
     screen::setTextBase(menu.contents, uint16_t(menu.contentsWidth), uint16_t(maxLines), sizeof menu.contents);
-    reader::resetStyleState();
+    issue::resetStyleState();
     int row = 5, line = 0;
-    int count = core::topLevelCount();
+    int count = issue::topLevelCount();
     z.departmentCount = int16_t(count);
     for (int j = 1; j <= count; ++j) {
-        int k = core::topLevelEntry(j);
-        core::MenuEntry& e = m.entryTable[k];
+        int k = issue::topLevelEntry(j);
+        issue::MenuEntry& e = m.entryTable[k];
         z.departmentZones[j] = visibleRow(row) ? screen::HotZone{58, int16_t(row), 79, int16_t(row)} : screen::HotZone{};
         z.departmentEntry[j] = int16_t(k);
         z.secondZones[j] = z.departmentZones[j];   // the title is the picture here
@@ -136,15 +137,15 @@ void layoutText() {
         e.layoutMark = int16_t(line + 1);
         int n = 0;
         if (j <= m.contentsItemCount) {
-            const core::ContentsItem& item = m.contentsItems[j];
-            for (int c = item.first; c <= item.last && c <= core::CONTENTS_LINE_MAX; ++c, ++n)
+            const issue::ContentsItem& item = m.contentsItems[j];
+            for (int c = item.first; c <= item.last && c <= issue::CONTENTS_LINE_MAX; ++c, ++n)
                 if (line + n + 1 <= maxLines)
-                    reader::drawLineText(line + n + 1, m.contentsLines[c].view(), 1, 1, menu.contentsWidth);
+                    ui::drawLineText(line + n + 1, m.contentsLines[c].view(), 1, 1, menu.contentsWidth);
         }
         line += n + 1;
         row += j == 1 ? 4 : 2;
     }
-    reader::resetStyleState();
+    issue::resetStyleState();
     screen::restoreBase(saved);
     menu.contentsHeight = int16_t(std::min(line + reader::lineStore.pageLength, maxLines));
     for (int i = 1; i <= 5; ++i) z.commandButtons[i] = screen::HotZone{int16_t(9 * i - 3), 23, int16_t(9 * i + 5), 25};
@@ -152,7 +153,7 @@ void layoutText() {
 
 void drawMenuColumnText() {
     drawSchemeFrame(1, 56, 25, 25, 1);
-    screen::writeCentred(3, 56, 81, columnTitleAttr(), reader::MAGAZINE_TITLE);
+    screen::writeCentred(3, 56, 81, columnTitleAttr(), issue::MAGAZINE_TITLE);
     screen::writeCentred(7, 56, 81, columnTitleAttr(), std::string(23, '-'));
 }
 
@@ -161,7 +162,7 @@ void drawMainWindowText() {
     screen::fillRect(25, 1, 1, 55, 0x07, ' ');
     writeAt(1, 1, 0x08, issueLabel().view());
     writeAt(1, 20, 0x08, PUBLISHER_NOTICE);
-    screen::fillRect(3, 6, 1, 44, reader::textAttrs.titleBar, ' ');
+    screen::fillRect(3, 6, 1, 44, ui::textAttrs.titleBar, ' ');
     pc::String255 issue("ISSUE ");
     issue.append(issueNumberText().view());
     writeAt(3, 10, screen::KEEP_ATTR, issue.view());
@@ -170,8 +171,8 @@ void drawMainWindowText() {
 }
 
 void drawEntriesText() {
-    int count = core::topLevelCount();
-    for (int j = 1; j <= count; ++j) writeEntry(core::topLevelEntry(j), entryAttr());
+    int count = issue::topLevelCount();
+    for (int j = 1; j <= count; ++j) writeEntry(issue::topLevelEntry(j), entryAttr());
 }
 
 constexpr const char* BUTTON_LABELS[7] = {"  RUN  ", " PRINT ", "  COPY ", "  QUIT ", "  HELP ", "INSTALL", "  MENU "};
@@ -179,7 +180,7 @@ constexpr const char* BUTTON_LABELS[7] = {"  RUN  ", " PRINT ", "  COPY ", "  QU
 void drawButtonsText(int first) {
     for (int i = first < 1 ? 1 : first; i <= 5; ++i) {
         int col = 9 * i - 3;
-        const CommandButton& b = menu.buttons[i];
+        const ui::CommandButton& b = ui::commandButtons[i];
         std::string_view label = BUTTON_LABELS[b.picture];
         screen::fillRect(23, col, 1, 9, 0x7F, 220);
         screen::fillRect(24, col, 1, 1, 0x7F, 221);
@@ -192,10 +193,10 @@ void drawButtonsText(int first) {
     }
 }
 
-int dropTop() { return core::issue.entryTable[menu.dropHead].layoutY + 1; }
+int dropTop() { return issue::current.entryTable[menu.dropHead].layoutY + 1; }
 
 void drawDropMenuText() {
-    core::IssueMenu& m = core::issue;
+    issue::IssueMenu& m = issue::current;
     int w = 0;
     for (int k = menu.dropHead + 1; k <= menu.dropLast; ++k) w = std::max<int>(w, m.entryTable[k].title.len);
     menu.dropLeft = int16_t(std::min(60, 76 - w));
@@ -223,14 +224,14 @@ void drawPointerText() {
         int row = dropRow(k);
         if (k <= menu.dropHead || k > menu.dropLast || row > 25) return;
         writeAt(row, menu.dropLeft + 1, dropPointerAttr(), std::string(1, arrowChar()));
-        writeAt(row, menu.dropLeft + 2, dropPointerAttr(), core::issue.entryTable[k].title.view());
+        writeAt(row, menu.dropLeft + 2, dropPointerAttr(), issue::current.entryTable[k].title.view());
         dropPointerEntry = int16_t(k);
         return;
     }
     int16_t k = menuPos();
     menu.lastDrawnPos = k;
-    if (k < 1 || k > core::issue.entryCount) return;
-    int row = core::issue.entryTable[k].layoutY;
+    if (k < 1 || k > issue::current.entryCount) return;
+    int row = issue::current.entryTable[k].layoutY;
     if (!visibleRow(row)) return;
     mainPointer = TextPointer{true, row, k, {}};
     screen::saveTextRect(row - 1, 57, 3, 2, mainPointer.under);
@@ -250,13 +251,13 @@ void erasePointerText() {
         int row = dropRow(k);
         if (row > 25) return;
         writeAt(row, menu.dropLeft + 1, dropItemAttr(), " ");
-        writeAt(row, menu.dropLeft + 2, dropItemAttr(), core::issue.entryTable[k].title.view());
+        writeAt(row, menu.dropLeft + 2, dropItemAttr(), issue::current.entryTable[k].title.view());
         dropPointerEntry = 0;
         return;
     }
     if (!mainPointer.saved) return;
     screen::restoreTextRect(mainPointer.row - 1, 57, mainPointer.under);
-    if (mainPointer.entry >= 1 && mainPointer.entry <= core::issue.entryCount) writeEntry(mainPointer.entry, entryAttr());
+    if (mainPointer.entry >= 1 && mainPointer.entry <= issue::current.entryCount) writeEntry(mainPointer.entry, entryAttr());
     mainPointer.saved = false;
 }
 
@@ -278,21 +279,22 @@ void nothing() {}
 
 }  // namespace
 
-void fillTextMenuOps(MenuOps& ops) {
-    ops.menuInit = &menuInitText;
-    ops.drawDropMenu = &drawDropMenuText;
-    ops.drawPointer = &drawPointerText;
-    ops.erasePointer = &erasePointerText;
-    ops.drawMenuColumn = &drawMenuColumnText;
-    ops.drawMainWindow = &drawMainWindowText;
-    ops.drawEntries = &drawEntriesText;
-    ops.focusEntry = &nothing;
-    ops.dimDropMenu = &nothing;
-    ops.drawButtons = &drawButtonsText;
-    ops.drawArticlePage = &reader::drawArticlePageText;
-    ops.runTitleScreen = &reader::runTitleScreenText;
-    ops.followPointer = &followPointerText;
-    ops.setShellPalette = nullptr;
-}
+constinit const MenuOps MENU_TEXT{
+    .menuInit = &menuInitText,
+    .drawDropMenu = &drawDropMenuText,
+    .drawMenuColumn = &drawMenuColumnText,
+    .drawMainWindow = &drawMainWindowText,
+    .drawEntries = &drawEntriesText,
+    .focusEntry = &nothing,
+    .dimDropMenu = &nothing,
+    .followPointer = &followPointerText,
+    .setShellPalette = &nothing,
+};
+
+constinit const ui::ButtonOps BUTTONS_TEXT{
+    .drawButtons = &drawButtonsText,
+    .drawPointer = &drawPointerText,
+    .erasePointer = &erasePointerText,
+};
 
 }  // namespace qrx::menu

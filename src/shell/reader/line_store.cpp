@@ -1,8 +1,11 @@
 #include "shell/reader/line_store.h"
 
 #include "shell/screen/helpers.h"
+#include "shell/ui/box.h"
 
 namespace qrx::reader {
+
+using namespace issue;
 
 LineStore lineStore;
 
@@ -96,7 +99,7 @@ namespace {
 
 struct Loader {
     LineStore& st;
-    core::LineSource& src;
+    issue::LineSource& src;
     const LoadRules& rules;
     pc::String255 line, upper;
 
@@ -122,7 +125,7 @@ struct Loader {
 
 }  // namespace
 
-void loadArticleLines(LineStore& st, core::LineSource& src, const LoadRules& rules) {
+void loadArticleLines(LineStore& st, issue::LineSource& src, const LoadRules& rules) {
     clearLineStore(st);
     resetStyleState();
     Loader ld{st, src, rules, {}, {}};
@@ -180,15 +183,15 @@ void loadArticleLines(LineStore& st, core::LineSource& src, const LoadRules& rul
 }
 
 void loadArticle(const char* fileName) {
-    core::TextFileSource src(fileName);
+    issue::TextFileSource src(fileName);
     if (!src.ok) {
         clearLineStore(lineStore);
         lineStore.lastPage = 0;
         return;
     }
     LoadRules rules;
-    rules.textWidth = textWidth();
-    rules.measure = &measure;
+    rules.textWidth = ui::textWidth();
+    rules.measure = &ui::measure;
     rules.scriptReader = scriptBlockReader;
     loadArticleLines(lineStore, src, rules);
 }

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "pc/pstring.h"
-#include "shell/core/line_source.h"
-#include "shell/reader/article_format.h"
+#include "shell/issue/line_source.h"
+#include "shell/issue/article_format.h"
 
 namespace qrx::reader {
 
@@ -41,16 +41,16 @@ void clearLineStore(LineStore& st);
 // Stores the next display line: measures it (the style state moves on),
 // closes the open styles on a page's last line and reopens them on the
 // next page's first. False when the store is full; the line is dropped.
-bool storeLine(LineStore& st, std::string_view text, MeasureFn measure);
+bool storeLine(LineStore& st, std::string_view text, issue::MeasureFn measure);
 
 // The graphics shell hands an "SG"/"AG" block to the script reader, which
 // reads its own lines and leaves in `current` the line after the block.
 // Without one the block is dropped through its first empty line.
-using ScriptBlockReader = void (*)(core::LineSource& src, pc::String255& current);
+using ScriptBlockReader = void (*)(issue::LineSource& src, pc::String255& current);
 
 struct LoadRules {
     int textWidth = 49;
-    MeasureFn measure = nullptr;
+    issue::MeasureFn measure = nullptr;
     ScriptBlockReader scriptReader = nullptr;
 };
 
@@ -58,7 +58,7 @@ struct LoadRules {
 void setScriptBlockReader(ScriptBlockReader reader);
 
 // Reads an article (title line first) into the store.
-void loadArticleLines(LineStore& st, core::LineSource& src, const LoadRules& rules);
+void loadArticleLines(LineStore& st, issue::LineSource& src, const LoadRules& rules);
 // The same from the article file; a file that cannot be opened gives the
 // title "Nothing Here" and no lines.
 void loadArticle(const char* fileName);

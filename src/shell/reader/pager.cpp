@@ -1,18 +1,21 @@
 #include "shell/reader/pager.h"
 
-#include "shell/core/entry_table.h"
 #include "shell/disk/disk_ops.h"
 #include "shell/disk/status.h"
-#include "shell/menu/help.h"
-#include "shell/menu/menu_screen.h"
-#include "shell/reader/box.h"
+#include "shell/issue/entry_table.h"
 #include "shell/reader/line_store.h"
 #include "shell/screen/display.h"
 #include "shell/screen/input.h"
+#include "shell/ui/box.h"
+#include "shell/ui/buttons.h"
+#include "shell/ui/help.h"
 
 namespace qrx::reader {
 
+using namespace ui;
+
 PagerState pager;
+const PagerOps* pagerOps = nullptr;
 
 void initPager() { pager = PagerState{}; }
 
@@ -39,11 +42,7 @@ const std::string_view ARTICLE_HELP[18] = {
     "\x12",
 };
 
-void computePageLength() {
-    // The graphics shell works its page length out from the body font
-    // when its screens exist; the text shell always shows 16 lines.
-    lineStore.pageLength = TEXT_PAGE_LENGTH;
-}
+void computePageLength() { lineStore.pageLength = pagerOps->pageLength(); }
 
 namespace {
 
@@ -60,7 +59,7 @@ void showArticleHelp() {
 }  // namespace
 
 KeyCode openArticle(int entry, void (*beforeTitle)()) {
-    const core::MenuEntry& e = core::issue.entryTable[entry];
+    const issue::MenuEntry& e = issue::current.entryTable[entry];
     if (entry != pager.lastOpenedEntry) {
         articlePage() = 0;
         pager.lastOpenedEntry = int16_t(entry);
@@ -78,17 +77,17 @@ KeyCode openArticle(int entry, void (*beforeTitle)()) {
     }
     pager.openEntry = int16_t(entry);
     if (beforeTitle) beforeTitle();
-    KeyCode key = menu::menuOps.runTitleScreen();
-    menu::setButtonStates(e.flags);
-    menu::menuOps.drawButtons(1);
-    menu::menuOps.drawPointer();
+    KeyCode key = pagerOps->runTitleScreen();
+    setButtonStates(e.flags, false);
+    buttonOps->drawButtons(1);
+    buttonOps->drawPointer();
     if (key == screen::KEY_ESC) return screen::KEY_ESC;
     return pageLoop(entry);
 }
 
 KeyCode pageLoop(int entry) {
-    const core::MenuEntry& e = core::issue.entryTable[entry];
-    resetStyleState();
+    const issue::MenuEntry& e = issue::current.entryTable[entry];
+    issue::resetStyleState();
     pager.lastDrawnPage = -1;
     KeyCode result = 0;
     for (;;) {
@@ -96,7 +95,7 @@ KeyCode pageLoop(int entry) {
         int16_t& page = articlePage();
         if (page < 0 || page > lineStore.lastPage) page = 0;
         if (page != pager.lastDrawnPage) {
-            menu::menuOps.drawArticlePage();
+            pagerOps->drawArticlePage();
             pager.lastDrawnPage = page;
         }
         showScreen();
@@ -115,16 +114,16 @@ KeyCode pageLoop(int entry) {
         } else if (key == screen::KEY_END) {
             page = lineStore.lastPage;
         } else if (key == screen::KEY_ALT_O) {
-            menu::showAbout();
+            ui::showAbout();
         } else if (ch == 'H' || key == screen::KEY_F1) {
             showArticleHelp();
         } else if (ch == 'C') {
-            if (core::isCopyable(entry)) disk::installOrCopy(e.title.c_str(), e.fileList.c_str());
+            if (issue::isCopyable(entry)) disk::installOrCopy(e.title.c_str(), e.fileList.c_str(), entry);
         } else if (ch == 'P') {
-            if (core::isPrintable(entry)) disk::printArticle(e.fileName.c_str());
+            if (issue::isPrintable(entry)) disk::printArticle(e.fileName.c_str());
         } else if (ch == 'R') {
-            if (!core::isRunnable(entry)) continue;
-            if (screen::adapterClass() == screen::ADAPTER_MONO && (e.flags & core::FLAG_NEEDS_GRAPHICS)) {
+            if (!issue::isRunnable(entry)) continue;
+            if (screen::adapterClass() == screen::ADAPTER_MONO && (e.flags & issue::FLAG_NEEDS_GRAPHICS)) {
                 // The box gives its last line to the mouse button: keep the text above it.
                 showLines({"This program requires a graphics adapter.", "\x12"}, ANSWER_ANY);
                 continue;
@@ -136,7 +135,7 @@ KeyCode pageLoop(int entry) {
             break;
         }
     }
-    resetStyleState();
+    issue::resetStyleState();
     return result;
 }
 

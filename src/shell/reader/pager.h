@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "shell/screen/helpers.h"
+#include "shell/screen/ops_table.h"
 
 namespace qrx::reader {
 
@@ -22,7 +23,20 @@ void initPager();
 // The page saved in the status file with the menu position.
 int16_t& articlePage();
 
-// Sets the line store's page length for the shell (16 lines of text).
+// The article screen, one set per shell (pager_text.cpp, pager_pixels.cpp).
+struct PagerOps {
+    // The title screen (graphics) or the empty article window (text); the
+    // key that ended it, 0 when none was taken.
+    screen::Slot<KeyCode()> runTitleScreen;
+    // The current page and its indicator, shown at once.
+    screen::Slot<void()> drawArticlePage;
+    // Lines on a page: 16 in text, from the body font in graphics.
+    screen::Slot<int16_t()> pageLength;
+};
+// The set in use; null until a set is put in.
+extern const PagerOps* pagerOps;
+
+// Sets the line store's page length for the shell.
 void computePageLength();
 
 // Opens the article of entry k. beforeTitle (may be null) runs after the
@@ -32,15 +46,6 @@ KeyCode openArticle(int entry, void (*beforeTitle)());
 
 // The page loop on the open article; R or 0.
 KeyCode pageLoop(int entry);
-
-// The text shell's article screen: the empty window with its title and
-// page arrows, one page of lines, one display line.
-KeyCode runTitleScreenText();
-void drawArticlePageText();
-// Lays out a display line from origin (the column of an unaligned line)
-// within a text width of 49 cells, drawing only columns minColumn..maxColumn;
-// continues the style state of the line before.
-void drawLineText(int row, std::string_view line, int origin, int minColumn, int maxColumn);
 
 // Lines of the article help box.
 extern const std::string_view ARTICLE_HELP[18];

@@ -7,13 +7,17 @@
 
 #include "pc/clock.h"
 #include "pc/pc.h"
-#include "shell/reader/box.h"
+#include "shell/issue/magazine.h"
+#include "shell/ui/box.h"
 #include "shell/screen/input.h"
 #include "shell/screen/text_screen.h"
 
 namespace qrx::reader {
 
 namespace sc = qrx::screen;
+using issue::MAGAZINE_TITLE;
+using issue::PUBLISHER_POSSESSIVE;
+using ui::showScreen;
 
 namespace {
 
@@ -42,7 +46,8 @@ void drawLetter(int row, int column, uint8_t attr, char ch) {
 }
 
 // The title's rows and colours: two letters on the first row, the third
-// bright, then a row in blue and the rest in yellow.
+// bright, then a row in blue and the rest in yellow. Kept quirk
+// (docs/quirks.md): the rows make a staircase.
 void drawTitle(TitleRun* run) {
     std::string_view title = MAGAZINE_TITLE;
     int len = int(title.size());
@@ -62,15 +67,11 @@ void drawTitle(TitleRun* run) {
             attr = 14;
         }
         if (run) {
-            reader::showScreen();
+            ui::showScreen();
             run->pause(180);
         }
     }
 }
-
-}  // namespace
-
-int titleLetterColumn(int i, int length) { return 4 * i + (40 - 2 * length - 1); }
 
 void showTitleScreenText() {
     sc::clickModes.anyClickMode = true;
@@ -112,5 +113,14 @@ void loadStandardPicturesText() {
     z.arrows[1] = sc::HotZone{18, 22, 22, 22};
     z.arrows[2] = sc::HotZone{30, 22, 37, 22};
 }
+
+}  // namespace
+
+int titleLetterColumn(int i, int length) { return 4 * i + (40 - 2 * length - 1); }
+
+constinit const TitleOps TITLE_TEXT{
+    .showTitleScreen = &showTitleScreenText,
+    .loadStandardPictures = &loadStandardPicturesText,
+};
 
 }  // namespace qrx::reader

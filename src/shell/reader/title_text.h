@@ -1,19 +1,10 @@
-// The text shell's opening title screen and its click zones.
+// The text shell's title screen and click zones: the set's title operations.
+// Only the text set's init includes this.
 #pragma once
+#include "shell/reader/title.h"
 
 namespace qrx::reader {
 
-// The magazine's title and the publisher's possessive name on the title screen.
-constexpr const char MAGAZINE_TITLE[] = "Pellavon";
-constexpr const char PUBLISHER_POSSESSIVE[] = "Zentrova's";
-
-// Letter-by-letter title, then the blinking "Press any key." until a key
-// (any click counts as a key while it waits).
-void showTitleScreenText();
-// The text shell has no pictures: sets the masthead, ESC and page-arrow
-// zones in cells.
-void loadStandardPicturesText();
-// Column of letter i (1-based) of a title of the given length.
-int titleLetterColumn(int i, int length);
+extern const TitleOps TITLE_TEXT;
 
 }  // namespace qrx::reader

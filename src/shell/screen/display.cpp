@@ -6,7 +6,7 @@
 #include "pc/memory.h"
 #include "pc/pc.h"
 #include "pc/video.h"
-#include "shell/reader/box.h"
+#include "shell/screen/fonts.h"
 #include "shell/screen/helpers.h"
 #include "shell/screen/input.h"
 #include "shell/screen/text_screen.h"
@@ -27,23 +27,18 @@ constexpr GraphicsModeInfo MODE_TABLE[] = {
     {0x12, 15, 80, 479, 639, 0xA000},  {0x13, 255, 320, 199, 319, 0xA000},
 };
 
-constexpr uint16_t PAGE_BYTES = 28000;   // 80 bytes x 350 lines, per plane
-constexpr uint16_t BACK_PAGE = 0x8000;
-
 DisplayFallbackHook fallbackHook = nullptr;
 bool exitChained = false;
 
 bool contains(std::string_view s, std::string_view what) { return s.find(what) != s.npos; }
 
 // Copies one page of mode 10h onto the other through the latches: in write
-// mode 1 each read loads all four planes and each write stores them.
+// mode 1 each read loads all four planes and each write stores them, so
+// one pass moves the whole page.
 void copyPage(uint16_t from, uint16_t to) {
     pc::video::outSequencer(2, 0x0F);
     pc::video::outGraphics(5, 0x01);
-    for (uint16_t i = 0; i < PAGE_BYTES; ++i) {
-        pc::video::planarRead(uint16_t(from + i));
-        pc::video::planarWrite(uint16_t(to + i), 0);
-    }
+    pc::video::planarCopy(to, from, PAGE_BYTES);
     pc::video::outGraphics(5, 0x00);
     pc::displayChanged();
 }
@@ -77,6 +72,8 @@ void classifyDisplay(DisplayState& d, const DisplayProbe& probe, const pc::Strin
     }
     if (probe.freeMemory < GRAPHICS_MEMORY_NEEDED && !d.monoAttributes) d.adapterClass = ADAPTER_CGA;
 
+    // Kept quirk (docs/quirks.md): substring tests in this order, so "/CM"
+    // is also "/C" and "/V" gives class 4.
     for (int i = 0; i < count; ++i) {
         pc::String255 p = upperCopy(params[i].view().substr(0, 20));
         if (p.empty() || p[0] != '/') continue;
@@ -96,7 +93,7 @@ void detectDisplay() {
     if (display.startVideoMode != 3) setVideoMode(3, 0xFF);
     // The graphics layer knows its three built-in fonts and starts with the
     // body font.
-    display.fontsRegistered = 3;
+    registerFonts();
     display.currentFont = FONT_TEXT12;
 
     DisplayProbe probe;
@@ -122,7 +119,7 @@ void setDisplayFallbackHook(DisplayFallbackHook hook) { fallbackHook = hook; }
 void enterShellDisplay() {
     if (display.adapterClass >= ADAPTER_EGA) {
         bool graphicsAccepted = false;
-        if constexpr (GRAPHICS_SCREENS_BUILT) {
+        if (graphicsScreensBuilt) {
             setVideoMode(0x10, 0xFF);
             graphicsAccepted = pc::bios::videoMode() == 0x10;
         }
@@ -134,7 +131,6 @@ void enterShellDisplay() {
             // shell: its screens and the tick handler switch to cells.
             display.adapterClass = ADAPTER_CGA;
             setVideoMode(3, 0xFF);
-            reader::initScreenOps();
             if (fallbackHook) fallbackHook();
             installTickHook();
         }

@@ -87,23 +87,32 @@ void classifyDisplay(DisplayState& d, const DisplayProbe& probe,
 // classifies the display and applies the switches /C /CM /M /H /V /E.
 void detectDisplay();
 // Once, after the shell's tables are built: sets the mode the shell keeps.
-// The graphics screens are not in this build yet, so an adapter of class 4
-// or more takes the path of a refused graphics mode and runs the text shell.
+// Class 4 or more sets mode 10h; when the BIOS keeps it, the shell draws
+// in the back page with the shell palette, else it drops to the colour
+// text shell (class 2). Until the graphics screens are installed
+// (graphicsScreensBuilt) every adapter takes the text path.
 void enterShellDisplay();
-// Whether the graphics screens exist in this build.
-constexpr bool GRAPHICS_SCREENS_BUILT = false;
+// Set by whoever installs the graphics screens' operations; while false
+// class 4 and 5 run the text shell as if mode 10h had been refused.
+inline bool graphicsScreensBuilt = false;
 // Called when the graphics mode was refused, after the display dropped to
-// class 2, so the menu screens can refill their table with the text set.
-// The screen operations and the tick hook are redone by the layer itself.
+// class 2, so the shell can put its text set in. The tick hook is redone by
+// the layer itself.
 using DisplayFallbackHook = void (*)();
 void setDisplayFallbackHook(DisplayFallbackHook hook);
 
 // Sets a BIOS mode and, for a mode of the graphics table, the graphics
 // layer's mode state; cgaPalette FFh leaves the CGA palette alone.
 void setVideoMode(uint8_t mode, uint8_t cgaPalette);
-// Page handling of mode 10h: 28000 bytes a plane, back page at 8000h.
+// Page handling of mode 10h: 28000 bytes a plane, front page at 0, back
+// page at 8000h. Each copy is one pass through the latches (write mode 1).
+constexpr uint16_t PAGE_BYTES = 28000;
+constexpr uint16_t BACK_PAGE = 0x8000;
+// drawPage := 0; with copy, the back page is copied onto the front page.
 void selectFrontPage(bool copy);
+// drawPage := 8000h; with copy, the front page is copied onto the back page.
 void selectBackPage(bool copy);
+// Copies the back page onto the front page; returns drawPage.
 uint16_t showBackPage();
 // Sets the mode found at start-up again. Chained as an exit procedure by
 // start-up; safe to call more than once.

@@ -108,6 +108,7 @@ KeyCode convertClick(int16_t x, int16_t y) {
     return c;
 }
 
+// Kept quirk (docs/quirks.md): any "/" parameter with a K in it.
 bool mouseSwitchOff(const pc::String255* params, int count) {
     for (int i = 0; i < count; ++i) {
         pc::String255 p = upperCopy(params[i].view());
@@ -150,6 +151,17 @@ void inputTick() {
         sampleInput(input, key, shift, button, x, y, ticks);
     }
     input.hookBusy = false;
+}
+
+void clearInput() {
+    InputState fresh;
+    fresh.mouseInUse = input.mouseInUse;
+    fresh.pointerVisible = input.pointerVisible;
+    fresh.variant = input.variant;
+    fresh.exitChained = input.exitChained;
+    input = fresh;
+    clickModes = ClickModes{};
+    clickZones = ClickZones{};
 }
 
 void resetInputState() {

@@ -131,5 +131,9 @@ KeyCode waitInput();
 void flushInput();
 // Back to the start values (tests; start-up).
 void resetInputState();
+// An empty queue, no button history or pending click, the screens' modes and
+// zones as at start; what start-up found (the mouse, the tick handler, the
+// pointer's visibility) stays.
+void clearInput();
 
 }  // namespace qrx::screen

@@ -25,6 +25,7 @@
 #include "pc/front/sdl/sdl_x11.h"
 #include "pc/front/text_render.h"
 #include "pc/front/wakeable.h"
+#include "pc/settings.h"
 
 namespace pc {
 
@@ -93,11 +94,11 @@ void saveState(const WindowState& s) {
 // program no way back from that, and every later call would hang in it:
 // the program ends through its exit chain and the window touches nothing
 // more on the way.
-std::atomic<bool> g_displayLost{false};
+std::atomic<bool> gDisplayLost{false};
 
 int onDisplayLost(void*) {
     static std::atomic<bool> leaving{false};
-    g_displayLost = true;
+    gDisplayLost = true;
     if (leaving.exchange(true))
         for (;;) pause();  // another thread is already on its way out
     exit(1);
@@ -164,9 +165,9 @@ public:
         state_ = loadState();
         if (state_.w == 0 || state_.h == 0) defaultSize(state_.w, state_.h);
         keepStateOnScreen();
-        square_ = getenv("PELLAVON_SQUARE_PIXELS") && strcmp(getenv("PELLAVON_SQUARE_PIXELS"), "0") != 0;
+        square_ = settings::squarePixels();
         title_ = windowTitle(title);
-        const char* how = getenv("PELLAVON_SDL_RENDER");
+        const char* how = settings::sdlRender();
         bool cpu = how && strcmp(how, "cpu") == 0, gpu = how && strcmp(how, "gpu") == 0;
         if (!cpu && !gpu) cpu = cardIsSoftware();
         // Our own frames go to the window's native surface, not through a
@@ -190,7 +191,7 @@ public:
     const char* name() const override { return "sdl"; }
 
     void present(const Machine& m) override {
-        if (g_displayLost) return;
+        if (gDisplayLost) return;
         if (last_ != &m) noticeSerial_ = m.noticeSerial;  // an old notice is not news
         bool same = last_ == &m && !tracker_.changed(m) && m.noticeSerial == noticeSerial_;
         last_ = &m;
@@ -201,7 +202,7 @@ public:
     }
 
     bool pollEvent(HostEvent& e) override {
-        if (!window_ || g_displayLost) return false;
+        if (!window_ || gDisplayLost) return false;
         tick();
         if (queuePos_ < queue_.size()) {
             e = queue_[queuePos_++];
@@ -218,7 +219,7 @@ public:
     }
 
     void waitEvent(int timeoutMs) override {
-        if (!window_ || g_displayLost || queuePos_ < queue_.size() || pending_) return;
+        if (!window_ || gDisplayLost || queuePos_ < queue_.size() || pending_) return;
         tick();
         Uint32 now = SDL_GetTicks();
         long t = timeoutMs < 0 ? 1000 : timeoutMs;
@@ -230,30 +231,30 @@ public:
     }
 
     void wakeUp() override {
-        if (g_displayLost) return;
+        if (gDisplayLost) return;
         SDL_Event ev{};
         ev.type = wakeType_;
         SDL_PushEvent(&ev);
     }
 
     void flush() override {
-        if (dirty_ && !g_displayLost) draw();
+        if (dirty_ && !gDisplayLost) draw();
         sender_.wait();
     }
-    bool closed() const override { return closed_ || g_displayLost; }
+    bool closed() const override { return closed_ || gDisplayLost; }
 
     void tone(unsigned hz) override {
-        if (!g_displayLost) speaker_.setTone(hz);
+        if (!gDisplayLost) speaker_.setTone(hz);
     }
 
     void setTitle(const char* title) override {
-        if (!window_ || !title || g_displayLost) return;
+        if (!window_ || !title || gDisplayLost) return;
         title_ = windowTitle(title);
         SDL_SetWindowTitle(window_, title_.c_str());
     }
 
     void restore() override {
-        if (!window_ || g_displayLost) return;
+        if (!window_ || gDisplayLost) return;
         state_.fullScreen = fullScreen_;
         if (!state_.fullScreen) rememberGeometry();
         saveState(state_);

@@ -81,27 +81,27 @@ struct SignalState {
     int wakeWrite = -1;
     struct sigaction oldTstp{}, oldCont{}, oldWinch{};
 };
-SignalState g_sig;
+SignalState gSig;
 
 void wakeSignalSafe() {
-    if (g_sig.wakeWrite >= 0) {
+    if (gSig.wakeWrite >= 0) {
         char b = 1;
-        ssize_t ignored = write(g_sig.wakeWrite, &b, 1);
+        ssize_t ignored = write(gSig.wakeWrite, &b, 1);
         (void)ignored;
     }
 }
 
 void onWinch(int) {
-    g_sig.redraw = 1;
+    gSig.redraw = 1;
     wakeSignalSafe();
 }
 
 // Takes the terminal again after a stop: raw mode, our screen, a redraw.
 void resumeScreen() {
-    if (g_sig.restored) return;
-    tcsetattr(0, TCSANOW, &g_sig.raw);
-    if (g_sig.tookOver) writeAll(1, ENTER_SCREEN, sizeof ENTER_SCREEN - 1);
-    g_sig.redraw = 1;
+    if (gSig.restored) return;
+    tcsetattr(0, TCSANOW, &gSig.raw);
+    if (gSig.tookOver) writeAll(1, ENTER_SCREEN, sizeof ENTER_SCREEN - 1);
+    gSig.redraw = 1;
     wakeSignalSafe();
 }
 
@@ -113,9 +113,9 @@ void onCont(int) {
 
 void onTstp(int) {
     int saved = errno;
-    if (!g_sig.restored) {
-        if (g_sig.tookOver) writeAll(1, LEAVE_SCREEN, sizeof LEAVE_SCREEN - 1);
-        tcsetattr(0, TCSANOW, &g_sig.saved);
+    if (!gSig.restored) {
+        if (gSig.tookOver) writeAll(1, LEAVE_SCREEN, sizeof LEAVE_SCREEN - 1);
+        tcsetattr(0, TCSANOW, &gSig.saved);
     }
     struct sigaction dfl{};
     dfl.sa_handler = SIG_DFL;
@@ -148,31 +148,31 @@ public:
 
     bool start() {
         if (!isatty(0) || !isatty(1)) return false;
-        if (tcgetattr(0, &g_sig.saved) != 0) return false;
+        if (tcgetattr(0, &gSig.saved) != 0) return false;
         if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-        g_sig.raw = g_sig.saved;
-        g_sig.raw.c_lflag &= tcflag_t(~(ICANON | ECHO | IEXTEN));
-        g_sig.raw.c_iflag &= tcflag_t(~(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT));
-        g_sig.raw.c_cc[VMIN] = 1;
-        g_sig.raw.c_cc[VTIME] = 0;
-        if (tcsetattr(0, TCSANOW, &g_sig.raw) != 0) return false;
-        g_sig.front = this;
-        g_sig.restored = 0;
-        g_sig.tookOver = 0;
-        g_sig.wakeWrite = wake_[1];
+        gSig.raw = gSig.saved;
+        gSig.raw.c_lflag &= tcflag_t(~(ICANON | ECHO | IEXTEN));
+        gSig.raw.c_iflag &= tcflag_t(~(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT));
+        gSig.raw.c_cc[VMIN] = 1;
+        gSig.raw.c_cc[VTIME] = 0;
+        if (tcsetattr(0, TCSANOW, &gSig.raw) != 0) return false;
+        gSig.front = this;
+        gSig.restored = 0;
+        gSig.tookOver = 0;
+        gSig.wakeWrite = wake_[1];
         struct sigaction sa{};
         sigemptyset(&sa.sa_mask);
         sa.sa_flags = SA_RESTART;
         sa.sa_handler = onWinch;
-        sigaction(SIGWINCH, &sa, &g_sig.oldWinch);
+        sigaction(SIGWINCH, &sa, &gSig.oldWinch);
         sa.sa_handler = onCont;
-        sigaction(SIGCONT, &sa, &g_sig.oldCont);
+        sigaction(SIGCONT, &sa, &gSig.oldCont);
         sa.sa_handler = onTstp;
-        sigaction(SIGTSTP, &sa, &g_sig.oldTstp);
+        sigaction(SIGTSTP, &sa, &gSig.oldTstp);
         static bool atexitSet = false;
         if (!atexitSet) {
             atexitSet = true;
-            std::atexit([] { if (g_sig.front) g_sig.front->restore(); });
+            std::atexit([] { if (gSig.front) gSig.front->restore(); });
         }
         querySize();
         return true;
@@ -180,8 +180,8 @@ public:
 
     ~TermFront() override {
         restore();
-        if (g_sig.front == this) g_sig.front = nullptr;
-        g_sig.wakeWrite = -1;
+        if (gSig.front == this) gSig.front = nullptr;
+        gSig.wakeWrite = -1;
         close(wake_[0]);
         close(wake_[1]);
     }
@@ -191,13 +191,13 @@ public:
     void present(const Machine& m) override {
         if (last_ != &m) noticeSerial_ = m.noticeSerial;  // an old notice is not news
         last_ = &m;
-        if (g_sig.restored) return;
+        if (gSig.restored) return;
         std::string text;
         if (notice::take(m, noticeSerial_, text)) tell(text);
-        if (!g_sig.tookOver) {
+        if (!gSig.tookOver) {
             if (!m.modeSetByProgram) return;
             writeAll(1, ENTER_SCREEN, sizeof ENTER_SCREEN - 1);
-            g_sig.tookOver = 1;
+            gSig.tookOver = 1;
             painter_.invalidate();
             noteShown_.clear();
         }
@@ -254,12 +254,12 @@ public:
 
     void tone(unsigned hz) override {
         // A terminal has no speaker of ours; the bell stands in for a beep.
-        if (hz && !toneOn_ && g_sig.tookOver && !g_sig.restored) writeAll(1, "\a", 1);
+        if (hz && !toneOn_ && gSig.tookOver && !gSig.restored) writeAll(1, "\a", 1);
         toneOn_ = hz != 0;
     }
 
     bool writeConsole(const uint8_t* bytes, size_t n) override {
-        if (g_sig.tookOver || g_sig.restored || (last_ && last_->modeSetByProgram)) return false;
+        if (gSig.tookOver || gSig.restored || (last_ && last_->modeSetByProgram)) return false;
         std::string s;
         s.reserve(n + n / 2);
         char g[4];
@@ -280,13 +280,13 @@ public:
 
     // Async-signal-safe: writes and tcsetattr only.
     void restore() override {
-        if (g_sig.restored) return;
-        g_sig.restored = 1;
-        if (g_sig.tookOver) writeAll(1, LEAVE_SCREEN, sizeof LEAVE_SCREEN - 1);
-        tcsetattr(0, TCSANOW, &g_sig.saved);
-        sigaction(SIGWINCH, &g_sig.oldWinch, nullptr);
-        sigaction(SIGCONT, &g_sig.oldCont, nullptr);
-        sigaction(SIGTSTP, &g_sig.oldTstp, nullptr);
+        if (gSig.restored) return;
+        gSig.restored = 1;
+        if (gSig.tookOver) writeAll(1, LEAVE_SCREEN, sizeof LEAVE_SCREEN - 1);
+        tcsetattr(0, TCSANOW, &gSig.saved);
+        sigaction(SIGWINCH, &gSig.oldWinch, nullptr);
+        sigaction(SIGCONT, &gSig.oldCont, nullptr);
+        sigaction(SIGTSTP, &gSig.oldTstp, nullptr);
     }
 
 private:
@@ -299,13 +299,13 @@ private:
     }
 
     void service() {
-        if (g_sig.restored) return;
-        if (g_sig.redraw) {
-            g_sig.redraw = 0;
+        if (gSig.restored) return;
+        if (gSig.redraw) {
+            gSig.redraw = 0;
             querySize();
             painter_.invalidate();
             noteShown_.clear();
-            if (g_sig.tookOver) dirty_ = true;
+            if (gSig.tookOver) dirty_ = true;
         }
         pollfd p{0, POLLIN, 0};
         while (!hungUp_ && poll(&p, 1, 0) > 0) {
@@ -334,7 +334,7 @@ private:
     // of its own.
     void tell(const std::string& text) {
         std::string line;
-        if (isatty(2) && g_sig.tookOver) {
+        if (isatty(2) && gSig.tookOver) {
             line = "\x1b[" + std::to_string(rows_) + ";1H\x1b[0;7m " + text + " \x1b[0m\x1b[K";
             noticeUntil_ = nowMs() + notice::SHOWN_MS;
         } else {
@@ -371,7 +371,7 @@ private:
     void paint(int64_t now) {
         dirty_ = false;
         lastPaint_ = now;
-        if (!last_ || g_sig.restored || !g_sig.tookOver) return;
+        if (!last_ || gSig.restored || !gSig.tookOver) return;
         const Machine& m = *last_;
         textview::TextView v;
         tooSmall_ = false;
@@ -426,7 +426,7 @@ private:
 }  // namespace
 
 std::unique_ptr<Front> createTermFront() {
-    if (g_sig.front) return nullptr;  // one terminal front-end a process
+    if (gSig.front) return nullptr;  // one terminal front-end a process
     auto f = std::make_unique<TermFront>();
     if (!f->start()) return nullptr;
     return f;

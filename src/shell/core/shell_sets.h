@@ -1,0 +1,17 @@
+// The two sets of screens. A set is one file per screen and shell
+// (box_text.cpp / box_pixels.cpp, title_text.cpp / title_pixels.cpp,
+// pager_text.cpp / pager_pixels.cpp, menu_text.cpp / menu_pixels.cpp, on
+// the cell primitives of text_screen.cpp or the pixel primitives); its init
+// puts its tables in: the screen operations, the title operations, the
+// pager operations, the menu operations and the buttons and pointer.
+#pragma once
+
+namespace qrx::core {
+
+void useTextSet();
+void usePixelSet();
+// The set for the display as detected: pixels for the graphics shell once
+// its screens are built, cells otherwise.
+void useSetForDisplay();
+
+}  // namespace qrx::core

@@ -1,0 +1,7 @@
+#include "shell/reader/title.h"
+
+namespace qrx::reader {
+
+const TitleOps* titleOps = nullptr;
+
+}  // namespace qrx::reader
