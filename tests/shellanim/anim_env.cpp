@@ -1,8 +1,10 @@
 #include "anim_env.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "library.h"
 #include "pc/bios.h"
 #include "pc/memory.h"
 #include "pc/pc.h"
@@ -123,6 +125,46 @@ void setLibrary(std::vector<FakeGroup> groups) { library = std::move(groups); }
 testsupport::TempDir& driveC() {
     static testsupport::TempDir dir;
     return dir;
+}
+
+std::vector<uint8_t> solidImage(uint16_t w, uint16_t h, uint8_t colour, bool masked) {
+    std::vector<uint8_t> img = {uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8)};
+    uint32_t plane = sc::planeBytes(w, h);
+    if (masked) img.insert(img.end(), plane, 0x00);
+    // Bits past the width stay 0 in the colour planes.
+    uint16_t row = sc::imageRowBytes(w);
+    uint8_t last = uint8_t(0xFF << ((8 - w % 8) % 8));
+    for (int p = 3; p >= 0; --p)
+        for (uint16_t y = 0; y < h; ++y)
+            for (uint16_t b = 0; b < row; ++b)
+                img.push_back((colour >> p) & 1 ? (b + 1 == row ? last : 0xFF) : 0x00);
+    if (masked)   // the mask is transparent (1) past the width
+        for (uint16_t y = 0; y < h; ++y) img[4 + y * row + row - 1] = uint8_t(~last);
+    return img;
+}
+
+void writeLibrary(const std::vector<LibraryGroup>& groups) {
+    std::vector<qrxpic::Group> out;
+    for (const LibraryGroup& g : groups) {
+        qrxpic::Group q;
+        q.name = g.name;
+        std::memcpy(q.palette, g.palette, 8);
+        q.images = g.images;
+        out.push_back(q);
+    }
+    std::vector<uint8_t> bytes = qrxpic::buildLibrary(out);
+    testsupport::writeFile(driveC() / "ISSUEIMG.QRX",
+                           std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+void RealLibraryTest::SetUp() {
+    AnimTest::SetUp();
+    mn::scriptPlayer.library = mn::issueLibrary();
+}
+
+void RealLibraryTest::TearDown() {
+    AnimTest::TearDown();
+    std::remove((driveC() / "ISSUEIMG.QRX").c_str());
 }
 
 void onEachTick(std::function<void(int)> f) {

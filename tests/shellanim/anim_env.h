@@ -46,6 +46,16 @@ testsupport::TempDir& driveC();
 // returns the line the article loader gets back.
 std::string readBlock(std::vector<std::string> lines);
 
+// A w x h image, plain or masked (all opaque), every pixel of `colour`.
+std::vector<uint8_t> solidImage(uint16_t w, uint16_t h, uint8_t colour, bool masked);
+// Writes ISSUEIMG.QRX of the groups (name, then images) to drive C.
+struct LibraryGroup {
+    std::string name;
+    std::vector<std::vector<uint8_t>> images;
+    uint8_t palette[8] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07};
+};
+void writeLibrary(const std::vector<LibraryGroup>& groups);
+
 // Runs f(n) on each tick before the input handler; n counts from 0.
 void onEachTick(std::function<void(int n)> f);
 // Types a key: it reaches the input queue at the next tick.
@@ -54,6 +64,11 @@ void typeKey(uint16_t key);
 // Each test: a fresh machine state, recorder bound, empty tables, the
 // memory budget at its default.
 struct AnimTest : ::testing::Test {
+    void SetUp() override;
+    void TearDown() override;
+};
+// The same with the script player on drive C's ISSUEIMG.QRX.
+struct RealLibraryTest : AnimTest {
     void SetUp() override;
     void TearDown() override;
 };

@@ -16,41 +16,17 @@ namespace sc = qrx::screen;
 
 namespace {
 
-// A w x h image, plain or masked, every pixel of colour `colour`.
-std::vector<uint8_t> solidImage(uint16_t w, uint16_t h, uint8_t colour, bool masked) {
-    std::vector<uint8_t> img = {uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8)};
-    uint32_t plane = sc::planeBytes(w, h);
-    if (masked) img.insert(img.end(), plane, 0x00);   // all opaque
-    for (int p = 3; p >= 0; --p) img.insert(img.end(), plane, (colour >> p) & 1 ? 0xFF : 0x00);
-    return img;
-}
-
-void writeLibrary(const std::vector<qrxpic::Group>& groups) {
-    std::vector<uint8_t> bytes = qrxpic::buildLibrary(groups);
-    testsupport::writeFile(driveC() / "ISSUEIMG.QRX",
-                           std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
-
-struct RealLibrary : AnimTest {
-    void SetUp() override {
-        AnimTest::SetUp();
-        scriptPlayer.library = mn::issueLibrary();
-    }
-    void TearDown() override {
-        AnimTest::TearDown();
-        std::remove((driveC() / "ISSUEIMG.QRX").c_str());
-    }
-};
+using RealLibrary = RealLibraryTest;
 
 }  // namespace
 
 TEST_F(RealLibrary, GroupsAreFoundByTheirExactNameAndUnpacked) {
-    qrxpic::Group menu{"MENU", {}, {}};
+    LibraryGroup menu{"MENU", {}};
     menu.images.push_back(solidImage(16, 16, 1, false));
-    qrxpic::Group stills{"HELLO", {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07}, {}};
+    LibraryGroup stills{"HELLO", {}};
     stills.images.push_back(solidImage(48, 32, 4, false));
     stills.images.push_back(solidImage(20, 10, 5, false));
-    qrxpic::Group anim{"HELLOANIM", {0x00, 0x09, 0x02, 0x03, 0x04, 0x05, 0x06, 0x3F}, {}};
+    LibraryGroup anim{"HELLOANIM", {}, {0x00, 0x09, 0x02, 0x03, 0x04, 0x05, 0x06, 0x3F}};
     for (int i = 0; i < 3; ++i) anim.images.push_back(solidImage(16, 8, uint8_t(9 + i), true));
     writeLibrary({menu, stills, anim});
 
@@ -78,18 +54,18 @@ TEST_F(RealLibrary, NoLibraryOrADamagedOneGivesNoPictures) {
     EXPECT_EQ(readBlock({"SG", "HELLO", "1 2", "AG", "ANIM", "T#1 1 0 0 1", "", "Body"}), "Body");
     EXPECT_FALSE(mn::scriptGavePictures());
 
-    qrxpic::Group anim{"ANIM", {}, {}};
+    LibraryGroup anim{"ANIM", {}};
     anim.images.push_back(solidImage(16, 8, 9, true));
-    std::vector<uint8_t> bytes = qrxpic::buildLibrary({anim});
+    writeLibrary({anim});
+    std::string bytes = testsupport::readFile(driveC() / "ISSUEIMG.QRX");
     bytes.resize(bytes.size() - 6);   // the packed data cut short
-    testsupport::writeFile(driveC() / "ISSUEIMG.QRX",
-                           std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    testsupport::writeFile(driveC() / "ISSUEIMG.QRX", bytes);
     EXPECT_EQ(readBlock({"AG", "ANIM", "T#1 1 0 0 1", "", "Body"}), "Body");
     EXPECT_FALSE(mn::scriptGavePictures());
 }
 
 TEST_F(RealLibrary, TooLittleMemoryForTheUnpackingLosesThePicturesOnly) {
-    qrxpic::Group anim{"ANIM", {}, {}};
+    LibraryGroup anim{"ANIM", {}};
     anim.images.push_back(solidImage(16, 8, 9, true));
     writeLibrary({anim});
     pc::memory::configure("20000");   // less than the decompressor's work area

@@ -28,9 +28,14 @@ bool isQuitProgram(const std::string& dosName) {
     return dosName == "VIDEZO.COM" || dosName == "VIDEZO.EXE" || dosName == "VIDEZO.BAT";
 }
 
+// The shell reads its pictures from whatever disk is in the drive.
+bool isPictureLibrary(const std::string& dosName) {
+    return dosName.size() > 4 && dosName.compare(dosName.size() - 4, 4, ".QRX") == 0;
+}
+
 // The disks (1-based) that must hold a file, empty for every disk.
 std::set<int> disksFor(const Issue& issue, const IssueFile& f) {
-    if (f.text || isQuitProgram(f.dosName)) return {};
+    if (f.text || isQuitProgram(f.dosName) || isPictureLibrary(f.dosName)) return {};
     std::set<int> disks;
     for (const MenuItem& e : issue.entries) {
         std::string prog = commandProgram(e.command);

@@ -477,7 +477,7 @@ void loadIssue(const std::string& sourceDir, const std::vector<ProgramArg>& prog
         IssueFile f;
         f.dosName = upper(p.dosName);
         f.origin = p.hostPath;
-        f.program = true;
+        f.program = !p.data;
         if (!isValid83(f.dosName)) {
             diag.error(p.hostPath, "\"" + f.dosName + "\" is not a DOS 8.3 name");
             continue;

@@ -76,6 +76,7 @@ struct ProgramArg {
     std::string dosName;     // e.g. VEXUM.EXE
     std::string hostPath;    // the file to copy, or with link the program's name
     bool link = false;
+    bool data = false;       // a data file (a picture library), not a program
 };
 
 // A program link: a small file that stands on the disk for one of the

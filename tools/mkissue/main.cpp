@@ -20,6 +20,8 @@ const char* USAGE =
     "                   copies a program onto the disks of the entries that run it\n"
     "  --link NAME.EXE=PROGRAM\n"
     "                   puts a link to a program beside the launcher there instead\n"
+    "  --file NAME=FILE copies a data file onto the disks as it is; the picture\n"
+    "                   libraries (.QRX) go on every disk\n"
     "  --check          checks the sources and writes nothing\n"
     "  --help           shows this text\n"
     "\n"
@@ -48,15 +50,15 @@ int main(int argc, char** argv) {
             layout = Layout::OneDisk;
         } else if (a == "--layout=360k") {
             layout = Layout::Floppy360;
-        } else if (a == "--program" || a == "--link") {
+        } else if (a == "--program" || a == "--link" || a == "--file") {
             std::string value = i + 1 < argc ? argv[++i] : "";
             size_t eq = value.find('=');
             if (eq == std::string::npos || eq == 0 || eq + 1 == value.size()) {
-                std::fprintf(stderr, "mkissue: %s needs NAME.EXE=%s, not \"%s\"\n", a.c_str(),
-                             a == "--link" ? "PROGRAM" : "FILE", value.c_str());
+                std::fprintf(stderr, "mkissue: %s needs %s=%s, not \"%s\"\n", a.c_str(),
+                             a == "--file" ? "NAME" : "NAME.EXE", a == "--link" ? "PROGRAM" : "FILE", value.c_str());
                 return 2;
             }
-            programs.push_back({value.substr(0, eq), value.substr(eq + 1), a == "--link"});
+            programs.push_back({value.substr(0, eq), value.substr(eq + 1), a == "--link", a == "--file"});
         } else if (a.rfind("--", 0) == 0) {
             std::fprintf(stderr, "mkissue: unknown option %s\n%s", a.c_str(), USAGE);
             return 2;

@@ -66,8 +66,8 @@ void skipSpaces(pc::String255& line) {
     dropFront(line, n);
 }
 
-int16_t add16(int32_t a) { return int16_t(a); }
-int16_t signOf16(int32_t v) { return sc::signOf(v); }
+// Coordinates are 16-bit: results wrap as 16-bit sums do.
+int16_t wrap16(int32_t a) { return int16_t(a); }
 
 void standardLogo(ScriptPlayerState& s) {
     s.placed[0] = PlacedPicture{STANDARD_LOGO_X, STANDARD_LOGO_Y, nullptr};
@@ -89,8 +89,8 @@ void lineRule(AnimationChannel& ch, uint16_t n) {
     int steps = n ? n : 1;   // a missing count must not divide by zero
     ch.step.x = int16_t((ch.target.x - ch.origin.x + 1) / steps);
     ch.step.y = int16_t((ch.target.y - ch.origin.y + 1) / steps);
-    ch.origin = {add16(ch.target.x - ch.step.x * steps), add16(ch.target.y - ch.step.y * steps)};
-    ch.target = {add16(ch.target.x + ch.step.x), add16(ch.target.y + ch.step.y)};
+    ch.origin = {wrap16(ch.target.x - ch.step.x * steps), wrap16(ch.target.y - ch.step.y * steps)};
+    ch.target = {wrap16(ch.target.x + ch.step.x), wrap16(ch.target.y + ch.step.y)};
     ch.position = ch.origin;
 }
 
@@ -105,34 +105,34 @@ void windowRule(AnimationChannel& ch, bool slide) {
     if (dy < 0) {
         ch.windowDelta.y1 = dy;
         ch.window.y2 = ch.origin.y;
-        ch.window.y1 = add16(ch.origin.y + dy);
+        ch.window.y1 = wrap16(ch.origin.y + dy);
         ch.previous.y = ch.target.y;
-        ch.origin = {add16(ch.origin.x + dx), add16(ch.origin.y + dy)};
+        ch.origin = {wrap16(ch.origin.x + dx), wrap16(ch.origin.y + dy)};
     }
     if (dy > 0) {
         ch.windowDelta.y2 = dy;
         ch.window.y1 = ch.origin.y;
-        ch.window.y2 = add16(ch.origin.y + dy);
+        ch.window.y2 = wrap16(ch.origin.y + dy);
         ch.previous.y = ch.origin.y;
         if (slide) {
-            ch.origin.y = add16(ch.origin.y - h);
-            ch.target.y = add16(ch.target.y - h);
+            ch.origin.y = wrap16(ch.origin.y - h);
+            ch.target.y = wrap16(ch.target.y - h);
         }
     }
     if (dx < 0) {
         ch.windowDelta.x1 = dx;
-        ch.window.x2 = add16(((ch.origin.x + 8) & ~7) - 1);
-        ch.window.x1 = add16((ch.origin.x + dx + 7) & ~7);
+        ch.window.x2 = wrap16(((ch.origin.x + 8) & ~7) - 1);
+        ch.window.x1 = wrap16((ch.origin.x + dx + 7) & ~7);
         ch.previous.x = ch.target.x;
     }
     if (dx > 0) {
         ch.windowDelta.x2 = dx;
-        ch.window.x1 = add16(ch.origin.x & ~7);
-        ch.window.x2 = add16(((ch.origin.x + dx + 1) & ~7) - 1);
+        ch.window.x1 = wrap16(ch.origin.x & ~7);
+        ch.window.x2 = wrap16(((ch.origin.x + dx + 1) & ~7) - 1);
         ch.previous.x = ch.origin.x;
         if (slide) {
-            ch.origin.x = add16(ch.origin.x - w);
-            ch.target.x = add16(ch.target.x - w);
+            ch.origin.x = wrap16(ch.origin.x - w);
+            ch.target.x = wrap16(ch.target.x - w);
         }
     }
 }
@@ -144,8 +144,8 @@ void slideRule(AnimationChannel& ch, uint16_t n, bool slide) {
     int steps = n ? n : 1;
     int spanX = ch.target.x - ch.origin.x;
     int spanY = ch.target.y - ch.origin.y;
-    spanX += slide ? signOf16(spanX) : 1;
-    spanY += slide ? signOf16(spanY) : 1;
+    spanX += slide ? sc::signOf(spanX) : 1;
+    spanY += slide ? sc::signOf(spanY) : 1;
     int dx = spanX / steps;
     if (dx != 0) {
         dx = dx > 0 ? (dx + 7) & ~7 : dx & ~7;
@@ -155,11 +155,11 @@ void slideRule(AnimationChannel& ch, uint16_t n, bool slide) {
     int dy = spanY / steps;
     ch.step = {int16_t(dx), int16_t(dy)};
     if (slide) {
-        ch.origin = {add16(ch.target.x - dx * steps), add16(ch.target.y - dy * steps)};
+        ch.origin = {wrap16(ch.target.x - dx * steps), wrap16(ch.target.y - dy * steps)};
     } else {
-        ch.target = {add16(ch.origin.x + dx * steps), add16(ch.origin.y + dy * steps)};
+        ch.target = {wrap16(ch.origin.x + dx * steps), wrap16(ch.origin.y + dy * steps)};
     }
-    ch.target = {add16(ch.target.x + dx), add16(ch.target.y + dy)};
+    ch.target = {wrap16(ch.target.x + dx), wrap16(ch.target.y + dy)};
     windowRule(ch, slide);
     ch.position = ch.origin;
 }
@@ -174,7 +174,7 @@ void removalRule(int c, AnimationChannel& ch) {
         ch.backgroundSize = src.backgroundSize;
         ch.ownsBackground = false;
         ch.step = src.step;
-        ch.position = {add16(src.target.x - src.step.x), add16(src.target.y - src.step.y)};
+        ch.position = {wrap16(src.target.x - src.step.x), wrap16(src.target.y - src.step.y)};
         ch.window = src.window;
         ch.origin = src.origin;
         ch.frames[0] = uint8_t(j + sc::REMOVE_CHANNEL_FLAG);
@@ -253,6 +253,13 @@ void releaseGroup(sc::PictureGroup& g) {
     if (scriptPlayer.library.freeGroup) scriptPlayer.library.freeGroup(g);
 }
 
+// The state every article starts with.
+void resetArticlePictures() {
+    standardLogo(scriptPlayer);
+    scriptPlayer.placedCount = 0;
+    scriptPlayer.delayLogo = false;
+}
+
 }  // namespace
 
 ScriptLibrary issueLibrary() {
@@ -285,10 +292,14 @@ bool readPair(pc::String255& line, int16_t& x, int16_t& y) {
     return true;
 }
 
-void resetArticlePictures() {
-    standardLogo(scriptPlayer);
-    scriptPlayer.placedCount = 0;
-    scriptPlayer.delayLogo = false;
+void initScriptPlayer() {
+    releaseScriptPictures();
+    scriptPlayer = ScriptPlayerState{};
+    scriptPlayer.library = issueLibrary();
+    sc::channelDrawing = sc::graphicsChannelDrawing();
+    sc::resetAnimation();
+    // The text shell drops script blocks unread.
+    reader::setScriptBlockReader(sc::graphicsShell() ? readGraphicsScript : nullptr);
 }
 
 bool parseChannelLine(int c, pc::String255 line, issue::LineSource& src) {

@@ -14,9 +14,11 @@
 //   <empty>            back to the article loader.
 //
 // How the title screen uses it (one article's pictures at a time):
+//   0. initScriptPlayer() at start-up, after the display is decided.
 //   1. The article loader meets "SG"/"AG" in the graphics shell and calls
-//      readGraphicsScript (installed with reader::setScriptBlockReader);
-//      it frees the previous article's pictures first.
+//      readGraphicsScript (initScriptPlayer installs it with
+//      reader::setScriptBlockReader); it frees the previous article's
+//      pictures first.
 //   2. runTitleScreen: if scriptGavePictures(), draw scriptPlayer.placed
 //      1..placedCount (PlanarImages, putImage copy) and the logo
 //      placed[0] (picture nullptr = the standard logo) unless delayLogo,
@@ -93,13 +95,11 @@ struct ScriptPlayerState {
 };
 extern ScriptPlayerState scriptPlayer;
 
-// Start-up: empty state, the library, and the reader installed
-// with the article loader.
+// Start-up, once the display is decided: empty state, the issue's
+// library, the channels drawing with the graphics layer, the skip flag
+// clear, and (graphics shell only) the reader installed with the article
+// loader. Again after a fallback to the text shell, to take it out.
 void initScriptPlayer();
-
-// The loader's reset for every article: the standard logo at (45, 16), no
-// placed pictures, the logo not delayed.
-void resetArticlePictures();
 
 // Reads the block whose opening line ("SG" or "AG", any case) is in
 // `current`; returns with the line after the block in `current`.
@@ -127,7 +127,9 @@ screen::KeyCode runTitleAnimation();
 // saved table is held (the article must then be read again).
 bool restoreSavedChannels();
 // Frees the groups, the channels' buffers and the saved table; no placed
-// pictures and no channels afterwards, the standard logo.
+// pictures and no channels afterwards, the standard logo at (45, 16), the
+// logo not delayed. Due whenever another article is loaded (an article
+// without a script would otherwise show the last one's pictures).
 void releaseScriptPictures();
 
 }  // namespace qrx::menu

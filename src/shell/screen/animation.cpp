@@ -2,17 +2,28 @@
 
 #include "pc/clock.h"
 #include "pc/pc.h"
+#include "shell/screen/graphics.h"
 #include "shell/screen/input.h"
 
 namespace qrx::screen {
 
+ChannelDrawing graphicsChannelDrawing() {
+    ChannelDrawing d;
+    d.setClip = setClip;
+    d.getImage = getImage;
+    d.restoreImage = restoreImage;
+    d.putImage = [](int16_t x, int16_t y, const uint8_t* image) { screen::putImage(x, y, image, WRITE_COPY); };
+    d.putMaskedImage = putMaskedImage;
+    d.showBackPage = [] { screen::showBackPage(); };
+    return d;
+}
+
 AnimationState animation;
-ChannelDrawing channelDrawing;
+ChannelDrawing channelDrawing = graphicsChannelDrawing();
 
 namespace {
 
-// Channel numbers and coordinates are 16-bit on the original machine;
-// sums wrap the same way here.
+// Coordinates are 16-bit: their sums wrap as 16-bit sums do.
 int16_t add16(int16_t a, int16_t b) { return int16_t(a + b); }
 int16_t sub16(int16_t a, int16_t b) { return int16_t(a - b); }
 Point16 plus(Point16 a, Point16 b) { return {add16(a.x, b.x), add16(a.y, b.y)}; }
@@ -38,8 +49,7 @@ const uint8_t* frameImage(const AnimationChannel& ch, int index) {
 void saveUnder(AnimationChannel& ch, Point16 p, const uint8_t* image) {
     uint16_t w = imageWidthOf(image), h = imageHeightOf(image);
     if (!ch.background || w == 0 || h == 0) return;
-    uint32_t need = 4 + 4 * uint32_t((w - 1) / 8 + 1) * h;
-    if (need > ch.backgroundSize) return;
+    if (planarImageBytes(w, h) > ch.backgroundSize) return;
     channelDrawing.getImage(p.x, p.y, int16_t(p.x + w - 1), int16_t(p.y + h - 1), ch.background);
 }
 
@@ -79,23 +89,37 @@ bool passEnded(AnimationChannel& ch) {
     return ch.repeatCount != 0;
 }
 
+// Steps still to come of a slide or reveal, this one included.
+int stepsLeft(const AnimationChannel& ch) {
+    int k = 1;
+    if (ch.step.x != 0) k = (ch.target.x - ch.origin.x) / ch.step.x;
+    else if (ch.step.y != 0) k = (ch.target.y - ch.origin.y) / ch.step.y;
+    return k > 1 ? k : 1;
+}
+
+// After a key the channel draws its last step at once: the window as it
+// will have grown by then, a slide's sprite at its given target, a
+// reveal's where it stays. (Putting the window's corner on the target
+// instead would leave it empty for slides to the right or downwards.)
+void skipToLastStep(AnimationChannel& ch, bool slide) {
+    int16_t k = int16_t(stepsLeft(ch) - 1);
+    ch.window.x1 = add16(ch.window.x1, int16_t(ch.windowDelta.x1 * k));
+    ch.window.y1 = add16(ch.window.y1, int16_t(ch.windowDelta.y1 * k));
+    ch.window.x2 = add16(ch.window.x2, int16_t(ch.windowDelta.x2 * k));
+    ch.window.y2 = add16(ch.window.y2, int16_t(ch.windowDelta.y2 * k));
+    Point16 ahead{int16_t(ch.step.x * k), int16_t(ch.step.y * k)};
+    if (slide) ch.position = plus(ch.position, ahead);
+    ch.origin = plus(ch.origin, ahead);
+}
+
 bool stepSlideOrReveal(int c, bool slide) {
     AnimationChannel& ch = animation.channels[c];
     bool timed = beginStep(ch);
+    if (!timed) skipToLastStep(ch, slide);
     clipTo(ch.window);
     if (ch.background) {
         if (savedWidth(ch.background) != 0) restoreAt(ch, ch.previous);
         else saveUnder(ch, ch.previous, frameImage(ch, ch.frameIndex));
-    }
-    if (!timed) {
-        ch.position = ch.target;
-        ch.window.x1 = ch.target.x;
-        ch.window.y1 = ch.target.y;
-        if (slide) {
-            ch.position = minus(ch.position, ch.step);
-            ch.window.x1 = sub16(ch.window.x1, ch.step.x);
-            ch.window.y1 = sub16(ch.window.y1, ch.step.y);
-        }
     }
     drawFrame(ch, ch.frameIndex, ch.position);
     clipNormal();

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "shell/screen/display.h"
+#include "shell/screen/graphics.h"
 #include "shell/screen/helpers.h"
 
 namespace qrx::screen {
@@ -79,6 +80,8 @@ struct ChannelDrawing {
     void (*putMaskedImage)(int16_t x, int16_t y, const uint8_t* masked) = nullptr;
     void (*showBackPage)() = nullptr;
 };
+// The graphics layer's set, which channelDrawing starts with.
+ChannelDrawing graphicsChannelDrawing();
 extern ChannelDrawing channelDrawing;
 
 // The step operation of a kind letter (upper case); nullptr for any other.
@@ -113,13 +116,9 @@ void clearChannels();
 // short, 0 when it played to the end.
 KeyCode runChannels();
 
-// The width and height words of an image (masked or not).
-inline uint16_t imageWidthOf(const uint8_t* image) {
-    return image ? uint16_t(image[0] | image[1] << 8) : 0;
-}
-inline uint16_t imageHeightOf(const uint8_t* image) {
-    return image ? uint16_t(image[2] | image[3] << 8) : 0;
-}
+// The width and height words of an image (masked or not); 0 for none.
+inline uint16_t imageWidthOf(const uint8_t* image) { return image ? imageWidth(image) : 0; }
+inline uint16_t imageHeightOf(const uint8_t* image) { return image ? imageHeight(image) : 0; }
 // Image number n of the table; nullptr outside 1..MAX_IMAGES.
 const uint8_t* tableImage(int n);
 
