@@ -11,7 +11,9 @@ seconds=${1:-20}
 shift || true
 scripts/deps.sh fuzz
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "${FUZZ_JOBS:-2}"
+jobs=$(nproc)
+[ "$jobs" -gt 6 ] && jobs=6
+cmake --build --preset fuzz -j "$jobs"
 
 bin=build/fuzz/bin
 if [ $# -gt 0 ]; then

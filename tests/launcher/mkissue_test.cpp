@@ -18,9 +18,13 @@ namespace {
 
 const std::vector<ProgramArg> LINKS = {{"VEXUM.EXE", "vexum", true}, {"VIDEZO.EXE", "videzo", true}};
 
+// The sample's programs, and its picture libraries as the build packed them.
 Issue sampleIssue(Diagnostics& diag) {
     Issue issue;
-    loadIssue(testsupport::sourcePath("assets/issue"), LINKS, issue, diag);
+    std::vector<ProgramArg> args = LINKS;
+    for (const char* library : {"STANDARD.QRX", "ISSUEIMG.QRX"})
+        args.push_back({library, testsupport::binPath(std::string("../pictures/") + library), false, true});
+    loadIssue(testsupport::sourcePath("assets/issue"), args, issue, diag);
     checkIssue(issue, diag);
     return issue;
 }
