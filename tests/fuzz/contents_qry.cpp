@@ -1,4 +1,5 @@
-// CONTENTS.QRY through the shell's reader, from a file on drive C: items
+// CONTENTS.QRY through the shell's reader, from a file on drive C, and the
+// text menu laid out with it for a menu of a dozen top-level entries: items
 // and lines stay inside their tables, each stored line starts with the
 // right-aligned code.
 #include "fuzz_env.h"
@@ -6,11 +7,24 @@
 
 namespace is = qrx::issue;
 
+namespace {
+
+const char OTHER[] =
+    "h\r\nh\r\n1S:DEPARTMENTS\r\n1R:Item,A.TXT\r\n1Z:Close\r\n1:Two,B.TXT\r\n2S:Three\r\n2:x,C.TXT\r\n"
+    "2:y,C.TXT\r\n2Z:Close\r\n1:4,A.TXT\r\n1:5,A.TXT\r\n1:6,A.TXT\r\n1:7,A.TXT\r\n1:8,A.TXT\r\n1:9,A.TXT\r\n"
+    "1:10,A.TXT\r\n1:11,A.TXT\r\n1S:Twelve\r\n1:Last,A.TXT\r\n";
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzenv::boot();
     fuzzenv::putFile("CONTENTS.QRY", data, size);
-    is::resetStyleState();
-    is::readIssueMenu(is::measureText, 49);
+    static bool ready = false;
+    if (!ready) {
+        ready = true;
+        fuzzenv::putFile("MENU.QRY", OTHER);
+    }
+    fuzzenv::readAndShowMenu();
 
     const is::IssueMenu& m = is::current;
     fuzzenv::check(m.contentsItemCount >= 0 && m.contentsItemCount <= is::CONTENTS_ITEM_MAX, "item count");

@@ -9,6 +9,11 @@
 
 #include "pc/dos.h"
 #include "pc/pc.h"
+#include "shell/core/shell_main.h"
+#include "shell/issue/entry_table.h"
+#include "shell/menu/menu_screen.h"
+#include "shell/screen/input.h"
+#include "shell/ui/buttons.h"
 
 namespace fuzzenv {
 
@@ -48,6 +53,46 @@ void putFile(const char* name, const uint8_t* data, size_t size) {
         size -= size_t(n);
     }
     ::close(fd);
+}
+
+void startTextShell() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    boot();
+    const char* argv[] = {"qrx", "/C"};
+    qrx::core::startShell(2, argv);
+}
+
+void readAndShowMenu() {
+    namespace is = qrx::issue;
+    namespace mn = qrx::menu;
+    startTextShell();
+    qrx::core::resetShell();
+    is::resetStyleState();
+    is::readIssueMenu(is::measureText, 49);
+    mn::menuOps->menuInit();
+    for (int j = 1; j <= is::topLevelCount(); ++j) {
+        int k = is::topLevelEntry(j);
+        mn::menuPos() = int16_t(k);
+        mn::menuOps->followPointer();
+        qrx::ui::buttonOps->drawPointer();
+        qrx::ui::buttonOps->erasePointer();
+        if (!is::isDepartmentHead(k)) continue;
+        // The drop menu as the menu screen opens it.
+        mn::menu.dropHead = int16_t(k);
+        mn::menu.dropLast = int16_t(k + is::groupSize(k));
+        mn::menu.dropCount = int16_t(mn::menu.dropLast - mn::menu.dropHead);
+        mn::menuOps->drawDropMenu();
+        qrx::screen::clickModes.dropMenuClickMode = true;
+        for (int item = k + 1; item <= mn::menu.dropLast; ++item) {
+            mn::menu.dropPos = int16_t(item);
+            qrx::ui::buttonOps->drawPointer();
+            qrx::ui::buttonOps->erasePointer();
+        }
+        qrx::screen::clickModes.dropMenuClickMode = false;
+        mn::menuOps->drawEntries();
+    }
 }
 
 void fail(const char* what) {

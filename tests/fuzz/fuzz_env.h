@@ -29,6 +29,14 @@ inline void check(bool ok, const char* what) {
     if (!ok) fail(what);
 }
 
+// Starts the text shell on the machine (its start-up up to the video mode)
+// once; later calls do nothing.
+void startTextShell();
+// Reads MENU.QRY and CONTENTS.QRY of drive C as the shell does, then lays
+// out and draws the text menu and walks the pointer over every top-level
+// entry and every item of every drop menu.
+void readAndShowMenu();
+
 // Takes the first byte of the input as a choice; 0 when there is none.
 inline uint8_t takeByte(const uint8_t*& data, size_t& size) {
     if (size == 0) return 0;
