@@ -16,7 +16,8 @@ using namespace mkissue;
 
 namespace {
 
-const std::vector<ProgramArg> LINKS = {{"VEXUM.EXE", "vexum", true}, {"VIDEZO.EXE", "videzo", true}};
+const std::vector<ProgramArg> LINKS = {{"VEXUM.EXE", "vexum", true}, {"VIDEZO.EXE", "videzo", true},
+                                       {"GLYFALL.EXE", "glyfall", true}};
 
 // The sample's programs, and its picture libraries as the build packed them.
 Issue sampleIssue(Diagnostics& diag) {
