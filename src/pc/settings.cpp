@@ -110,7 +110,14 @@ bool readDump(Settings& s, std::string& error) {
         error = std::string("PELLAVON_DUMP: cannot create ") + v + ": " + std::strerror(errno);
         return false;
     }
+    // Absolute, so the programs of a chain, each in its own folder, dump
+    // into the one folder that was named.
     s.dumpDir = v;
+    if (v[0] != '/')
+        if (char* here = getcwd(nullptr, 0)) {
+            s.dumpDir = std::string(here) + "/" + v;
+            std::free(here);
+        }
     return true;
 }
 

@@ -122,6 +122,20 @@ TEST_F(LauncherFixture, QuitRunsVidezoFromItsLinkAndEndsTheChain) {
     EXPECT_NE(screen.find("Issue 12  ·  The Test Issue  ·  Autumn 1993"), std::string::npos) << screen;
 }
 
+// A dump folder named from where the launcher starts holds the screens of
+// every program, though each runs in the issue's folder.
+TEST_F(LauncherFixture, ARelativeDumpFolderServesTheWholeChain) {
+    std::string disk = makeDisk(tmp / "issue", "VIDEZO\r\n", {"VIDEZO.EXE=PELLAVON-LINK videzo\r\n"});
+    testsupport::RunResult r = testsupport::runProgram(
+        bin + "/pellavon", {disk},
+        {{"XDG_DATA_HOME", xdg}, {"FAKE_QRX_LOG", log}, {"PELLAVON_KEYS", "wait:2 dump:closing Enter"},
+         {"PELLAVON_DUMP", "here"}, {"PELLAVON_DRIVES", ""}, {"PELLAVON_CWD", ""}},
+        tmp.path);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(readFile(tmp / "here/closing.txt").find("Thank you for reading."), std::string::npos);
+    EXPECT_FALSE(fs::exists(disk + "/here"));   // nothing strays onto drive A
+}
+
 // Ctrl+F9 ends the running program through its exit chain and the whole
 // chain with it: no further batch line, no new start of the shell; the
 // same at the launcher's own pause.
