@@ -3,6 +3,7 @@
 #include "shell/core/shell_sets.h"
 
 #include "shell/menu/menu_pixels.h"
+#include "shell/menu/script_player.h"
 #include "shell/reader/title_pixels.h"
 #include "shell/screen/display.h"
 #include "shell/screen/standard_pictures.h"
@@ -27,11 +28,15 @@ void usePixelSet() {
     menu::resetMenuPixels();
     screen::releaseStandardPictures();
     screen::graphicsScreensBuilt = PIXEL_SET_COMPLETE;
+    menu::initScriptPlayer();
 }
 
 void useSetForDisplay() {
     if (screen::graphicsShell() && PIXEL_SET_COMPLETE) usePixelSet();
     else useTextSet();
+    // The script player goes in with the article loader only in the
+    // graphics shell; it knows which from the display.
+    menu::initScriptPlayer();
 }
 
 }  // namespace qrx::core
