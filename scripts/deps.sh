@@ -2,9 +2,9 @@
 # Installs the Debian packages the build and the tests need, if missing.
 # Usage: scripts/deps.sh [build|test]
 set -euo pipefail
-need=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev)
+need=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev libgif-dev)
 if [ "${1:-build}" = test ]; then
-  need+=(xvfb xauth xdotool tmux imagemagick libgif-dev)
+  need+=(xvfb xauth xdotool tmux imagemagick)
 fi
 missing=()
 for p in "${need[@]}"; do

@@ -117,7 +117,10 @@ uint8_t planarRead(Machine& m, uint16_t offset) {
     return v.latch[v.gcReadMapSelect & 3];
 }
 
-void planarWrite(Machine& m, uint16_t offset, uint8_t value) {
+namespace {
+
+// One byte through the write path, without marking the display.
+inline void writeByte(Machine& m, uint16_t offset, uint8_t value) {
     offset &= planeAddressMask(m);
     VideoState& v = m.video;
     uint8_t writeMode = v.gcMode & 3;
@@ -157,6 +160,74 @@ void planarWrite(Machine& m, uint16_t offset, uint8_t value) {
         }
         m.planes[p][offset] = out;
     }
+}
+
+// A string of writes. In write mode 0 without rotation every plane's byte
+// depends only on that plane, so the string runs plane by plane.
+void writeString(Machine& m, uint16_t offset, const uint8_t* data, uint8_t fill, uint16_t count,
+                 bool readFirst) {
+    if (count == 0) return;
+    VideoState& v = m.video;
+    uint16_t mask = planeAddressMask(m);
+    if ((v.gcMode & 3) != 0 || (v.gcDataRotate & 7) != 0) {
+        for (uint16_t i = 0; i < count; ++i) {
+            uint16_t at = uint16_t(offset + i) & mask;
+            if (readFirst)
+                for (int p = 0; p < 4; ++p) v.latch[p] = m.planes[p][at];
+            writeByte(m, at, data ? data[i] : fill);
+        }
+        return;
+    }
+    uint8_t function = (v.gcDataRotate >> 3) & 3;
+    uint8_t bitMask = v.gcBitMask;
+    bool wraps = uint32_t(offset & mask) + count > uint32_t(mask) + 1;
+    for (int p = 0; p < 4; ++p) {
+        uint8_t* plane = m.planes[p];
+        if (v.seqMapMask & (1 << p)) {
+            bool setReset = v.gcEnableSetReset & (1 << p);
+            uint8_t fixed = setReset ? ((v.gcSetReset & (1 << p)) ? 0xFF : 0x00) : fill;
+            const uint8_t* src = setReset ? nullptr : data;
+            uint8_t latch = v.latch[p];
+            if (!wraps && function == 0 && bitMask == 0xFF) {
+                uint8_t* dst = plane + (offset & mask);
+                if (src) std::memcpy(dst, src, count);
+                else std::memset(dst, fixed, count);
+            } else {
+                for (uint16_t i = 0; i < count; ++i) {
+                    uint16_t at = uint16_t(offset + i) & mask;
+                    uint8_t l = readFirst ? plane[at] : latch;
+                    uint8_t d = applyFunction(src ? src[i] : fixed, l, function);
+                    plane[at] = uint8_t((d & bitMask) | (l & ~bitMask));
+                }
+            }
+        }
+    }
+    // A read-modify-write string leaves the latches of its last byte.
+    if (readFirst) {
+        uint16_t last = uint16_t(offset + count - 1) & mask;
+        for (int p = 0; p < 4; ++p) v.latch[p] = m.planes[p][last];
+    }
+}
+
+}  // namespace
+
+void planarWrite(Machine& m, uint16_t offset, uint8_t value) {
+    writeByte(m, offset, value);
+    rt::markDirty();
+}
+
+void planarWriteString(uint16_t offset, const uint8_t* data, uint16_t count) {
+    writeString(M(), offset, data, 0, count, false);
+    rt::markDirty();
+}
+
+void planarFillString(uint16_t offset, uint8_t value, uint16_t count) {
+    writeString(M(), offset, nullptr, value, count, false);
+    rt::markDirty();
+}
+
+void planarModifyString(uint16_t offset, const uint8_t* data, uint16_t count) {
+    writeString(M(), offset, data, 0, count, true);
     rt::markDirty();
 }
 

@@ -49,6 +49,14 @@ void planarWrite(uint16_t offset, uint8_t value);
 // The same on a given machine (tests, and the one-pass copies below).
 uint8_t planarRead(Machine& m, uint16_t offset);
 void planarWrite(Machine& m, uint16_t offset, uint8_t value);
+// String instructions on A000h: count bytes at offset, each through the
+// same write path as planarWrite. planarWriteString is REP MOVSB (the
+// latches stay as they are), planarFillString REP STOSB of one value,
+// planarModifyString a read-modify-write of each byte (as AND/OR/XOR with
+// a memory operand do: the byte's read loads the latches, then the write).
+void planarWriteString(uint16_t offset, const uint8_t* data, uint16_t count);
+void planarFillString(uint16_t offset, uint8_t value, uint16_t count);
+void planarModifyString(uint16_t offset, const uint8_t* data, uint16_t count);
 // Copies count bytes of all four planes from `from` to `to` in one pass
 // (write mode 1: each read loads the latches, each write stores them);
 // the write mode is put back afterwards.

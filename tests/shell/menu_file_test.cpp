@@ -94,11 +94,24 @@ TEST(MenuFile, AZWithoutADepartmentIsAPlainEntry) {
     EXPECT_EQ(menu::menuUp(3), 2);
 }
 
-TEST(MenuFile, UnclosedDepartmentEndsAtTheLastEntry) {
-    IssueMenu m = readMenu({"1:Intro", "1S:Dept", "1:One", "1:Two"});
-    EXPECT_EQ(m.entryTable[2].groupWord, 2);   // not 3: no item past the table
-    IssueMenu lone = readMenu({"1:Intro", "1S:Dept"});
-    EXPECT_EQ(lone.entryTable[2].groupWord, 0);   // a head with nothing after it is a plain entry
+TEST(MenuFile, UnclosedDepartmentClosesWithTheEmptyEntryAfterTheLast) {
+    std::vector<std::string> full = {"1:Intro"};
+    for (int i = 2; i <= 27; ++i) full.push_back("1:Entry " + std::to_string(i));
+    full.insert(full.end(), {"1S:Dept", "1:One", "1:Two"});   // head at 28: no room for 31
+    struct Case { const char* name; std::vector<std::string> body; int head; uint16_t groupWord; };
+    const Case cases[] = {
+        {"items, then the end", {"1:Intro", "1S:Dept", "1:One", "1:Two"}, 2, 3},
+        {"a head with nothing after it", {"1:Intro", "1S:Dept"}, 2, 1},
+        {"a full table", full, 28, 2},
+    };
+    for (const Case& c : cases) {
+        IssueMenu m = readMenu(c.body);
+        EXPECT_EQ(m.entryTable[c.head].groupWord, c.groupWord) << c.name;
+        const qrx::issue::MenuEntry& closing = m.entryTable[c.head + c.groupWord];
+        if (c.head + c.groupWord > m.entryCount) {
+            EXPECT_TRUE(closing.title.empty()) << c.name;
+        }
+    }
 }
 
 TEST(MenuFile, MoreThanThirtyEntriesAreDropped) {

@@ -63,6 +63,61 @@ TEST(ShellRun, RunningAnEntryWritesItsBatch) {
     }
 }
 
+TEST(ShellRun, UnclosedDepartmentGetsAnEmptyClosingRow) {
+    IssueDisk issue;
+    testsupport::writeFile(issue.dir / "MENU.QRY", dosLines({
+        "MENU.QRY", "title line", "1E:Welcome,WELCOME.TXT,", "1S:Games", "1EP:Glyfall,GLYFALL.TXT,GLYFALL",
+        "1:Painter,PAINTER.TXT",
+    }));
+    testsupport::writeFile(issue.dir / "PAINTER.TXT", dosLines({"Painter", "Paint by numbers."}));
+    auto r = issue.run("wait:1 Down Enter wait:1 dump:drop End dump:end Up Enter wait:1 dump:article "
+                       "Esc wait:1 Esc wait:1 Esc y");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(contains(issue.row("drop", 10), "Glyfall"));
+    EXPECT_TRUE(contains(issue.row("drop", 11), "Painter"));
+    // The row after the last item closes the menu; it has no title.
+    EXPECT_EQ(issue.attr("drop", 12, 62), 0x70);
+    EXPECT_EQ(issue.column("end", 12, "\u25ba"), 61);
+    EXPECT_TRUE(trimmed(issue.row("end", 12)).ends_with("\u25ba"));
+    EXPECT_EQ(issue.attr("end", 12, 61), 0x7E);
+    // The last real item opens its article.
+    EXPECT_TRUE(issue.shows("article", "PAINTER"));
+    EXPECT_TRUE(issue.shows("article", "Paint by numbers."));
+}
+
+TEST(ShellRun, PagesLeaveNothingOfTheOneBefore) {
+    IssueDisk issue;
+    // Tabs count for nothing in the measure but take a cell each on the
+    // screen: this line reaches the window's right edge.
+    std::vector<std::string> lines = {"Tabs", "\t\t\t\t\t" + std::string(49, 'x')};
+    for (int i = 2; i <= 20; ++i) lines.push_back("Line " + std::to_string(i));
+    testsupport::writeFile(issue.dir / "WELCOME.TXT", dosLines(lines));
+    auto r = issue.run("wait:1 Enter wait:1 dump:first PgDn dump:second PgUp dump:again Esc wait:1 Esc y");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(issue.column("first", 5, "xxx"), 9);
+    for (int column : {52, 53, 54}) {
+        EXPECT_EQ(issue.attr("second", 5, column), 0x70) << column;
+        EXPECT_EQ(trimmed(issue.row("second", 5)).find('x'), std::string::npos);
+    }
+    EXPECT_EQ(issue.screen("again"), issue.screen("first"));
+}
+
+TEST(ShellRun, PageIndicatorPastNinetyNinePagesLeavesTheLabels) {
+    IssueDisk issue;
+    std::vector<std::string> lines = {"Long"};
+    for (int i = 1; i <= 1700; ++i) lines.push_back("x");   // 107 pages of 16 lines
+    testsupport::writeFile(issue.dir / "WELCOME.TXT", dosLines(lines));
+    auto r = issue.run("wait:1 Enter wait:1 dump:first End dump:last PgUp dump:before Esc wait:1 Esc y");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const char* dump : {"first", "last", "before"}) {
+        EXPECT_EQ(issue.column(dump, 22, "\u2190" "Back"), 18) << dump;
+        EXPECT_EQ(issue.column(dump, 22, "Forward\u2192"), 30) << dump;
+    }
+    EXPECT_TRUE(contains(issue.row("first", 22), " 1/107 "));
+    EXPECT_TRUE(contains(issue.row("last", 22), "Back107/107Forward"));
+    EXPECT_TRUE(contains(issue.row("before", 22), "Back106/107Forward"));
+}
+
 TEST(ShellRun, DropMenuOpensUnderItsHead) {
     IssueDisk issue;
     auto r = issue.run("wait:1 Down Enter wait:1 dump:drop Up dump:wrapped Enter wait:1 dump:closed Esc y");

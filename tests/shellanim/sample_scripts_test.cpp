@@ -19,17 +19,12 @@ namespace sc = qrx::screen;
 
 namespace {
 
-struct SampleLibrary : AnimTest {
+struct SampleLibrary : RealLibraryTest {
     void SetUp() override {
-        AnimTest::SetUp();
+        RealLibraryTest::SetUp();
         std::string built = testsupport::readFile(std::string(PELLAVON_BIN_DIR) + "/../pictures/ISSUEIMG.QRX");
         ASSERT_FALSE(built.empty()) << "the build packs ISSUEIMG.QRX";
         testsupport::writeFile(driveC() / "ISSUEIMG.QRX", built);
-        scriptPlayer.library = mn::issueLibrary();
-    }
-    void TearDown() override {
-        AnimTest::TearDown();
-        std::remove((driveC() / "ISSUEIMG.QRX").c_str());
     }
 };
 
@@ -61,6 +56,7 @@ TEST_F(SampleLibrary, ArticleScriptsReadWholeAndEndInsideTheWindow) {
         {"columns.txt", "WLSBTW", true},
         {"vexum.txt", "PBBBCLRTP", false},
         {"closing.txt", "LTTTTBP", false},
+        {"next.txt", "PCLLLLTP", false},
     };
     for (const Article& a : articles) {
         SCOPED_TRACE(a.file);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <random>
 
 #include "gfx_support.h"
 #include "library.h"
@@ -162,6 +163,41 @@ TEST_F(Library, DamagedLibrariesGiveEmptyGroups) {
         EXPECT_EQ(pg.data, nullptr) << c.what;
         sc::freeGroup(pg);
         EXPECT_EQ(pc::memory::memAvail(), 560000u) << c.what;
+    }
+}
+
+TEST_F(Library, RandomDamageNeverReadsOutsideTheFile) {
+    auto g = group("PICS", {indexedImage(40, 12, [](int x, int y) { return (x / 3 + y) & 15; }),
+                            indexedImage(9, 5, [](int x, int) { return x % 2 ? -1 : 4; })});
+    const std::vector<uint8_t> lib = qrxpic::buildLibrary({g, group("MORE", {}), g});
+    std::mt19937 rng(17);
+    for (int round = 0; round < 400; ++round) {
+        std::vector<uint8_t> bad = lib;
+        for (int k = 1 + rng() % 4; k > 0; --k) bad[rng() % bad.size()] = uint8_t(rng());
+        if (round % 5 == 0) bad.resize(rng() % bad.size());
+        // Through the tools' reader (the whole file in memory)...
+        std::vector<qrxpic::ReadGroup> groups;
+        std::string error;
+        if (!qrxpic::readLibrary(bad, groups, error)) {
+            EXPECT_FALSE(error.empty());
+        }
+        for (const auto& rg : groups)
+            for (size_t k = 0; k < rg.imageOffsets.size(); ++k) {
+                uint32_t w, h;
+                bool masked;
+                std::vector<uint8_t> px;
+                qrxpic::imagePixels(rg, k, w, h, px, masked);
+            }
+        // ...and through DOS, as the shell reads it.
+        write(bad);
+        sc::PictureGroup pg;
+        for (uint16_t i = 1; i <= 3; ++i) {
+            if (sc::loadGroup("LIB.QRX", i, pg)) {
+                for (uint16_t k = 1; k <= pg.imageCount; ++k) EXPECT_NE(sc::groupImage(pg, k), nullptr);
+            }
+            sc::freeGroup(pg);
+        }
+        EXPECT_EQ(pc::memory::memAvail(), 560000u);
     }
 }
 

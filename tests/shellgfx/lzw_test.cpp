@@ -6,7 +6,12 @@
 #include <string>
 
 #include "lzw_pack.h"
+#include "pc/console.h"
 #include "lzw_support.h"
+#include "pc/pc.h"
+#include "shell/screen/display.h"
+#include "shell/screen/fonts.h"
+#include "shell/screen/graphics.h"
 #include "support/run.h"
 
 namespace gfxtest {
@@ -126,6 +131,23 @@ TEST(Lzw, RefillKeepsACodeThatStraddlesByte8187) {
     EXPECT_TRUE(u.data == want);
 }
 
+std::vector<uint8_t> drawnScreen() {
+    pc::bootHeadless(pc::MachineKind::Vga);
+    sc::display = sc::DisplayState{};
+    sc::registerFonts();
+    sc::setVideoMode(0x10, 0xFF);
+    sc::fillBar(0, 0, 639, 349, 1, 0xFFFF);
+    sc::fillBar(0, 0, 639, 40, 9, 0x55AA);
+    uint16_t w, h;
+    sc::selectFont(sc::FONT_TEXT12, w, h);
+    for (int y = 50; y < 340; y += 13)
+        sc::drawTextAt(10, int16_t(y), 14, "A page of an article, drawn and saved as a picture.");
+    for (int i = 0; i < 30; ++i) sc::drawLineSegment(0, 349, int16_t(i * 21), 45, uint16_t(i & 15));
+    std::vector<uint8_t> img(sc::imageSize(0, 0, 639, 349));
+    sc::getImage(0, 0, 639, 349, img.data());
+    return img;
+}
+
 TEST(Lzw, OurPackerKeepsTheDecodersRulesAndRoundTrips) {
     std::vector<std::vector<uint8_t>> inputs;
     inputs.push_back({});
@@ -138,6 +160,10 @@ TEST(Lzw, OurPackerKeepsTheDecodersRulesAndRoundTrips) {
     inputs.push_back(mixedData(300000, 11));
     std::string text = testsupport::readFile(testsupport::sourcePath("README.md"));
     inputs.push_back(bytesOf(text + text + text));
+    // Pictures: a packed PNG (much like noise), and a drawn screen saved
+    // as the shell saves one.
+    inputs.push_back(bytesOf(testsupport::readFile(testsupport::sourcePath("docs/fonts-specimen.png"))));
+    inputs.push_back(drawnScreen());
     for (const auto& in : inputs) {
         std::vector<uint8_t> packed = qrxpic::packLzw(in);
         std::vector<uint8_t> ref;
@@ -214,8 +240,15 @@ TEST(Lzw, AReadErrorStopsWithTheDecompressorsMessage) {
     std::vector<uint8_t> dest(10), work(sc::LZW_WORK_BYTES);
     sc::LzwResult r;
     r.count = 1234;
+    pc::console::resetForTest(1);   // standard output redirected: the bytes reach the host's
+    testing::internal::CaptureStdout();
     EXPECT_EQ(sc::unpackLzw(failing, dest.data(), 10, 0, r, work.data(), 13), sc::LZW_DISK_ERROR);
+    std::string said = testing::internal::GetCapturedStdout();
+    pc::console::resetForTest(-1);
     EXPECT_EQ(r.count, 1234u);   // the result record is not written
+    EXPECT_EQ(said,
+              "\r\n\n\aSEVERE DISK I/O ERROR IN MODULE: DECOMPRESS\r\n\n"
+              "CLEANING UP AND RETURNING TO CALLING ROUTINE\r\n\n\a");
 }
 
 }  // namespace

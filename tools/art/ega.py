@@ -123,14 +123,6 @@ class Canvas:
             self.line(x1 + i + 1, y2 - i, x2 - i, y2 - i, dark)
             self.line(x2 - i, y1 + i + 1, x2 - i, y2 - i, dark)
 
-    def replace(self, old, new, x1=0, y1=0, x2=None, y2=None):
-        x2 = self.w - 1 if x2 is None else x2
-        y2 = self.h - 1 if y2 is None else y2
-        for y in range(y1, y2 + 1):
-            for x in range(x1, x2 + 1):
-                if self.px[x, y] == old:
-                    self.px[x, y] = new
-
     def outline(self, shape, c, diagonal=False):
         """Draws c around the pixels of colours in shape (on pixels not in it)."""
         inside = [[self.px[x, y] in shape for x in range(self.w)] for y in range(self.h)]
@@ -247,15 +239,3 @@ def pc_font(name):
 
 def bitmap_width(text, bold=False, spacing=0):
     return len(text) * (8 + spacing + (1 if bold else 0))
-
-
-def load_png(path):
-    """An indexed PNG as a Canvas (indices as stored) and its RGB palette."""
-    img = Image.open(path)
-    c = Canvas(img.size[0], img.size[1])
-    c.img = img.convert("P") if img.mode != "P" else img.copy()
-    if "transparency" in img.info and isinstance(img.info["transparency"], int):
-        pass
-    c.draw = ImageDraw.Draw(c.img)
-    c.px = c.img.load()
-    return c

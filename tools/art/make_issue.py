@@ -14,8 +14,8 @@ import argparse
 import os
 
 from ega import (BLACK, BLUE, DARK_GREY, NAVY, RED, GREEN, BROWN, ORANGE, YELLOW, TEAL, CYAN,
-                 BRIGHT_CYAN, GREY, WHITE, CLEAR, SHARED, Canvas, ROOT, SERIF_BOLD, SANS_BOLD,
-                 SERIF_BOLD_ITALIC, CONDENSED_BOLD, BAYER4, bitmap_width)
+                 BRIGHT_CYAN, GREY, WHITE, CLEAR, SHARED, Canvas, ROOT, SANS_BOLD, CONDENSED_BOLD,
+                 BAYER4, bitmap_width)
 
 # Group palettes: the shared 0-5 and the group's own 6 and 7.
 MENU_PAL = SHARED + [0x3E, 0x09]       # 6 pale yellow, 7 bright blue (the contents banner: 7 and 3)
@@ -23,11 +23,13 @@ CRAFT_PAL = SHARED + [0x20, 0x3E]      # 6 maroon, 7 pale lamp light
 COLUMNS_PAL = SHARED + [0x10, 0x3A]    # 6 dark phosphor green, 7 bright phosphor green
 VEXUM_PAL = SHARED + [0x2D, 0x3A]      # 6 magenta, 7 bright green
 CLOSING_PAL = SHARED + [0x3C, 0x2E]    # 6 salmon, 7 peach: a sunset
+NEXT_PAL = SHARED + [0x3D, 0x3E]       # 6 pink, 7 paper
 
 MAROON, LAMP = 6, 7
 DARK_PHOSPHOR, PHOSPHOR = 6, 7
-MAGENTA, LIME = 6, 7
+LIME = 7
 SALMON, PEACH = 6, 7
+PINK, PAPER = 6, 7
 
 ICON_W, ICON_H = 44, 40
 
@@ -58,8 +60,9 @@ def floppy(c, x, y, s=16, body=BLUE, label=WHITE, shutter=GREY):
 def icon_departments():
     """An envelope with a red seal and a pencil: the regular pages."""
     c = icon_tile()
+    c.rect(10, 14, 35, 31, DARK_GREY)
     c.rect(9, 13, 34, 30, WHITE)
-    c.dither(9, 13, 34, 30, GREY, 4)
+    c.vgrad(9, 22, 34, 30, [(WHITE, GREY)])
     c.frame(9, 13, 34, 30, DARK_GREY)
     c.line(9, 13, 21, 23, DARK_GREY)
     c.line(34, 13, 22, 23, DARK_GREY)
@@ -571,6 +574,98 @@ def closing_sprites():
     return sun, star_dim, star_bright, words
 
 
+def logo_next():
+    """A calendar leaf with 13 on it."""
+    c = logo_plate()
+    c.rect(18, 6, 42, 34, PAPER)
+    c.rect(18, 6, 42, 12, RED)
+    c.frame(18, 6, 42, 34, BLACK)
+    for x in (22, 37):
+        c.rect(x, 4, x + 1, 8, DARK_GREY)
+    m = c.ttf_mask("13", CONDENSED_BOLD, 17)
+    c.stamp(m, 30 - m.size[0] // 2, 13, NAVY)
+    c.poly([(35, 34), (42, 27), (42, 34)], GREY, outline=DARK_GREY)
+    return c
+
+
+CAL_X, CAL_Y = 40, 40       # backdrop place of the calendar leaf
+NEXT_DESK = 196
+
+
+def next_backdrop():
+    """A wall with the calendar about to turn, a prize of blank disks on
+    a shelf, the desk where the letters land."""
+    c = Canvas(BACK_W, BACK_H, NAVY)
+    c.vgrad(0, 0, BACK_W - 1, NEXT_DESK - 1, [(NAVY, BLUE), (BLUE, NAVY)])
+    for y in range(0, NEXT_DESK, 24):        # wallpaper stripes
+        c.checker(0, y, BACK_W - 1, y, DARK_GREY)
+    # the calendar leaf
+    x, y = CAL_X, CAL_Y
+    c.rect(x + 4, y + 4, x + 103, y + 123, BLACK)
+    c.rect(x, y, x + 99, y + 119, PAPER)
+    c.vgrad(x, y + 90, x + 99, y + 119, [(PAPER, PAPER), (PAPER, GREY)])
+    c.rect(x, y, x + 99, y + 22, RED)
+    c.bitmap_text(x + 18, y + 4, "WINTER", WHITE, font="8x14", bold=True)
+    c.frame(x, y, x + 99, y + 119, BLACK)
+    for hx in (x + 14, x + 80):
+        c.rect(hx, y - 6, hx + 3, y + 4, DARK_GREY)
+        c.rect(hx + 1, y - 6, hx + 2, y + 3, GREY)
+    c.bitmap_text(x + 24, y + 96, "ISSUE", NAVY, font="8x14")
+    # the shelf and the prize
+    c.rect(230, 120, 372, 124, BROWN)
+    c.line(230, 125, 372, 125, BLACK)
+    bx, by = 262, 70
+    c.rect(bx, by, bx + 80, by + 49, PINK)
+    c.vgrad(bx, by, bx + 80, by + 49, [(PINK, PINK), (PINK, RED)])
+    c.frame(bx, by, bx + 80, by + 49, BLACK)
+    c.bitmap_text(bx + 12, by + 8, "BLANK", WHITE, font="8x8")
+    c.bitmap_text(bx + 12, by + 20, "DISKS", WHITE, font="8x8")
+    c.bitmap_text(bx + 12, by + 34, "x 10", WHITE, font="8x8", shadow=BLACK)
+    for i in range(4):
+        floppy(c, 236 + i * 6, 98 - i * 2, 18, body=(BLUE, RED, GREEN, DARK_GREY)[i])
+    # desk
+    c.rect(0, NEXT_DESK, BACK_W - 1, BACK_H - 1, BROWN)
+    c.vgrad(0, NEXT_DESK, BACK_W - 1, BACK_H - 1, [(ORANGE, BROWN), (BROWN, BROWN)])
+    c.line(0, NEXT_DESK, BACK_W - 1, NEXT_DESK, YELLOW)
+    # a joystick
+    jx = 300
+    c.rect(jx, 208, jx + 50, 226, DARK_GREY)
+    c.bevel(jx, 208, jx + 50, 226, GREY, BLACK)
+    c.line(jx + 25, 208, jx + 32, 180, BLACK, width=3)
+    c.ellipse(jx + 26, 172, jx + 38, 184, RED, outline=BLACK)
+    c.rect(jx + 6, 212, jx + 12, 216, RED)
+    c.frame(0, 0, BACK_W - 1, BACK_H - 1, BLACK)
+    return c
+
+
+def next_sprites():
+    """Digits for the calendar (navy on paper), the letters of GAME that
+    fall to the desk, a sparkle and its gap for the prize."""
+    digits = []
+    for d in "0123456789":
+        g = Canvas(24, 40, PAPER)
+        m = g.ttf_mask(d, CONDENSED_BOLD, 38)
+        g.stamp(m, (24 - m.size[0]) // 2, (40 - m.size[1]) // 2, NAVY)
+        digits.append(g)
+    letters = []
+    for ch, col in zip("GAME", (YELLOW, BRIGHT_CYAN, PINK, ORANGE)):
+        l = Canvas(24, 26, CLEAR)
+        m = l.ttf_mask(ch, SANS_BOLD, 22)
+        l.stamp(m, (24 - m.size[0]) // 2 + 2, 3, BLACK)
+        l.stamp(m, (24 - m.size[0]) // 2, 1, col)
+        l.outline({col}, BLACK)
+        letters.append(l)
+    sparkle = Canvas(15, 15, CLEAR)
+    sparkle.line(7, 0, 7, 14, YELLOW)
+    sparkle.line(0, 7, 14, 7, YELLOW)
+    sparkle.line(3, 3, 11, 11, WHITE)
+    sparkle.line(3, 11, 11, 3, WHITE)
+    sparkle.set(7, 7, WHITE)
+    gap = Canvas(15, 15, CLEAR)
+    gap.set(7, 7, YELLOW)
+    return digits, letters, sparkle, gap
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--out", default=os.path.join(ROOT, "assets", "issue", "pictures"))
@@ -608,6 +703,15 @@ def main():
     closing_backdrop().save(os.path.join(out, "closing", "evening.png"), CLOSING_PAL)
     for i, (n, p) in enumerate(zip(("sun", "star", "twinkle", "farewell"), closing_sprites())):
         p.save(os.path.join(out, "closing-anim", "%d-%s.png" % (i + 1, n)), CLOSING_PAL)
+    logo_next().save(os.path.join(out, "next", "logo.png"), NEXT_PAL)
+    next_backdrop().save(os.path.join(out, "next", "wall.png"), NEXT_PAL)
+    digits, letters, sparkle, gap = next_sprites()
+    for i, d in enumerate(digits):
+        d.save(os.path.join(out, "next-anim", "%02d-digit%d.png" % (i + 1, i)), NEXT_PAL)
+    for i, l in enumerate(letters):
+        l.save(os.path.join(out, "next-anim", "%02d-letter-%s.png" % (11 + i, "GAME"[i].lower())), NEXT_PAL)
+    sparkle.save(os.path.join(out, "next-anim", "15-sparkle.png"), NEXT_PAL)
+    gap.save(os.path.join(out, "next-anim", "16-sparkle-gap.png"), NEXT_PAL)
     print("issue pictures written to", out)
 
 

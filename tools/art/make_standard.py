@@ -12,7 +12,7 @@ import argparse
 import os
 
 from ega import (BLACK, BROWN, ORANGE, YELLOW, TEAL, CYAN, BRIGHT_CYAN, GREY, WHITE, CLEAR,
-                 STANDARD_LOW, Canvas, SERIF_BOLD_ITALIC, SERIF_BOLD, SANS_BOLD, SERIF_ITALIC,
+                 STANDARD_LOW, Canvas, SERIF_BOLD_ITALIC, SERIF_BOLD, SERIF_ITALIC,
                  CONDENSED_BOLD, ROOT, bitmap_width)
 
 NAME = "Pellavon"
@@ -76,20 +76,21 @@ def masthead():
 
 
 def pointer(left=False):
-    """36 x 24 arrow, masked: the menu pointer, or pointing back at the
-    article while one is open."""
-    c = Canvas(36, 24, CLEAR)
-    pts = [(1, 7), (19, 7), (19, 1), (34, 12), (19, 23), (19, 17), (1, 17)]
+    """28 x 24 arrow, masked: the menu pointer, or pointing back at the
+    article while one is open. Centred on x = 437, its tip just meets the
+    pictures of the column when long titles move the column left."""
+    c = Canvas(28, 24, CLEAR)
+    pts = [(1, 7), (13, 7), (13, 1), (26, 12), (13, 23), (13, 17), (1, 17)]
     if left:
-        pts = [(35 - x, y) for x, y in pts]
+        pts = [(27 - x, y) for x, y in pts]
     c.poly(pts, 1)
     if left:
-        c.vgrad(0, 0, 35, 23, [(BRIGHT_CYAN, BRIGHT_CYAN), (BRIGHT_CYAN, CYAN), (CYAN, TEAL)], within={1})
+        c.vgrad(0, 0, 27, 23, [(BRIGHT_CYAN, BRIGHT_CYAN), (BRIGHT_CYAN, CYAN), (CYAN, TEAL)], within={1})
     else:
-        c.vgrad(0, 0, 35, 23, [(YELLOW, YELLOW), (YELLOW, ORANGE), (ORANGE, BROWN)], within={1})
+        c.vgrad(0, 0, 27, 23, [(YELLOW, YELLOW), (YELLOW, ORANGE), (ORANGE, BROWN)], within={1})
     body = {YELLOW, ORANGE, BROWN, BRIGHT_CYAN, CYAN, TEAL}
     # highlight along the upper edges
-    for x in range(36):
+    for x in range(28):
         for y in range(1, 24):
             if c.get(x, y) in body and c.get(x, y - 1) == CLEAR:
                 c.set(x, y, WHITE)

@@ -10,18 +10,17 @@ title.png and title-slide.png (the opening title screen, at its end and
 half way through the slide), and for every article with a graphics script
 script-NAME.png (its title screen when the animations have run) and
 script-NAME.gif (the animation, step by step). The script is played by
-the rules of the shell's script player; the shell's own fonts are stood in
-for by bitmap type, so text widths are close, not exact.
+the rules of the shell's script player; text is set in the shell's own
+fonts; the window, bars and panels the shell draws are a mock.
 """
 import argparse
 import os
 import re
 
-from PIL import Image, ImageDraw, ImageFont
+from PIL import Image, ImageDraw
 
 import ega
-from ega import (BLACK, BROWN, ORANGE, YELLOW, TEAL, CYAN, BRIGHT_CYAN, GREY, WHITE, CLEAR,
-                 STANDARD_LOW, ROOT)
+from ega import CLEAR, STANDARD_LOW, ROOT
 
 ISSUE = os.path.join(ROOT, "assets", "issue")
 PICTURES = os.path.join(ISSUE, "pictures")
@@ -78,6 +77,42 @@ def find_group(groups, name):
         if n == name:
             return i
     return -1
+
+
+# -- the shell's fonts ---------------------------------------------------------------------
+
+class ShellFont:
+    """One of the shell's proportional fonts, read from its generated table
+    (src/shell/screen/font_*.cpp): a width byte and rows per glyph."""
+
+    def __init__(self, name):
+        text = open(os.path.join(ROOT, "src", "shell", "screen", "font_%s.cpp" % name), encoding="utf-8").read()
+        body = text[text.index("DATA[] = {"):]
+        body = body[:body.index("};")]
+        self.data = bytes(int(v, 16) for v in re.findall(r"0x([0-9A-Fa-f]{2})", body))
+        self.height = self.data[1]
+
+    def glyph(self, ch):
+        code = ord(ch) & 0xFF if ord(ch) < 256 else ord("?")
+        if code == 0:
+            return 0, []
+        at = self.data[2 * code] | self.data[2 * code + 1] << 8
+        w = self.data[at]
+        per = (w + 7) // 8
+        rows = [self.data[at + 1 + r * per: at + 1 + (r + 1) * per] for r in range(self.height)]
+        return w, rows
+
+    def width(self, text):
+        return sum(self.glyph(ch)[0] for ch in text)
+
+
+FONTS = {}
+
+
+def shell_font(name):
+    if name not in FONTS:
+        FONTS[name] = ShellFont(name)
+    return FONTS[name]
 
 
 # -- the screen -------------------------------------------------------------------------
@@ -156,25 +191,24 @@ class Screen:
                 if x + xx <= cx2 and x + xx <= 639:
                     self.px[y + yy][x + xx] = rows[yy][xx]
 
-    def text(self, x, y, s, c, size=10, bold=False, face=ega.SANS):
-        font = ImageFont.truetype(face, size)
-        img = Image.new("1", (640, 40), 0)
-        d = ImageDraw.Draw(img)
-        d.fontmode = "1"
-        d.text((0, 0), s, font=font, fill=1)
-        m = img.load()
-        w = int(d.textlength(s, font=font))
-        for yy in range(40):
-            for xx in range(min(640, w + 2)):
-                if m[xx, yy]:
-                    for b in ((0, 1) if bold else (0,)):
-                        if 0 <= x + xx + b < 640 and 0 <= y + yy < 350:
-                            self.px[y + yy][x + xx + b] = c
-        return w + (1 if bold else 0)
+    def text(self, x, y, s, c, font="text12", bold=False):
+        """Text in one of the shell's fonts; bold draws each glyph twice,
+        a pixel apart. Returns the width taken."""
+        f = shell_font(font)
+        x0 = x
+        for ch in s:
+            w, rows = f.glyph(ch)
+            for dy, row in enumerate(rows):
+                for dx in range(w):
+                    if row[dx // 8] & (0x80 >> (dx % 8)):
+                        for b in ((0, 1) if bold else (0,)):
+                            if 0 <= x + dx + b < 640 and 0 <= y + dy < 350:
+                                self.px[y + dy][x + dx + b] = c
+            x += w + (1 if bold else 0)
+        return x - x0
 
-    def text_width(self, s, size=10, bold=False, face=ega.SANS):
-        font = ImageFont.truetype(face, size)
-        return int(font.getlength(s)) + (1 if bold else 0)
+    def text_width(self, s, font="text12", bold=False):
+        return shell_font(font).width(s) + (len(s) if bold else 0)
 
     def image(self):
         img = Image.new("P", (640, 350))
@@ -230,11 +264,11 @@ def read_contents():
     return items
 
 
-def wrap(screen, text, width, size):
+def wrap(screen, text, width):
     words, lines, cur = text.split(), [], ""
     for w in words:
         t = (cur + " " + w).strip()
-        if screen.text_width(t, size) > width and cur:
+        if screen.text_width(t) > width and cur:
             lines.append(cur)
             cur = w
         else:
@@ -266,9 +300,9 @@ def draw_menu_column(s, shell, entries, layout, focus=None):
         s.bar(x1 + 44, c + 18, 438 + mast.w, c + 18, 8, 0x55AA)
         colour = 9 if focus is None or focus != j else 0
         tx = layout.title_x
-        s.text(tx, ly, title, colour, 10, bold=True, face=ega.SANS_BOLD)
+        s.text(tx, ly, title, colour, bold=True)
         if head:
-            s.text(628, ly, "\u25bc", 0, 9, bold=True)
+            s.text(639 - s.text_width("\x1f", bold=True), ly, "\x1f", 0, bold=True)
         if focus is not None and focus != j:
             s.bar(x1 + 46, c + 2, 637, c + 15, 12, 0xAA55)
 
@@ -280,7 +314,7 @@ class Layout(list):
 def menu_layout(s, entries, pics):
     lay = Layout()
     column_x, gap = 460, 58
-    widest = max(s.text_width(t, 10, True, ega.SANS_BOLD) for t, _, _ in entries)
+    widest = max(s.text_width(t, bold=True) for t, _, _ in entries)
     over = widest + 3 + column_x + gap - 639
     if over > 0:
         gap -= over // 2 + 3
@@ -331,35 +365,34 @@ def menu_screen(std, iss, out):
     lay = menu_layout(s, entries, pics)
     draw_menu_column(s, shell, entries, lay)
     # main window
-    s.text(0, 0, "QRX 12 Autumn 1993", 11, 10, bold=True, face=ega.SANS_BOLD)
+    s.text(0, 0, "QRX 12 Autumn 1993", 11, bold=True)
     s.put(220, 2, shell[13])
     draw_window_frame(s)
     s.bar(35, 24, 415, 49, 7, 0x55AA)
     s.bar(35, 24, 415, 49, 3, 0xAA55)
     s.bar(35, 50, 415, 320, 0)
-    s.text(43, 30, "ISSUE 12", 14, 13, bold=True, face=ega.SANS_BOLD)
-    w = s.text_width("CONTENTS", 13, True, ega.SANS_BOLD)
-    s.text(407 - w, 30, "CONTENTS", 14, 13, bold=True, face=ega.SANS_BOLD)
+    s.text(43, 32, "ISSUE 12", 14, "title15", bold=True)
+    w = s.text_width("CONTENTS", "title15", True)
+    s.text(407 - w, 32, "CONTENTS", 14, "title15", bold=True)
     items = read_contents()
     for j, item in enumerate(items[:len(lay)]):
         x1, y1, x2, y2, pic, c, ly = lay[j]
         lines = []
         for k, t in enumerate(item):
-            lines += [(t, k)] if k < 2 else [(l, k) for l in wrap(s, t, 380, 10)]
+            lines += [(t, k)] if k < 2 else [(l, k) for l in wrap(s, t, 380)]
         h = y2 - y1 + 1
         y = y1 + (h - 11 * len(lines)) // 2
         for t, k in lines:
-            w = s.text_width(t, 10, k == 0, ega.SANS_BOLD if k == 0 else ega.SANS)
+            w = s.text_width(t, bold=k == 0)
             x = 35 + (380 - w) // 2 if k < 2 else 35
-            s.text(x, y, t, 13 if k == 0 else (12 if k == 1 else 14), 10, k == 0,
-                   ega.SANS_BOLD if k == 0 else ega.SANS)
+            s.text(x, y, t, 13 if k == 0 else (12 if k == 1 else 14), bold=k == 0)
             y += 11
     # buttons 3-5 on the main menu, the pointer on entry 1 (Install shows)
     draw_buttons(s, shell, [None, None, shell[9], shell[7], shell[8]], [False] * 5)
     ptr = shell[1]
     x1, y1, x2, y2, pic, c, ly = lay[0]
     s.put(437 - (ptr.w - 1) // 2, c - 3, ptr)
-    s.text(lay.title_x, ly, entries[0][0], 0, 10, bold=True, face=ega.SANS_BOLD)
+    s.text(lay.title_x, ly, entries[0][0], 0, bold=True)
     save(s, os.path.join(out, "menu.png"))
     return lay, entries
 
@@ -385,10 +418,31 @@ def article_window(s, banner, title=None):
     s.bar(35, 24, 415, 49, banner[1], 0xAA55)
     s.bar(35, 62, 415, 300, 14)
     if title:
-        w = s.text_width(title, 14, True, ega.SANS_BOLD)
-        x = 115 + (300 - w) // 2
-        s.text(x + 1, 29, title, 11, 14, True, ega.SANS_BOLD)
-        s.text(x, 28, title, 10, 14, True, ega.SANS_BOLD)
+        draw_title(s, title)
+
+
+def draw_title(s, title):
+    """The article title in the title font, letter-spaced toward 300
+    pixels, each character glyph width + 2 apart, drawn twice in colour 10
+    over a shadow in colour 11, centred between x = 115 and 415."""
+    f = shell_font("title15")
+    sp = f.glyph("\x01")[0] + 1
+    n = len(title)
+    natural = f.width(title) + 2 * n
+    gap = (300 - natural) // n if n else 0
+    spacer = ""
+    if gap > 0:
+        gap = max(sp + 1, min(sp + 16, gap))
+        spacer = chr(gap - sp) if gap <= sp + 8 else chr(gap - sp - 8) + chr(8 - sp)
+    text = title[:1] + "".join(spacer + ch for ch in title[1:])
+    width = sum(f.glyph(ch)[0] + 2 for ch in text)
+    x = 115 + (300 - width) // 2
+    for ch in text:
+        s.text(x + 1, 32, ch, 11, "title15")
+        s.text(x + 2, 32, ch, 11, "title15")
+        s.text(x, 31, ch, 10, "title15")
+        s.text(x + 1, 31, ch, 10, "title15")
+        x += f.glyph(ch)[0] + 2
 
 
 def article_page(std, iss, lay, entries, fname, title, logo, banner, lines, out, tag, palette):
@@ -397,7 +451,7 @@ def article_page(std, iss, lay, entries, fname, title, logo, banner, lines, out,
     s.set_palette_low(palette)
     draw_menu_column(s, shell, entries, lay, focus=next(
         (j for j, e in enumerate(entries) if e[1].upper() == fname.upper()), 0))
-    s.text(0, 0, "QRX 12 Autumn 1993", 11, 10, bold=True, face=ega.SANS_BOLD)
+    s.text(0, 0, "QRX 12 Autumn 1993", 11, bold=True)
     s.put(220, 2, shell[13])
     article_window(s, banner, title.upper())
     s.put(45, 16, logo)
@@ -406,8 +460,8 @@ def article_page(std, iss, lay, entries, fname, title, logo, banner, lines, out,
     s.put(249, 308, fwd)
     s.bar(165 + back.w, 308, 248, 308 + back.h - 1, 14)
     ind = "1/3"
-    w = s.text_width(ind, 10)
-    s.text(165 + back.w + (248 - 165 - back.w - w) // 2, 311, ind, 0, 10)
+    w = s.text_width(ind)
+    s.text(165 + back.w + (248 - 165 - back.w - w) // 2, 311, ind, 0)
     y = 62
     text, skipping = [], False
     for line in lines[1:]:
@@ -425,9 +479,8 @@ def article_page(std, iss, lay, entries, fname, title, logo, banner, lines, out,
         t = re.sub(r"\^[BUSOHCRF]", "", line)
         bold = "^B" in line
         centred = line.startswith("^C")
-        w = s.text_width(t, 10, bold)
-        s.text(35 + ((380 - w) // 2 if centred else 0), y, t, 0, 10, bold,
-               ega.SANS_BOLD if bold else ega.SANS)
+        w = s.text_width(t, bold=bold)
+        s.text(35 + ((380 - w) // 2 if centred else 0), y, t, 0, bold=bold)
         y += 14
     draw_buttons(s, shell, [shell[4], shell[5], shell[6], shell[10], shell[8]],
                  [False, True, False, False, False])
@@ -833,15 +886,15 @@ def script_screen(std, iss, lines, tag, out, banner):
     if not delay_logo:
         s.put(196, 17, logo)
     msg = "Press any key."
-    w = s.text_width(msg, 10)
+    w = s.text_width(msg)
     frames = []
-    s.text(35 + (380 - w) // 2, 316, msg, 10, 10)
+    s.text(35 + (380 - w) // 2, 316, msg, 10)
     frames.append((s.image(), 20))
     play(s, chans, images, frames)
     if delay_logo:
         s.put(196, 17, logo)
     s.bar(35, 316, 415, 329, 14)
-    s.text(35 + (380 - w) // 2, 316, msg, 11, 10)
+    s.text(35 + (380 - w) // 2, 316, msg, 11)
     frames.append((s.image(), 60))
     save(s, os.path.join(out, "script-%s.png" % tag))
     imgs = [f.quantize(colors=16) if False else f for f, t in frames]
@@ -877,8 +930,8 @@ def title_screen(std, out):
     s.put(307, 163, slide[3])
     s.put(333, 212, title[10])
     msg = "Press any key."
-    w = s.text_width(msg, 11, face=ega.SANS)
-    s.text((640 - w) // 2, 330, msg, 15, 11)
+    w = s.text_width(msg)
+    s.text((640 - w) // 2, 330, msg, 15)
     save(s, os.path.join(out, "title.png"))
 
 
@@ -891,7 +944,7 @@ def main():
     iss = read_groups(PICTURES)
     title_screen(std, out)
     lay, entries = menu_screen(std, iss, out)
-    for fname in ("CRAFT.TXT", "COLUMNS.TXT", "VEXUM.TXT", "CLOSING.TXT", "EDITOR.TXT"):
+    for fname in ("CRAFT.TXT", "COLUMNS.TXT", "VEXUM.TXT", "CLOSING.TXT", "NEXT.TXT", "EDITOR.TXT"):
         lines = read_article(fname)
         banner = banner_colours(lines)
         tag = fname.split(".")[0].lower()

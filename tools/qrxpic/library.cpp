@@ -308,6 +308,8 @@ bool imagePixels(const ReadGroup& g, size_t k, uint32_t& width, uint32_t& height
     uint64_t room = end - start;
     masked = room >= maskedImageBytes(uint16_t(width), uint16_t(height)) && width && height;
     if (room < planarImageBytes(uint16_t(width), uint16_t(height))) return false;
+    // No picture of the shell comes near this; a damaged header might.
+    if (uint64_t(width) * height > (64u << 20)) return false;
     uint32_t r = imageRowBytes(uint16_t(width));
     pixels.assign(size_t(width) * height, 0);
     for (uint32_t y = 0; y < height; ++y)

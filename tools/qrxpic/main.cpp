@@ -96,7 +96,7 @@ int unpack(const std::string& path, const std::string& dir, bool raw) {
             std::vector<uint8_t> px;
             if (!qrxpic::imagePixels(g, k, w, h, px, masked))
                 return fail(path + ": image " + std::to_string(k + 1) + " of group " +
-                            std::to_string(gi + 1) + " does not fit its data");
+                            std::to_string(gi + 1) + " does not fit its data or is too large");
             if (w == 0 || h == 0) {
                 std::fprintf(stderr, "qrxpic: image %zu-%zu is empty; no file written\n", gi + 1, k + 1);
                 continue;
@@ -142,8 +142,9 @@ int pack(const std::string& path, const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     // The shell's reader draws its blocks from the virtual PC's memory; a
-    // tool is not held to a DOS machine's.
-    pc::memory::configure("2000000000");
+    // tool is not held to a DOS machine's, but a damaged size must not
+    // take the host's.
+    pc::memory::configure("536870912");
     std::vector<std::string> a(argv + 1, argv + argc);
     if (a.empty() || a[0] == "--help" || a[0] == "-h") {
         std::fputs(USAGE, a.empty() ? stderr : stdout);

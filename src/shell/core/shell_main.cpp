@@ -7,12 +7,14 @@
 #include "shell/disk/status.h"
 #include "shell/issue/entry_table.h"
 #include "shell/menu/menu_screen.h"
+#include "shell/reader/line_store.h"
 #include "shell/reader/title.h"
 #include "shell/screen/display.h"
 #include "shell/screen/input.h"
 #include "shell/screen/large_block.h"
 #include "shell/screen/text_screen.h"
 #include "shell/ui/box.h"
+#include "shell/ui/buttons.h"
 
 namespace qrx::core {
 
@@ -114,6 +116,9 @@ void resetShell() {
     screen::clearInput();
     initCore();
     disk::initStatus();
+    issue::clearIssueMenu(issue::current);
+    reader::clearLineStore(reader::lineStore);
+    for (ui::CommandButton& b : ui::commandButtons) b = ui::CommandButton{};
     menu::initMenuScreens();
     useSetForDisplay();
 }

@@ -42,7 +42,8 @@ bool writeLaunchBatch();
 void startShell(int argc, const char* const* argv);
 // Every module of the shell back to its start values, on the machine and
 // display start-up found: empty input queue, no box up, the set for the
-// display in the tables, no status read. Tests run it between cases.
+// display in the tables, no status, menu or article read, the buttons as
+// new. Tests run it between cases.
 void resetShell();
 // The program: start-up, the main loop, the shutdown.
 int shellMain(int argc, char** argv);

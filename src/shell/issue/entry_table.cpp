@@ -82,13 +82,14 @@ void readMenuLines(IssueMenu& m, LineSource& src, issue::MeasureFn measure) {
     m.entryCount = int16_t(count);
     m.menuFileRead = true;
 
-    // A department that no Z closes would count one entry past the last:
-    // it ends at the last entry instead (a head with nothing after it is
-    // an ordinary entry).
+    // A department that no Z closes counts one entry past the last: that
+    // empty entry is its drop menu's closing row, and its last real item
+    // opens its article like the others. Only a full table has no room for
+    // the empty row; there the last entry closes the drop menu.
     for (int k = 1; k <= count; ++k) {
         uint16_t size = m.entryTable[k].groupWord & GROUP_SIZE_MASK;
-        if (size && k + size > count)
-            m.entryTable[k].groupWord = uint16_t((m.entryTable[k].groupWord & ~GROUP_SIZE_MASK) | (count - k));
+        if (size && k + size > ENTRY_MAX)
+            m.entryTable[k].groupWord = uint16_t((m.entryTable[k].groupWord & ~GROUP_SIZE_MASK) | (ENTRY_MAX - k));
     }
 }
 

@@ -67,8 +67,8 @@ void clearIssueMenu(IssueMenu& m);
 
 // The readers over any line source. A MENU.QRY line without ':' is skipped
 // like an empty one; entries past the 30th, items past the 30th and lines
-// past the 40th are dropped; a department that no Z closes ends at the
-// last entry.
+// past the 40th are dropped; a department that no Z closes gets the empty
+// entry after the last as its closing item (the last, when the table is full).
 void readMenuLines(IssueMenu& m, LineSource& src, issue::MeasureFn measure);
 void readContentsLines(IssueMenu& m, LineSource& src, int textWidth, issue::MeasureFn measure);
 

@@ -23,13 +23,17 @@ constexpr int LINE_WIDTH = ui::LINE_WIDTH_CELLS;
 
 int bottomRow() { return lineStore.pageLength + 6; }
 
+void drawPageArrows(uint8_t attr) {
+    screen::writeAt(bottomRow(), 18, attr, "\x1b" "Back");
+    screen::writeAt(bottomRow(), 30, attr, "Forward\x1a");
+}
+
 KeyCode runTitleScreenText() {
     const uint8_t page = textAttrs.articleText;
     screen::fillRect(4, WINDOW_LEFT, lineStore.pageLength + 3, WINDOW_RIGHT - WINDOW_LEFT + 1, page, ' ');
     screen::fillRect(3, 6, 1, 44, textAttrs.titleBar, ' ');
     screen::writeCentred(3, 4, 53, screen::KEEP_ATTR, lineStore.title.view());
-    screen::writeAt(bottomRow(), 18, page, "\x1b" "Back");
-    screen::writeAt(bottomRow(), 30, page, "Forward\x1a");
+    drawPageArrows(page);
     // No key is taken here: what the reader typed ahead reaches the pages.
     return 0;
 }
@@ -37,7 +41,9 @@ KeyCode runTitleScreenText() {
 void drawArticlePageText() {
     const uint8_t page = textAttrs.articleText;
     int16_t len = lineStore.pageLength;
-    screen::fillRect(5, TEXT_COLUMN, len, LINE_WIDTH, page, ' ');
+    // A line of bytes the measure takes as zero wide (tabs, control bytes)
+    // is drawn past the text area, up to the window's edge: clear all of it.
+    screen::fillRect(5, WINDOW_LEFT, len, WINDOW_RIGHT - WINDOW_LEFT + 1, page, ' ');
     // Each page starts with the styles off; a page end closes what is open.
     issue::resetStyleState();
     int first = articlePage() * len;
@@ -47,6 +53,8 @@ void drawArticlePageText() {
                             std::string(screen::intToText(int16_t(lineStore.lastPage + 1)).view()) + " ";
     screen::fillRect(bottomRow(), 23, 1, 7, page, ' ');
     screen::writeCentred(bottomRow(), 4, 49, page, indicator);
+    // Past 99 pages the indicator reaches into the labels: they win.
+    drawPageArrows(page);
     ui::showScreen();
 }
 

@@ -42,6 +42,8 @@ struct Writer {
     uint8_t bitMask = 0xFF;
     bool needsLatch = false;   // a function other than replace
 
+    Writer() { outGraphics(GC_BIT_MASK, 0xFF); }
+
     void setMask(uint8_t m) {
         if (m != bitMask) {
             outGraphics(GC_BIT_MASK, m);
@@ -53,6 +55,29 @@ struct Writer {
         setMask(mask);
         if (mask != 0xFF || needsLatch) planarRead(at);
         planarWrite(at, data);
+    }
+    // A run of whole bytes, as the string instructions move them: written
+    // as they stand (copy), or each read first for the latches (a function,
+    // or a bit mask that keeps screen bits).
+    void run(uint16_t at, uint8_t mask, const uint8_t* data, int count) {
+        if (count <= 0 || mask == 0) return;
+        setMask(mask);
+        if (mask != 0xFF || needsLatch) pc::video::planarModifyString(at, data, uint16_t(count));
+        else pc::video::planarWriteString(at, data, uint16_t(count));
+    }
+    // The same with set/reset supplying the bytes (bars and lines).
+    void solidRun(uint16_t at, uint8_t mask, int count) {
+        static const uint8_t ZEROS[256] = {};
+        if (count <= 0 || mask == 0) return;
+        setMask(mask);
+        if (mask == 0xFF) {
+            pc::video::planarFillString(at, 0, uint16_t(count));
+            return;
+        }
+        for (int done = 0; done < count; done += 256) {
+            int n = count - done < 256 ? count - done : 256;
+            pc::video::planarModifyString(uint16_t(at + done), ZEROS, uint16_t(n));
+        }
     }
     ~Writer() {
         if (bitMask != 0xFF) outGraphics(GC_BIT_MASK, 0xFF);
@@ -86,7 +111,7 @@ void spanRow(Writer& w, int xl, int xr, int y, uint8_t pattern) {
         return;
     }
     w.put(at, uint8_t(lm & pattern), 0);
-    for (int b = bl + 1; b < br; ++b) w.put(uint16_t(at + (b - bl)), pattern, 0);
+    w.solidRun(uint16_t(at + 1), pattern, br - bl - 1);
     w.put(uint16_t(at + (br - bl)), uint8_t(rm & pattern), 0);
 }
 
@@ -120,19 +145,26 @@ void putPlane(Writer& w, const uint8_t* plane, int rowBytes, int x, int y, const
     int bl = floorDiv8(a.x0), br = floorDiv8(a.x1);
     uint8_t lm = uint8_t(0xFF >> mod8(a.x0));
     uint8_t rm = uint8_t(0xFF << (7 - mod8(a.x1)));
+    // A row of the widest image (65535 pixels) and its shift.
+    static uint8_t bytes[65535 / 8 + 2];
     for (int sy = a.y0; sy <= a.y1; ++sy) {
         const uint8_t* row = plane + size_t(sy - y) * size_t(rowBytes);
-        uint16_t at = byteAddress(bl * 8, sy);
-        for (int b = bl; b <= br; ++b, at = uint16_t(at + 1)) {
-            int j = b - base;   // source byte that lands here (its right part comes from j)
+        // The row's screen bytes: source byte j - 1's right part and byte
+        // j's left part meet in screen byte base + j.
+        for (int b = bl; b <= br; ++b) {
+            int j = b - base;
             unsigned left = (j >= 1 && j - 1 < rowBytes) ? row[j - 1] : 0;
             unsigned right = (j >= 0 && j < rowBytes) ? row[j] : 0;
-            uint8_t data = uint8_t((left << (8 - s)) | (right >> s));
-            uint8_t mask = 0xFF;
-            if (b == bl) mask &= lm;
-            if (b == br) mask &= rm;
-            w.put(at, mask, data);
+            bytes[b - bl] = uint8_t((left << (8 - s)) | (right >> s));
         }
+        uint16_t at = byteAddress(bl * 8, sy);
+        if (bl == br) {
+            w.put(at, uint8_t(lm & rm), bytes[0]);
+            continue;
+        }
+        w.put(at, lm, bytes[0]);
+        w.run(uint16_t(at + 1), 0xFF, bytes + 1, br - bl - 1);
+        w.put(uint16_t(at + (br - bl)), rm, bytes[br - bl]);
     }
 }
 

@@ -11,6 +11,7 @@
 // without checking them. A lambda goes in with a leading + (a plain
 // function pointer).
 #pragma once
+#include <cstddef>
 #include <type_traits>
 #include <utility>
 
@@ -23,9 +24,10 @@ template <class R, class... Args>
 struct Slot<R(Args...)> {
     using Fn = R (*)(Args...);
     Fn fn;
-    consteval Slot(Fn f) : fn(f) {
-        if (!f) throw "a table slot needs an operation";
-    }
+    constexpr Slot(Fn f) : fn(f) {}
+    // An empty slot is refused where it is written. (A compile-time test of
+    // the address itself is not a constant expression under the sanitizers.)
+    Slot(std::nullptr_t) = delete;
     R operator()(Args... args) const { return fn(std::forward<Args>(args)...); }
     // As a plain function pointer, for callers that take one.
     constexpr operator Fn() const { return fn; }
