@@ -213,4 +213,25 @@ TEST_F(MenuPixelsTest, APictureLargerThanItsPlaceIsCutAtTheScreenEdge) {
     EXPECT_EQ(countColour(0, 64, 15, 123, 5), 0);
 }
 
+TEST_F(MenuPixelsTest, ClicksInPixelsChooseEntriesButtonsAndTheMasthead) {
+    drawMenu();
+    sc::clickModes.anyClickMode = false;
+    sc::clickModes.mainMenuClickMode = true;
+    sc::clickModes.dropMenuClickMode = false;
+    sc::clickModes.pagerClickMode = false;
+    // A picture or a title of another entry moves the pointer there; a
+    // second click on it opens it.
+    EXPECT_EQ(sc::convertClick(480, 130), sc::KEY_SPACE);
+    EXPECT_EQ(mn::menuPos(), 5);
+    EXPECT_EQ(sc::convertClick(600, 239 + 4 + 5), sc::KEY_SPACE);
+    EXPECT_EQ(mn::menuPos(), 6);
+    EXPECT_EQ(sc::convertClick(480, 240), sc::KEY_ENTER);
+    // Buttons 3-5 of the main menu, and the masthead for the about box.
+    EXPECT_EQ(sc::convertClick(68 * 5 - 7 + 10, 335), 'H');
+    EXPECT_EQ(sc::convertClick(68 * 4 - 7 + 10, 335), 'Q');
+    EXPECT_EQ(sc::convertClick(500, 30), sc::KEY_ALT_O);
+    // Between the pictures nothing happens.
+    EXPECT_EQ(sc::convertClick(480, 108), 0);
+}
+
 }  // namespace
