@@ -101,6 +101,22 @@ TEST_F(MenuPixelsTest, PicturesFillTheColumnUnderTheMasthead) {
     EXPECT_EQ(sc::clickZones.commandButtons[3].x1, 197);
     EXPECT_EQ(sc::clickZones.commandButtons[3].x2, 263);
     EXPECT_EQ(sc::clickZones.commandButtons[3].y1, 329);
+    // A dimmed button is hatched over its face, and only there.
+    for (int i = 1; i <= 5; ++i) qrx::ui::commandButtons[i].dimmed = false;
+    qrx::ui::buttonOps->drawButtons(1);
+    sc::showBackPage();
+    std::vector<uint8_t> clear = frontPage();
+    qrx::ui::commandButtons[1].dimmed = true;
+    qrx::ui::buttonOps->drawButtons(1);
+    sc::showBackPage();
+    std::vector<uint8_t> dimmed = frontPage();
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            bool face = x >= 63 && x <= 123 && y >= 331 && y <= 345;
+            bool hatched = face && ((y % 2 == 0) == (x % 2 == 0));
+            uint8_t want = hatched ? 14 : clear[size_t(y) * W + x];
+            ASSERT_EQ(dimmed[size_t(y) * W + x], want) << x << "," << y;
+        }
 }
 
 TEST_F(MenuPixelsTest, ThePointerStandsBesideItsTitleAndLeavesNoTrace) {
