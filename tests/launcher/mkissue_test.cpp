@@ -14,7 +14,8 @@ using namespace mkissue;
 
 namespace {
 
-const std::vector<ProgramArg> LINKS = {{"VEXUM.EXE", "vexum", true}, {"VIDEZO.EXE", "videzo", true}};
+const std::vector<ProgramArg> LINKS = {{"VEXUM.EXE", "vexum", true}, {"VIDEZO.EXE", "videzo", true},
+                                       {"GLYFALL.EXE", "glyfall", true}};
 
 Issue sampleIssue(Diagnostics& diag) {
     Issue issue;
