@@ -29,6 +29,12 @@ std::string statusLine(int n) {
 
 const std::string GO = "go %1 %2 %3\r\n";
 
+// The sample issue's articles under a menu of our own.
+const char* const PATHS_MENU =
+    "Pellavon menu file\r\nFixture\r\n1S:DEPT\r\n1R:Editor's Desk,EDITOR.TXT\r\n1Z:Back\r\n"
+    "2REPC:Vexum Space Report,VEXUM.TXT,VEXUM *.* /P\r\nVEXUM.EXE,VEXUM.DOC\r\n"
+    "1RE:Closing Screen,CLOSING.TXT,VIDEZO\r\n1R:Next Issue,NEXT.TXT\r\n";
+
 struct Case {
     const char* what;
     std::vector<uint16_t> keys;
@@ -39,15 +45,14 @@ struct Case {
 TEST_F(PixelTest, MenuPathsWriteTheirBatch) {
     using namespace sc;
     const uint16_t Y = 'y', Q = 'q', R = 'r', H = 'h', I = 'i', N = 'n';
-    // Sample issue: DEPARTMENTS (1..5), FEATURES (6..10), Vexum (11),
-    // Closing Screen (12), Next Issue (13).
+    // DEPT (1..3), Vexum (4), Closing Screen (5), Next Issue (6).
     const Case cases[] = {
         {"quit", {KEY_ESC, Y}, "VIDEZO\r\n", "0"},
         {"quit with Q after a no", {Q, N, Q, Y}, "VIDEZO\r\n", "0"},
-        {"run from the article", {KEY_DOWN, KEY_DOWN, KEY_ENTER, R},
-         "echo    Running Vexum Space Report\r\nVEXUM *.* /P\r\npause\r\n" + GO, "11"},
-        {"R on the main menu does nothing", {KEY_DOWN, KEY_DOWN, R, KEY_DOWN, KEY_ENTER, R},
-         "echo    Running Closing Screen\r\nVIDEZO\r\n" + GO, "12"},
+        {"run from the article", {KEY_DOWN, KEY_ENTER, R},
+         "echo    Running Vexum Space Report\r\nVEXUM *.* /P\r\npause\r\n" + GO, "4"},
+        {"R on the main menu does nothing", {KEY_DOWN, R, KEY_DOWN, KEY_ENTER, R},
+         "echo    Running Closing Screen\r\nVIDEZO\r\n" + GO, "5"},
         {"help, then quit", {H, KEY_ESC, KEY_ESC, Y}, "VIDEZO\r\n", "0"},
         {"about, then quit", {KEY_ALT_O, KEY_ESC, KEY_ESC, Y}, "VIDEZO\r\n", "0"},
         {"install turned down, then quit", {I, KEY_ESC, KEY_ESC, Y}, "VIDEZO\r\n", "0"},
@@ -57,6 +62,7 @@ TEST_F(PixelTest, MenuPathsWriteTheirBatch) {
         SCOPED_TRACE(c.what);
         PixelTest::SetUp();
         copySampleIssue();
+        testsupport::writeFile(driveC() / "MENU.QRY", PATHS_MENU);
         std::remove((driveC() / "GO1.BAT").c_str());
         writeStatus();
         ASSERT_TRUE(qrx::disk::readStatus());

@@ -29,6 +29,8 @@ constexpr int16_t RIGHT = 639, BOTTOM = 349;
 constexpr int16_t PANEL_LEFT = 437;
 constexpr int16_t BLANK_WIDTH = 44, BLANK_HEIGHT = 40;   // the place of a missing picture
 constexpr int16_t BUTTON_Y = 329;
+// The contents window's text area, down to just above the buttons.
+constexpr int16_t WINDOW_TOP = 50, WINDOW_BOTTOM = BUTTON_Y - 2;
 constexpr int16_t DROP_X1 = 453;
 constexpr uint16_t SOLID = 0xFFFF, DITHER = 0xAA55;
 // Colours: the window's text, the titles, the panels.
@@ -258,7 +260,7 @@ void drawContents() {
         int16_t y = int16_t(r.y1 + ((r.y2 - r.y1 + 1) - pitch * lines) / 2);
         for (int c = item.first; c <= item.last && c <= issue::CONTENTS_LINE_MAX; ++c, y = int16_t(y + pitch)) {
             // Lines that would leave the window are not drawn.
-            if (y < 50 || y + fh > 320) continue;
+            if (y < WINDOW_TOP || y + fh - 1 > WINDOW_BOTTOM) continue;
             ui::drawLinePixels(y, m.contentsLines[c].view(), colours);
         }
     }
@@ -272,7 +274,7 @@ void drawMainWindowPixels() {
     sc::fillBar(0, 0, 436, BOTTOM, 0, SOLID);
     bevelPanel(16, 12, 436, 341, 14);
     sc::drawLineSegment(18, 14, 434, 14, 15);
-    sc::fillBar(35, 50, 415, 320, 0, SOLID);
+    sc::fillBar(35, WINDOW_TOP, 415, WINDOW_BOTTOM, 0, SOLID);
     // The issue label and the picture beside it.
     selectFont(sc::FONT_TEXT12);
     const disk::StatusValues& st = disk::status;
@@ -405,7 +407,9 @@ void drawDropMenuPixels() {
     sc::drawLineSegment(451, y1, 451, int16_t(y2 + 1), PANEL_FACE);
     const uint8_t* p = sc::standardPicture(sc::STD_POINTER);
     int16_t pw = p ? int16_t(sc::imageWidth(p)) : 0;
-    s.dropPointerX = int16_t(DROP_X1 - stretch / 2 - 13);
+    // A long stretch would push the titles out of the box on the left:
+    // the pointer's tip stops at the box's edge.
+    s.dropPointerX = int16_t(std::max(DROP_X1 - stretch / 2 - 13, DROP_X1 - pw));
     s.dropTitleX = int16_t(s.dropPointerX + pw + 4);
     for (int k = menu.dropHead + 1; k <= menu.dropLast; ++k) drawDropItem(k, 0);
     sc::ClickZones& z = sc::clickZones;
