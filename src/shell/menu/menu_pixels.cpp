@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "pc/bios.h"
-#include "shell/disk/status.h"
 #include "shell/issue/article_format.h"
 #include "shell/issue/entry_table.h"
 #include "shell/reader/line_store.h"
@@ -239,12 +238,6 @@ void drawMenuColumnPixels() {
     bevelPanel(sc::MASTHEAD_X, panelTop, panelRight, BOTTOM, PANEL_FACE);
 }
 
-pc::String255 issueNumberText() {
-    const disk::StatusValues& st = disk::status;
-    if (st.issueNumber != 0) return pc::String255(sc::intToText(st.issueNumber).view());
-    return pc::String255(st.issueName.view());
-}
-
 void drawContents() {
     const issue::IssueMenu& m = issue::current;
     const MenuPixels& s = mp();
@@ -277,13 +270,7 @@ void drawMainWindowPixels() {
     sc::fillBar(35, WINDOW_TOP, 415, WINDOW_BOTTOM, 0, SOLID);
     // The issue label and the picture beside it.
     selectFont(sc::FONT_TEXT12);
-    const disk::StatusValues& st = disk::status;
-    pc::String255 label("QRX ");
-    if (st.issueNumber != 0) label.append(sc::intToText(st.issueNumber).view());
-    else label.append(st.issueName.view().substr(0, 1));
-    label.append(" ");
-    label.append(st.issueDate.view());
-    drawBold(0, 0, PANEL_FACE, label.view());
+    drawBold(0, 0, PANEL_FACE, issueLabel().view());
     fullClip();
     putPicture(sc::LABEL_PICTURE_X, sc::LABEL_PICTURE_Y, sc::standardPicture(sc::STD_LABEL));
     // The banner.
@@ -332,8 +319,6 @@ void showPointerAt(int16_t x, int16_t y, bool inDrop, int16_t entry) {
     s.pointerInDrop = inDrop;
     s.pointerEntry = entry;
 }
-
-void drawDropItem(int k, uint8_t colour);
 
 void drawPointerPixels() {
     const uint8_t* p = pointerPicture();
