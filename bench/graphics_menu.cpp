@@ -89,6 +89,25 @@ static void BM_MenuScreenPixels(benchmark::State& state) {
 }
 BENCHMARK(BM_MenuScreenPixels)->Unit(benchmark::kMicrosecond);
 
+// The parts of the screen, to see where its time goes.
+static void BM_MenuPartsPixels(benchmark::State& state) {
+    bootOnce();
+    qrx::core::usePixelSet();
+    sc::selectBackPage(false);
+    readIssue();
+    mn::menuOps->menuInit();
+    int part = int(state.range(0));
+    for (auto _ : state) {
+        if (part == 0) mn::menuOps->drawMenuColumn();
+        if (part == 1) mn::menuOps->drawMainWindow();
+        if (part == 2) mn::menuOps->drawEntries();
+        if (part == 3) sc::showBackPage();
+    }
+    const char* names[] = {"menu column", "main window", "entries", "show"};
+    state.SetLabel(names[part]);
+}
+BENCHMARK(BM_MenuPartsPixels)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
 // From the status file to the first graphics menu frame, pictures read
 // from the libraries afresh each time.
 static void BM_FirstMenuFramePixels(benchmark::State& state) {
