@@ -3,6 +3,7 @@
 // damaged or oversized picture does.
 #include <gtest/gtest.h>
 
+#include "pc/memory.h"
 #include "pixel_env.h"
 #include "shell/menu/menu_screen.h"
 #include "shell/screen/display.h"
@@ -192,20 +193,27 @@ TEST_F(MenuPixelsTest, ALongDropMenuStopsAtTheScreenBottom) {
 TEST_F(MenuPixelsTest, MissingOrDamagedPicturesLeaveBlankPlaces) {
     struct Case {
         const char* what;
-        std::string library;   // "" removes it
+        std::string library;    // "" removes it; "fixture" keeps the test's own
+        const char* memory;     // the heap's budget, nullptr for the default
     };
     const Case cases[] = {
-        {"no library", ""},
-        {"a damaged library", std::string(200, '\xff')},
-        {"a library cut short", "\x01\x00MENU"},
+        {"no library", "", nullptr},
+        {"a damaged library", std::string(200, '\xff'), nullptr},
+        {"a library cut short", "\x01\x00MENU", nullptr},
+        {"too little memory for the group", "fixture", "20000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PixelTest::SetUp();
         copySampleIssue();
         testsupport::writeFile(driveC() / "MENU.QRY", FIXTURE_MENU);
-        std::remove((driveC() / "ISSUEIMG.QRX").c_str());
-        if (!c.library.empty()) testsupport::writeFile(driveC() / "ISSUEIMG.QRX", c.library);
+        if (c.library == "fixture") {
+            writeMenuPictures({solidImage(44, 40, 1), solidImage(44, 40, 2), solidImage(44, 40, 5)});
+        } else {
+            std::remove((driveC() / "ISSUEIMG.QRX").c_str());
+            if (!c.library.empty()) testsupport::writeFile(driveC() / "ISSUEIMG.QRX", c.library);
+        }
+        if (c.memory) pc::memory::configure(c.memory);
         uint8_t paletteBefore[8];
         std::copy(sc::shellPalette, sc::shellPalette + 8, paletteBefore);
         drawMenu();
@@ -217,6 +225,7 @@ TEST_F(MenuPixelsTest, MissingOrDamagedPicturesLeaveBlankPlaces) {
         }
         EXPECT_TRUE(std::equal(paletteBefore, paletteBefore + 8, sc::shellPalette));
         EXPECT_GT(countColour(518, 124 + 4, 600, 124 + 16, 9), 20);
+        pc::memory::configure(nullptr);
     }
 }
 
