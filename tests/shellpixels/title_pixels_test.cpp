@@ -97,4 +97,13 @@ TEST_F(TitlePixelsTest, TheSlidesGlintShowsOnlyOverTheSlab) {
     EXPECT_EQ(countColour(middle, 489, 104, 639, 159, 6), 0);
 }
 
+TEST_F(TitlePixelsTest, WithoutItsPicturesOnlyThePromptShows) {
+    std::remove((driveC() / "STANDARD.QRX").c_str());
+    uint32_t inUse = sc::largeBlocks.bytesInUse;
+    std::vector<uint8_t> end = playWithKeyAt(10);
+    EXPECT_EQ(countColour(end, 0, 0, 639, 320, 0), 640 * 321);
+    EXPECT_GT(countColour(end, 0, 330, 639, 345, 15), 50);
+    EXPECT_EQ(sc::largeBlocks.bytesInUse, inUse);
+}
+
 }  // namespace
