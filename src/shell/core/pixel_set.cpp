@@ -39,4 +39,9 @@ void useSetForDisplay() {
     menu::initScriptPlayer();
 }
 
+void fallBackToText() {
+    useTextSet();
+    menu::initScriptPlayer();
+}
+
 }  // namespace qrx::core
