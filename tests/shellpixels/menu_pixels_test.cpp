@@ -3,7 +3,9 @@
 // damaged or oversized picture does.
 #include <gtest/gtest.h>
 
+#include "pc/machine.h"
 #include "pc/memory.h"
+#include "pc/pc.h"
 #include "pixel_env.h"
 #include "shell/menu/menu_screen.h"
 #include "shell/screen/display.h"
@@ -236,6 +238,43 @@ TEST_F(MenuPixelsTest, APictureLargerThanItsPlaceIsCutAtTheScreenEdge) {
     // Drawn up to the right edge, never wrapped onto the rows' left ends.
     EXPECT_EQ(pixel(639, 110), 5);
     EXPECT_EQ(countColour(0, 64, 15, 123, 5), 0);
+}
+
+TEST_F(MenuPixelsTest, HostilePictureSizesDrawNothingOutsideThePages) {
+    // A picture 30,000 rows high throws the column's gap far negative:
+    // the entries above it land off the screen, a department among them.
+    testsupport::writeFile(driveC() / "MENU.QRY",
+                           "Pellavon menu file\r\nFixture\r\n1R:A,ONE.TXT\r\n1R:B,ONE.TXT\r\n"
+                           "1S:C\r\n1R:Item,ONE.TXT\r\n1Z:Back\r\n1R:D,ONE.TXT\r\n");
+    writeMenuPictures({solidImage(8, 1, 1), solidImage(8, 1, 2), solidImage(8, 1, 5), solidImage(8, 30000, 6)});
+    pc::Machine& m = pc::machine();
+    auto outside = [](uint32_t at) { return (at >= 28000 && at < 0x8000) || at >= 0x8000 + 28000; };
+    for (auto& plane : m.planes)
+        for (uint32_t at = 0; at < 65536; ++at)
+            if (outside(at)) plane[at] = 0x5A;
+    drawMenu();
+    qrx::ui::buttonOps->drawPointer();
+    for (int16_t pos : {int16_t(3), int16_t(6)}) {
+        mn::menuPos() = pos;
+        mn::menuOps->focusEntry();
+    }
+    sc::clickModes.dropMenuClickMode = true;
+    mn::menu.dropHead = 3;
+    mn::menu.dropLast = 5;
+    mn::menu.dropCount = 2;
+    mn::menu.dropPos = 4;
+    mn::menuOps->drawDropMenu();
+    qrx::ui::buttonOps->drawPointer();
+    sc::showBackPage();
+    look("fixture-hostile");
+    // The box of the head above the screen stands at the screen's top.
+    EXPECT_EQ(pixel(600, 0), 0);
+    EXPECT_EQ(pixel(600, 3), 11);
+    mn::menuOps->dimDropMenu();
+    int touched = 0;
+    for (auto& plane : m.planes)
+        for (uint32_t at = 0; at < 65536; ++at) touched += outside(at) && plane[at] != 0x5A;
+    EXPECT_EQ(touched, 0);
 }
 
 TEST_F(MenuPixelsTest, ClicksInPixelsChooseEntriesButtonsAndTheMasthead) {

@@ -141,7 +141,7 @@ void layoutPixels() {
         e.layoutX = r.x1;
         e.layoutMark = int16_t(c - 3);
         e.layoutY = int16_t(c + 4);
-        bool onScreen = r.y1 >= 0 && c + 17 <= BOTTOM;
+        bool onScreen = r.y1 >= 0 && c >= 0 && c + 17 <= BOTTOM;
         z.departmentZones[j] = onScreen ? sc::HotZone{r.x1, r.y1, r.x2, std::min(r.y2, BOTTOM)} : sc::HotZone{};
         z.departmentEntry[j] = int16_t(k);
         z.secondZones[j] = onScreen ? sc::HotZone{int16_t(e.layoutX + 44), int16_t(e.layoutY - 2), RIGHT, int16_t(e.layoutY + 12)}
@@ -163,7 +163,7 @@ int recordOf(int k) {
     return 0;
 }
 
-bool barOnScreen(int j) { return mp().column.records[j].y1 >= 0 && mp().titleMark[j] + 19 <= BOTTOM; }
+bool barOnScreen(int j) { return mp().titleMark[j] >= 0 && mp().titleMark[j] + 19 <= BOTTOM; }
 
 // The title bar of record j with its frame, shadow, title and the
 // department's triangle.
@@ -381,7 +381,8 @@ void drawDropMenuPixels() {
     y2 = std::min(y2, BOTTOM - 1);
     int stretch = (y2 + 1) + e - 11 - b;
     if (stretch < 0) stretch = 0;
-    int16_t y1 = int16_t(head.layoutY + 15);
+    // A head placed off the screen by hostile pictures still gets a box on it.
+    int16_t y1 = int16_t(std::clamp(head.layoutY + 15, 1, BOTTOM - 2));
     if (y2 < y1) y2 = y1;
     s.dropY1 = y1;
     s.dropY2 = int16_t(y2);
