@@ -49,9 +49,10 @@ TEST_F(PixelTest, MenuPathsWriteTheirBatch) {
     const Case cases[] = {
         {"quit", {KEY_ESC, Y}, "VIDEZO\r\n", "0"},
         {"quit with Q after a no", {Q, N, Q, Y}, "VIDEZO\r\n", "0"},
-        {"run from the article", {KEY_DOWN, KEY_ENTER, R},
+        // A key ends the article's title screen first.
+        {"run from the article", {KEY_DOWN, KEY_ENTER, KEY_SPACE, R},
          "echo    Running Vexum Space Report\r\nVEXUM *.* /P\r\npause\r\n" + GO, "4"},
-        {"R on the main menu does nothing", {KEY_DOWN, R, KEY_DOWN, KEY_ENTER, R},
+        {"R on the main menu does nothing", {KEY_DOWN, R, KEY_DOWN, KEY_ENTER, KEY_SPACE, R},
          "echo    Running Closing Screen\r\nVIDEZO\r\n" + GO, "5"},
         {"help, then quit", {H, KEY_ESC, KEY_ESC, Y}, "VIDEZO\r\n", "0"},
         {"about, then quit", {KEY_ALT_O, KEY_ESC, KEY_ESC, Y}, "VIDEZO\r\n", "0"},
