@@ -88,7 +88,7 @@ TEST_F(LauncherFixture, MissingAndCrashingProgramsAreReportedAndTheChainGoesOn) 
     EXPECT_NE(screen.find("\nBad command or file name  "), std::string::npos) << screen;
     EXPECT_NE(screen.find("Abnormal program termination: CRASH.EXE (Killed)"), std::string::npos) << screen;
     // The go line started the shell again, with the switches the launcher gave.
-    EXPECT_EQ(readFile(log), "qrx /C in A:\\ disk 1\nqrx /C in A:\\ disk 1\n");
+    EXPECT_EQ(readFile(log), "qrx in A:\\ disk 1\nqrx in A:\\ disk 1\n");
     EXPECT_FALSE(fs::exists(disk + "/GO1.BAT"));   // the last round wrote none, the old one was removed
 }
 
@@ -116,7 +116,7 @@ TEST_F(LauncherFixture, QuitRunsVidezoFromItsLinkAndEndsTheChain) {
     std::string disk = makeDisk(tmp / "issue", "VIDEZO\r\n", {"VIDEZO.EXE=PELLAVON-LINK videzo\r\n"});
     testsupport::RunResult r = launch({disk, "/K"}, "wait:2 dump:closing Enter");
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(readFile(log), "qrx /C /K in A:\\ disk 1\n");
+    EXPECT_EQ(readFile(log), "qrx /K in A:\\ disk 1\n");
     std::string screen = readFile(dumps + "/closing.txt");
     EXPECT_NE(screen.find("Thank you for reading."), std::string::npos) << screen;
     EXPECT_NE(screen.find("Issue 12  ·  The Test Issue  ·  Autumn 1993"), std::string::npos) << screen;
@@ -148,7 +148,7 @@ TEST_F(LauncherFixture, CtrlF9EndsTheWholeChain) {
         testsupport::RunResult r = launch({disk}, "wait:2 dump:waiting Ctrl+F9 Enter Enter Enter");
         EXPECT_EQ(r.exitCode, 0) << c.line << r.err;
         EXPECT_EQ(r.err, "") << c.line;   // not ended by a script that ran dry
-        EXPECT_EQ(readFile(log), "qrx /C in A:\\ disk 1\n") << c.line;
+        EXPECT_EQ(readFile(log), "qrx in A:\\ disk 1\n") << c.line;
         EXPECT_NE(readFile(dumps + "/waiting.txt").find(c.shownWhileWaiting), std::string::npos) << c.line;
         std::string screen = readFile(dumps + "/final.txt");
         EXPECT_EQ(screen.find("after"), std::string::npos) << c.line << screen;
@@ -167,7 +167,7 @@ TEST_F(LauncherFixture, ABatchFileThatRunsAwayIsEnded) {
     EXPECT_NE(screen.find("level   "), std::string::npos) << screen;
     EXPECT_GT(screen.find("Press any key to continue . . ."), screen.find("\nToo many batch file calls")) << screen;
     EXPECT_NE(screen.find("\nToo many batch file calls"), std::string::npos) << screen;
-    EXPECT_EQ(readFile(log), "qrx /C in A:\\ disk 1\n");
+    EXPECT_EQ(readFile(log), "qrx in A:\\ disk 1\n");
 }
 
 TEST_F(LauncherFixture, RestartFromTheInstalledCopy) {
@@ -188,7 +188,7 @@ TEST_F(LauncherFixture, TwoDisksTheProgramRunsFromTheDiskSwappedIn) {
     EXPECT_NE(screen.find("Press any key to continue . . ."), std::string::npos) << screen;
     EXPECT_EQ(screen.find("Bad command"), std::string::npos) << screen;
     // The shell came back with the second disk still in the drive.
-    EXPECT_EQ(readFile(log), "qrx /C in A:\\ disk 1\nqrx /C in A:\\ disk 2\n");
+    EXPECT_EQ(readFile(log), "qrx in A:\\ disk 1\nqrx in A:\\ disk 2\n");
 }
 
 TEST_F(LauncherFixture, AnIssueThatCannotBeWrittenIsReadFromAWorkingCopy) {
