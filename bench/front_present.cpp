@@ -3,6 +3,10 @@
 // frame drawn for the window and for the terminal.
 #include <benchmark/benchmark.h>
 
+#include <sys/stat.h>
+#include <time.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -95,13 +99,32 @@ void BM_TextFrameForTheTerminal(benchmark::State& state) {
 BENCHMARK(BM_TextFrameForTheTerminal)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Through the window itself (needs DISPLAY; under Xvfb the picture is
-// scaled by us and sent as a whole, as on a machine without a graphics card).
+// scaled by the CPU and sent as a whole, as on a machine without a graphics
+// card). Arguments: the window's size, 0 x 0 for the default size on this
+// screen. Each frame is waited for until it is on the window. "CPU" is the
+// program's thread; process_ms counts every thread of the process.
 void presentInWindow(benchmark::State& state, std::unique_ptr<Machine> m) {
     const char* d = getenv("DISPLAY");
     if (!d || !*d) {
         state.SkipWithError("no DISPLAY (run under xvfb-run)");
         return;
     }
+    char dir[] = "/tmp/bench-window-XXXXXX";
+    if (!mkdtemp(dir)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    std::string config = std::string(dir) + "/pellavon";
+    mkdir(config.c_str(), 0755);
+    if (state.range(0) > 0) {
+        FILE* f = fopen((config + "/window").c_str(), "w");
+        if (f) {
+            fprintf(f, "x = 0\ny = 0\nwidth = %d\nheight = %d\nfullscreen = 0\n", int(state.range(0)),
+                    int(state.range(1)));
+            fclose(f);
+        }
+    }
+    setenv("XDG_CONFIG_HOME", dir, 1);
     auto front = createSdlFront("bench");
     auto* w = dynamic_cast<Wakeable*>(front.get());
     if (!front || !w) {
@@ -109,6 +132,8 @@ void presentInWindow(benchmark::State& state, std::unique_ptr<Machine> m) {
         return;
     }
     HostEvent e;
+    timespec t0, t1;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t0);
     for (auto _ : state) {
         // Every colour changes, so every present is a whole new frame.
         for (auto& c : m->video.palette) c ^= 0x08;
@@ -116,18 +141,23 @@ void presentInWindow(benchmark::State& state, std::unique_ptr<Machine> m) {
         w->flush();
         while (front->pollEvent(e)) {}
     }
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t1);
+    double ms = (t1.tv_sec - t0.tv_sec) * 1e3 + (t1.tv_nsec - t0.tv_nsec) / 1e6;
+    state.counters["process_ms"] = state.iterations() ? ms / double(state.iterations()) : 0;
     front->restore();
+    unsetenv("XDG_CONFIG_HOME");
+    system(("rm -rf " + std::string(dir)).c_str());
 }
 
 void BM_GraphicsFrameInTheWindow(benchmark::State& state) {
     presentInWindow(state, egaMachine());
 }
-BENCHMARK(BM_GraphicsFrameInTheWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphicsFrameInTheWindow)->Args({0, 0})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 
 void BM_TextFrameInTheWindow(benchmark::State& state) {
     presentInWindow(state, textMachine());
 }
-BENCHMARK(BM_TextFrameInTheWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextFrameInTheWindow)->Args({0, 0})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

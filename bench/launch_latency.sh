@@ -30,8 +30,8 @@ for i in $(seq "$runs"); do
   run="$work/$i"
   mkdir -p "$run"
   cp -r "$build/issue/disk" "$run/issue"
-  # Start at the menu on the Closing Screen entry (entry 12): no title.
-  sed -i '6s/.*/12\r/' "$run/issue/STATUS.QRY"
+  # Start at the menu on the Closing Screen entry (entry 13): no title.
+  sed -i '6s/.*/13\r/' "$run/issue/STATUS.QRY"
   XDG_DATA_HOME="$run/xdg" PELLAVON_VIDEO=headless PELLAVON_DUMP="$run/dump" \
     PELLAVON_KEYS='Enter Space dump:t0 R dump:t1 Enter Space dump:t2' \
     "$build/bin/pellavon" "$run/issue" >/dev/null 2>"$run/err" || true

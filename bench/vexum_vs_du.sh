@@ -4,10 +4,13 @@
 # turns), with the peak resident memory of each (/usr/bin/time). Also runs
 # vexum on a tenth of the tree, so memory that grew with the tree would show.
 #
-#   bench/vexum_vs_du.sh [TREE]      TREE: an existing directory to measure
+#   bench/vexum_vs_du.sh [TREE...]   TREE: existing directories to measure
 #
-# Without TREE a tree of 100,000 files (10 x 10 directories of 1,000 files
-# of assorted sizes) is made in a temporary directory and removed after.
+# Without TREE two trees are made in a temporary directory and removed
+# after: 100,000 files (10 x 10 directories of 1,000 files of assorted
+# sizes), and one shaped like real ones (about 3,000 small folders with
+# lower-case names five levels deep, ten files each, and a few links to
+# folders and files beside them). Try also `bench/vexum_vs_du.sh /usr`.
 # VEXUM names the program (default: build/release/bin/vexum; build it with
 # `cmake --preset release && cmake --build --preset release --target vexum`).
 # RUNS sets the number of timed runs of each (default 5).
@@ -24,23 +27,52 @@ if [[ ! -x /usr/bin/time ]]; then
   exit 1
 fi
 
-tree="${1:-}"
-made=""
-if [[ -z "$tree" ]]; then
-  tree="$(mktemp -d "${TMPDIR:-/tmp}/vexum-bench.XXXXXX")"
-  made="$tree"
-  trap 'rm -rf "$made"' EXIT
-  echo "making 100,000 files in $tree ..."
+make_flat() {   # $1: the folder
+  local a b d
   for a in $(seq -w 0 9); do
     for b in $(seq -w 0 9); do
-      d="$tree/D$a/S$b"
+      d="$1/D$a/S$b"
       mkdir -p "$d"
       # Sizes from 0 to about 40 KB, different in every directory.
       (cd "$d" && seq -f 'F%04g.DAT' 1 500 | xargs truncate -s "$((10#$a * 4000 + 10#$b * 37))" &&
         seq -f 'G%04g.TXT' 1 500 | xargs truncate -s "$((10#$b * 411 + 1))")
     done
   done
+}
+
+make_real() {   # $1: the folder
+  local a b c e d
+  for a in lib share include src; do
+    for b in $(seq 1 12); do
+      for c in $(seq 1 8); do
+        for e in alpha beta-tools gamma.d delta_x; do
+          d="$1/$a/pkg-$b/module$c/$e"
+          mkdir -p "$d/data"
+          (cd "$d" && truncate -s $((b * 97 + c)) readme.txt config.yaml notes.md &&
+            truncate -s $((c * 1031)) lib$b.so.$c core.py main.c util.h &&
+            truncate -s 12 data/index.json data/table.csv)
+        done
+      done
+      ln -s "module1" "$1/$a/pkg-$b/current"              # a second name for a folder
+      ln -s "../pkg-1/module1/alpha/readme.txt" "$1/$a/pkg-$b/README"
+    done
+  done
+}
+
+trees=("$@")
+made=""
+if [[ ${#trees[@]} -eq 0 ]]; then
+  made="$(mktemp -d "${TMPDIR:-/tmp}/vexum-bench.XXXXXX")"
+  trap 'rm -rf "$made"' EXIT
+  echo "making 100,000 files in $made/flat and a tree like real ones in $made/real ..."
+  mkdir -p "$made/flat" "$made/real"
+  make_flat "$made/flat"
+  make_real "$made/real"
+  trees=("$made/flat" "$made/real")
 fi
+
+measure() {   # $1: the tree
+local tree="$1"
 tree="$(cd "$tree" && pwd)"
 if [[ "$tree" == *[,\;\|]* ]]; then
   echo "the tree's path may not hold , ; or | (they separate PELLAVON_DRIVES)" >&2
@@ -88,5 +120,11 @@ sr=$(peak_rss "${vexum_env[@]}" "$vexum" "$sub" /A /ND)
 printf '%-36s %9s %14s\n' "" "best (s)" "peak RSS (KB)"
 printf '%-36s %9s %14s\n' "vexum X:\\ /A /ND" "$vt" "$vr"
 printf '%-36s %9s %14s\n' "du -s --apparent-size" "$dt" "$dr"
-printf '%-36s %9s %14s\n' "vexum $sub /A /ND (a tenth)" "$st" "$sr"
+printf '%-36s %9s %14s\n' "vexum $sub /A /ND (first folder)" "$st" "$sr"
 awk -v v="$vt" -v d="$dt" 'BEGIN { if (d > 0) printf "ratio vexum/du: %.2f\n", v / d }'
+}
+
+for t in "${trees[@]}"; do
+  measure "$t"
+  echo
+done

@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
-# Builds the release configuration and starts the main job.
+# Builds what a run needs (the launcher, the programs it starts, the
+# window and the sample issue) in the release configuration and starts
+# Pellavon. The build is quiet unless it fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)"
+# g++ 12 warns about overlapping copies inside std::string that cannot
+# happen (-Wrestrict, a known false alarm of that version at -O2).
+flags=
+if c++ --version 2>/dev/null | grep -q ' 12\.'; then flags=-Wno-restrict; fi
+log=build/release/build.log
+mkdir -p build/release
+echo "Building Pellavon (release; the log is $log) ..." >&2
+if ! { cmake --preset release -DCMAKE_CXX_FLAGS="$flags" &&
+       cmake --build --preset release -j "$(nproc)" --target pellavon sample_issue; } >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
 exec build/release/bin/pellavon "$@"

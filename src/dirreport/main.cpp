@@ -6,14 +6,20 @@
 
 #include "dirreport/pc_services.h"
 #include "dirreport/vexum.h"
+#include "pc/console.h"
 #include "pc/cp437.h"
 #include "pc/pc.h"
 
 namespace {
 
-// Standard output is gone (a closed pipe, a full disk): nothing more can be
-// said, so end at once and quietly, with a code a batch file can test.
-void stopOnWriteFailure() { pc::halt(dirreport::EXIT_WRITE_FAILED); }
+// Standard output is gone (a full disk, a closed file, a closed pipe): end
+// at once with a code a batch file can test, and say why on standard
+// error, except for a pipe whose reader had all it wanted.
+void stopOnWriteFailure() {
+    std::string why = pc::console::writeFailureReason();
+    if (!why.empty()) dirreport::pcWarn("vexum: cannot write the report: " + why);
+    pc::halt(dirreport::EXIT_WRITE_FAILED);
+}
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "dirreport/pc_services.h"
 
+#include <string>
+
 #include "pc/bios.h"
 #include "pc/console.h"
 #include "pc/dos.h"
@@ -44,6 +46,8 @@ void findClose(void*, pc::dos::FindData& f) { pc::dos::findClose(f); }
 
 void speakerOff(void*) { pc::speaker::noSound(); }
 
+void warn(void*, std::string_view line) { pcWarn(line); }
+
 bool clusterSizeOf(void*, uint8_t drive, uint32_t& bytes) {
     pc::dos::DriveInfo info;
     if (pc::dos::driveInfo(drive, info) != pc::dos::ERR_NONE) return false;
@@ -61,6 +65,13 @@ bool driveFiguresOf(void*, uint8_t drive, DriveFigures& figures) {
 
 }  // namespace
 
+void pcWarn(std::string_view line) {
+    std::string text(line);
+    text += "\n";
+    uint32_t written = 0;
+    pc::dos::write(2, text.data(), uint32_t(text.size()), written);
+}
+
 Services pcServices(void (*onWriteFailure)()) {
     writeFailed = onWriteFailure;
     Services s;
@@ -73,6 +84,7 @@ Services pcServices(void (*onWriteFailure)()) {
     s.dirs.findNext = findNext;
     s.dirs.findClose = findClose;
     s.speakerOff = speakerOff;
+    s.warn = warn;
     s.columnsByte = pc::bios::bdaByte(BDA_COLUMNS);
     s.rowsMinusOneByte = pc::bios::bdaByte(BDA_ROWS_MINUS_1);
     s.clusterSizeOf = clusterSizeOf;

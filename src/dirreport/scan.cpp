@@ -82,7 +82,24 @@ bool flatScan(Scanner& s, std::string_view mask) {
     return !out.failed;
 }
 
-bool recursiveScan(Scanner& s, std::string_view mask) {
+namespace {
+
+struct Subdir {
+    Name name;
+    uint64_t dev = 0, ino = 0;
+};
+
+Subdir subdirOf(const FindData& f) {
+    Subdir d;
+    d.name = f.name;
+    d.dev = f.hostDev;
+    d.ino = f.hostIno;
+    return d;
+}
+
+// One directory of a recursive scan (top: the mask's own, which may well
+// not be there) and then the directories below it.
+bool scanBelow(Scanner& s, std::string_view mask, bool top) {
     Output& out = *s.out;
     // The directory part ends in its last backslash; a mask that never
     // expanded ("Q:FOO" on a missing drive) keeps at least its drive.
@@ -96,12 +113,14 @@ bool recursiveScan(Scanner& s, std::string_view mask) {
     // With "*.*" the first search meets every subdirectory already, in the
     // order the second would give them: keep their names and search once.
     bool everyName = filePattern == "*.*";
-    std::vector<Name> subdirs;
+    std::vector<Subdir> subdirs;
 
     FindData f;
-    for (uint16_t rc = firstEntry(s.ops, pattern.c_str(), pc::dos::ATTR_ALL, f); rc == 0;
-         rc = s.ops.findNext(s.ops.ctx, f)) {
-        if (everyName && (f.attr & IS_DIR_OR_LABEL) == pc::dos::ATTR_DIRECTORY) subdirs.emplace_back(f.name);
+    uint16_t rc = firstEntry(s.ops, pattern.c_str(), pc::dos::ATTR_ALL, f);
+    // A directory met in the walk that cannot be searched is told of at the end.
+    if (!top && rc != 0 && rc != pc::dos::ERR_NO_MORE_FILES && rc != pc::dos::ERR_FILE_NOT_FOUND) ++s.unreadable;
+    for (; rc == 0; rc = s.ops.findNext(s.ops.ctx, f)) {
+        if (everyName && (f.attr & IS_DIR_OR_LABEL) == pc::dos::ATTR_DIRECTORY) subdirs.push_back(subdirOf(f));
         bool listed = (f.attr & IS_DIR_OR_LABEL) != IS_DIR_OR_LABEL;
         if (listed && (s.showFiles || s.perDirReport) && !maskWritten) {
             maskWritten = true;
@@ -129,27 +148,40 @@ bool recursiveScan(Scanner& s, std::string_view mask) {
         if ((s.showFiles || s.perDirReport) && !printLine(out, "")) return false;
     }
 
-    auto descend = [&](std::string_view name) {
-        if (dirPart.size() + name.size() + 1 + filePattern.size() > MAX_DOS_PATH) return true;
+    auto descend = [&](const Subdir& d) {
+        // A folder two names lead to is walked under the first (an
+        // identity of 0 is one the search could not tell).
+        if ((d.dev || d.ino) && !s.walked.insert({d.dev, d.ino}).second) return true;
+        if (dirPart.size() + d.name.size() + 1 + filePattern.size() > MAX_DOS_PATH) {
+            ++s.tooDeep;
+            return true;
+        }
         Path sub(dirPart);
-        sub += name;
+        sub += d.name.view();
         sub += '\\';
         sub += filePattern;
-        return recursiveScan(s, sub);
+        return scanBelow(s, sub, false);
     };
     if (everyName) {
-        for (const Name& name : subdirs)
-            if (!descend(name.view())) return false;
+        for (const Subdir& d : subdirs)
+            if (!descend(d)) return false;
         return true;
     }
     Path all(dirPart);
     all += "*.*";
-    for (uint16_t rc = firstEntry(s.ops, all.c_str(), WITH_DIRECTORIES, f); rc == 0;
-         rc = s.ops.findNext(s.ops.ctx, f)) {
-        if ((f.attr & pc::dos::ATTR_DIRECTORY) && !descend(f.name)) break;
+    for (uint16_t r2 = firstEntry(s.ops, all.c_str(), WITH_DIRECTORIES, f); r2 == 0;
+         r2 = s.ops.findNext(s.ops.ctx, f)) {
+        if ((f.attr & pc::dos::ATTR_DIRECTORY) && !descend(subdirOf(f))) break;
     }
     s.ops.findClose(s.ops.ctx, f);
     return !out.failed;
+}
+
+}  // namespace
+
+bool recursiveScan(Scanner& s, std::string_view mask) {
+    s.walked.clear();
+    return scanBelow(s, mask, true);
 }
 
 }  // namespace dirreport

@@ -2,6 +2,8 @@
 // every directory below it, adding up the space three ways.
 #pragma once
 #include <cstdint>
+#include <set>
+#include <utility>
 #include <string_view>
 
 #include "dirreport/output.h"
@@ -18,9 +20,10 @@ struct DirOps {
     void (*findClose)(void* ctx, pc::dos::FindData& f) = nullptr;
 };
 
-// A DOS path never grows past this; deeper directories are not walked, which
-// also bounds a walk the host's links could otherwise make endless.
-constexpr unsigned MAX_DOS_PATH = 127;
+// The longest search path the scan can write down. The DOS layer takes
+// paths past DOS's 127 bytes, so the walk goes to the bottom; a directory
+// whose path would not fit even this is counted and left out.
+constexpr unsigned MAX_DOS_PATH = 255;
 
 struct Scanner {
     Output* out = nullptr;
@@ -31,6 +34,11 @@ struct Scanner {
     bool totalDirReport = false;
     uint32_t clusterSize = 0;
     RunTotals totals;
+    // Host folders (device, inode) walked in this mask's scan: one reached
+    // again by another name (a link) is not walked twice.
+    std::set<std::pair<uint64_t, uint64_t>> walked;
+    uint32_t tooDeep = 0;       // directories left out: their paths do not fit
+    uint32_t unreadable = 0;    // directories that could not be searched
 };
 
 // Adds one entry's size to the run totals (and to a directory's).

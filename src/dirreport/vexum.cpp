@@ -45,6 +45,23 @@ uint8_t driveNumber(char letter) {
 
 int finish(const Output& out) { return out.failed ? EXIT_WRITE_FAILED : 0; }
 
+// The report counts what it could reach; standard error says, once each,
+// what it could not.
+void tellWhatWasLeftOut(const Scanner& s, const Services& m) {
+    if (!m.warn) return;
+    auto say = [&](uint32_t n, std::string_view one, std::string_view many, std::string_view why) {
+        if (n == 0) return;
+        Line l = "vexum: ";
+        l += decimal(n);
+        l += n == 1 ? one : many;
+        l += why;
+        m.warn(m.ctx, l);
+    };
+    say(s.unreadable, " directory", " directories", " could not be read and added nothing to the totals");
+    say(s.tooDeep, " directory", " directories",
+        " lay too deep for a path of 255 characters and added nothing to the totals");
+}
+
 }  // namespace
 
 int runReport(std::span<const std::string_view> args, const Services& m) {
@@ -104,6 +121,7 @@ int runReport(std::span<const std::string_view> args, const Services& m) {
     Mask last = masks.masks[masks.count - 1];
     if (!m.driveFiguresOf(m.ctx, driveNumber(char(last.at1(1))), drive)) drive = {};
     writeSummary(out, s.totals, clusterSize, drive);
+    tellWhatWasLeftOut(s, m);
     return finish(out);
 }
 

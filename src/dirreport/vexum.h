@@ -19,6 +19,8 @@ struct Services {
     DirOps dirs;
     void* ctx = nullptr;
     void (*speakerOff)(void* ctx) = nullptr;
+    // One line for standard error (what the report leaves out); may be null.
+    void (*warn)(void* ctx, std::string_view line) = nullptr;
     // The BIOS data-area bytes of the text screen's columns and rows - 1.
     uint8_t columnsByte = 80;
     uint8_t rowsMinusOneByte = 24;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "pc/bios.h"
 #include "pc/host.h"
@@ -17,12 +18,14 @@ namespace pc::console {
 namespace {
 
 int gRedirected = -1;
+int gWriteErrno = 0;
 
 bool writeAll(int fd, const uint8_t* p, size_t n) {
     while (n > 0) {
         ssize_t w = ::write(fd, p, n);
         if (w < 0) {
             if (errno == EINTR) continue;
+            gWriteErrno = errno;
             return false;  // EPIPE (SIGPIPE is ignored), ENOSPC, ...
         }
         p += w;
@@ -38,10 +41,10 @@ bool redirected() {
     // COMMAND.COM's console, whatever the host's own output is.
     if (hosted()) return false;
     if (gRedirected < 0) {
-        // Anything open that is not a terminal is a redirection, as "> NUL"
-        // or "> PRN" were on DOS: /dev/null, /dev/full, files, pipes.
-        struct stat st;
-        gRedirected = (fstat(1, &st) == 0 && !isatty(1)) ? 1 : 0;
+        // Anything that is not a terminal is a redirection, as "> NUL" or
+        // "> PRN" were on DOS: /dev/null, /dev/full, files, pipes, and a
+        // closed output, whose writes then fail as they should.
+        gRedirected = !isatty(1) ? 1 : 0;
     }
     return gRedirected == 1;
 }
@@ -71,6 +74,11 @@ bool write(const void* bytes, size_t n) {
 }
 
 bool write(std::string_view s) { return write(s.data(), s.size()); }
+
+std::string writeFailureReason() {
+    if (gWriteErrno == 0 || gWriteErrno == EPIPE) return {};
+    return std::strerror(gWriteErrno);
+}
 
 void resetForTest(int redirectedState) { gRedirected = redirectedState; }
 

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace pc::console {
@@ -15,6 +16,10 @@ namespace pc::console {
 // SIGPIPE never ends the program.
 bool write(const void* bytes, size_t n);
 bool write(std::string_view s);
+// Why the last write to redirected output failed, as the host says it ("No
+// space left on device"); empty when the reader went away (a pipe closed
+// early), which needs no word.
+std::string writeFailureReason();
 // True when DOS standard output is a file or pipe on the host; never in a
 // hosted chain.
 bool redirected();

@@ -88,6 +88,9 @@ struct FindData {
     uint16_t time = 0, date = 0;     // DOS packed, local time
     uint64_t size = 0;               // a directory's size is 0
     char name[13] = {};              // 8.3 name, NUL-terminated
+    // Which host file or folder this is (device and inode; 0 for a volume
+    // label): a walk tells a folder that two names (links) lead to.
+    uint64_t hostDev = 0, hostIno = 0;
     int32_t search = -1;             // internal: the search this entry belongs to
 };
 // 0; 3 when the directory is missing; 18 when nothing matches a pattern

@@ -100,12 +100,13 @@ struct MouseState {
     int16_t hideCounter = -1;         // driver's counter: pointer shown when 0
     int16_t x = 0, y = 0;             // driver coordinates
     uint8_t buttons = 0;              // bit 0 left, bit 1 right
+    uint8_t pressesUnseen = 0;        // pressed since the program last asked (function 3)
     int16_t minX = 0, maxX = 639, minY = 0, maxY = 199;
 };
 
 struct Machine {
     static constexpr uint32_t MAGIC = 0x50454C56;  // "PELV"
-    static constexpr uint32_t VERSION = 1;
+    static constexpr uint32_t VERSION = 2;
     uint32_t magic = MAGIC;
     uint32_t version = VERSION;
 
@@ -129,6 +130,10 @@ struct Machine {
     int64_t virtualNs = 0;            // headless: time advanced by waits
 
     uint32_t frameSerial = 0;         // bumped by a program when the shown picture may have changed
+    // A short line for the person (the disk now in drive A, ...), shown
+    // by the front-end over the picture, never in display memory.
+    char notice[80] = {};
+    uint32_t noticeSerial = 0;        // bumped with every new notice
     HostEventRing input;
 
     // Headless key script (PELLAVON_KEYS). Kept here so a chain of programs

@@ -47,6 +47,7 @@ uint16_t reset(uint16_t& buttons) {
     s.x = int16_t((s.maxX + 1) / 2);
     s.y = int16_t((s.maxY + 1) / 2);
     if (!rt::virtualTime()) s.buttons = 0;
+    s.pressesUnseen = 0;
     buttons = 2;
     rt::markDirty();
     return 0xFFFF;
@@ -77,8 +78,9 @@ void state(uint16_t& buttons, int16_t& x, int16_t& y) {
     // input, and a token taken then would arrive early (a click at the
     // position the reset then moves away from).
     if (!rt::inTickHook()) rt::inputPoint(false);
-    const MouseState& s = machine().mouse;
-    buttons = s.buttons;
+    MouseState& s = machine().mouse;
+    buttons = uint16_t(s.buttons | s.pressesUnseen);
+    s.pressesUnseen = 0;
     x = s.x;
     y = s.y;
 }
@@ -89,6 +91,12 @@ void setPosition(int16_t x, int16_t y) {
     s.x = x < s.minX ? s.minX : x > s.maxX ? s.maxX : x;
     s.y = y < s.minY ? s.minY : y > s.maxY ? s.maxY : y;
     rt::markDirty();
+}
+
+void buttonsFromHost(Machine& m, uint8_t buttons) {
+    buttons &= 3;
+    m.mouse.pressesUnseen |= uint8_t(buttons & ~m.mouse.buttons);
+    m.mouse.buttons = buttons;
 }
 
 bool pointerShown() {

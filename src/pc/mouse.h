@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "pc/machine.h"
+
 namespace pc::mouse {
 
 // The INT 33h entry of the interrupt table: whether the vector is set at
@@ -23,9 +25,15 @@ void hide();
 // driver's coordinates: text modes 8 units a cell of a 640 x 200 screen;
 // graphics modes x from 0 to 639 (also in the 320-pixel modes) and y in
 // the mode's lines (0-199, 0-349, 0-479).
+// A press the program has not asked about yet is reported once even when
+// the button is already up again (a tap, a click shorter than the
+// program's polling), as the press counters of a real driver keep it.
 void state(uint16_t& buttons, int16_t& x, int16_t& y);
 // Function 4: moves the pointer.
 void setPosition(int16_t x, int16_t y);
+
+// The buttons as the host has them now (bit 0 left, bit 1 right).
+void buttonsFromHost(Machine& m, uint8_t buttons);
 
 // The driver's ranges after a reset in a mode (the minimum is 0, 0).
 void rangesForMode(uint8_t mode, int16_t& maxX, int16_t& maxY);

@@ -16,9 +16,11 @@
 #include "pc/console.h"
 #include "pc/dos.h"
 #include "pc/dump.h"
+#include "pc/front/notice.h"
 #include "pc/host.h"
 #include "pc/keys.h"
 #include "pc/memory.h"
+#include "pc/mouse.h"
 #include "pc/pc.h"
 #include "pc/runtime_internal.h"
 #include "pc/script.h"
@@ -339,7 +341,7 @@ void handleEvent(Machine& m, const HostEvent& e) {
             break;
         case HostEvent::MouseButton:
             clampMouse(e.x, e.y);
-            m.mouse.buttons = e.buttons & 3;
+            mouse::buttonsFromHost(m, e.buttons);
             break;
         case HostEvent::ReleaseAll:
             m.bda[BDA_SHIFT_STATE] &= uint8_t(SHIFT_SCROLL_LOCK | SHIFT_NUM_LOCK | SHIFT_CAPS_LOCK | SHIFT_INSERT);
@@ -347,6 +349,8 @@ void handleEvent(Machine& m, const HostEvent& e) {
             break;
         case HostEvent::SwapDisk:
             dos::swapDisk(0);
+            notice::diskInDriveA(m);
+            rt::markDirty();  // shown with the next frame
             break;
         case HostEvent::Quit:
             quitRun();

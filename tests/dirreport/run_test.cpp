@@ -111,7 +111,7 @@ $
 )";
 
 // Runs a program with standard output on a given descriptor.
-int runWithStdout(int fd, const std::vector<std::string>& env) {
+int runWithStdout(int fd, const std::vector<std::string>& env, int errFd = -1) {
     std::string path = testsupport::binPath("vexum");
     std::vector<std::string> args{path, "/A"};
     std::vector<char*> argv, envp;
@@ -124,6 +124,7 @@ int runWithStdout(int fd, const std::vector<std::string>& env) {
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, fd, 1);
+    if (errFd >= 0) posix_spawn_file_actions_adddup2(&fa, errFd, 2);
     pid_t pid;
     int rc = posix_spawn(&pid, path.c_str(), &fa, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);
@@ -266,24 +267,36 @@ TEST(Run, MasksFromTheCommandLine) {
     EXPECT_NE(r.out.find("\r\n    1 bytes in 1 file "), std::string::npos) << r.out;
 }
 
-TEST(Run, FailedStandardOutputEndsQuietlyWithWriteFault) {
+// Output that cannot be written ends the run with the write-fault code;
+// standard error says why, unless a pipe's reader simply stopped reading.
+TEST(Run, FailedStandardOutputEndsWithWriteFaultAndSaysWhy) {
     Fixture fx;
-    // A file that cannot grow, as on a full disk (the shell's file-size
-    // limit, its signal ignored so the write fails with an error instead).
-    RunResult r = testsupport::runProgram(
-        "/bin/sh", {"-c", "ulimit -f 0; trap '' XFSZ; exec \"$0\" /A > \"$1\"", testsupport::binPath("vexum"),
-                    fx.dir / "OUT.TXT"},
-        {{"PELLAVON_DRIVES", "X=" + fx.dir.path}, {"PELLAVON_CWD", "X:\\"}});
-    EXPECT_EQ(r.exitCode, dirreport::EXIT_WRITE_FAILED);
-    EXPECT_EQ(r.err, "");
+    struct Case { const char* name; std::string script; std::string err; };
+    const Case cases[] = {
+        // A file that cannot grow, as on a full disk (the shell's file-size
+        // limit, its signal ignored so the write fails with an error instead).
+        {"full file", "ulimit -f 0; trap '' XFSZ; exec \"$0\" /A > \"$1\"", "File too large"},
+        {"full disk", "exec \"$0\" /A > /dev/full", "No space left on device"},
+        {"closed", "exec \"$0\" /A >&-", "Bad file descriptor"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = testsupport::runProgram("/bin/sh", {"-c", c.script, testsupport::binPath("vexum"), fx.dir / "OUT.TXT"},
+                                              {{"PELLAVON_DRIVES", "X=" + fx.dir.path}, {"PELLAVON_CWD", "X:\\"}});
+        EXPECT_EQ(r.exitCode, dirreport::EXIT_WRITE_FAILED) << c.name;
+        EXPECT_EQ(r.err, "vexum: cannot write the report: " + c.err + "\n") << c.name;
+    }
 
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     ::close(fds[0]);   // nobody reads: every write is a broken pipe
+    FILE* err = tmpfile();
+    ASSERT_NE(err, nullptr);
     EXPECT_EQ(runWithStdout(fds[1], {"PELLAVON_VIDEO=headless", "PELLAVON_DRIVES=X=" + fx.dir.path,
-                                     "PELLAVON_CWD=X:\\"}),
+                                     "PELLAVON_CWD=X:\\"}, fileno(err)),
               dirreport::EXIT_WRITE_FAILED);
     ::close(fds[1]);
+    EXPECT_EQ(ftell(err), 0);   // quiet
+    fclose(err);
 }
 
 TEST(Run, SizesPastFourGigabytes) {
@@ -308,6 +321,53 @@ TEST(Run, LinkBackUpTheTreeIsNotWalkedAgain) {
     RunResult r = fx.run({"/A", "/ND"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("\r\n2,025 bytes in 4 files "), std::string::npos) << r.out;
+}
+
+// Real trees with links: a fan (13 folders, each with two links to the
+// next) made 16,369 files of 13; a link to a parent and one to a sibling.
+// Each folder counts once, a link to a file in the drive counts as a file.
+TEST(Run, EveryFolderCountsOnceWhateverLinksLeadToIt) {
+    TempDir fan;
+    for (int i = 1; i <= 13; ++i) {
+        std::string d = fan / ("D" + std::to_string(i));
+        ::mkdir(d.c_str(), 0755);
+        makeFile(d + "/F.TXT", 1, 1992, 3, 7, 9, 5);
+        if (i < 13)
+            for (const char* l : {"/L1", "/L2"})
+                ASSERT_EQ(symlink(("../D" + std::to_string(i + 1)).c_str(), (d + l).c_str()), 0);
+    }
+    RunResult r = testsupport::runProgram("vexum", {"/A", "/ND"}, {{"PELLAVON_DRIVES", "X=" + fan.path}, {"PELLAVON_CWD", "X:\\"}});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find(" 13 bytes in 13 files "), std::string::npos) << r.out;
+
+    Fixture fx;
+    ASSERT_EQ(symlink("..", (fx.dir / "SUB/PARENT").c_str()), 0);
+    ASSERT_EQ(::mkdir((fx.dir / "SIB").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("../SIB", (fx.dir / "SUB/SIBLING").c_str()), 0);
+    makeFile(fx.dir / "SIB/S.TXT", 5, 1992, 3, 7, 9, 5);
+    ASSERT_EQ(symlink("../README.TXT", (fx.dir / "SIB/READ.LNK").c_str()), 0);
+    r = fx.run({"/A", "/ND"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("\r\n3,030 bytes in 6 files "), std::string::npos) << r.out;
+}
+
+// 16 nested folders: the DOS path of the deepest passes 127 characters,
+// and every level is in the totals and in the directory report.
+TEST(Run, DeepTreesAreWalkedToTheBottom) {
+    TempDir deep;
+    std::string d = deep.path;
+    for (int i = 1; i <= 16; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "/LEVEL%03d", i);
+        d += name;
+        ASSERT_EQ(::mkdir(d.c_str(), 0755), 0);
+        makeFile(d + "/F.TXT", 1, 1992, 3, 7, 9, 5);
+    }
+    RunResult r = testsupport::runProgram("vexum", {"/A", "/ND"}, {{"PELLAVON_DRIVES", "X=" + deep.path}, {"PELLAVON_CWD", "X:\\"}});
+    EXPECT_NE(r.out.find(" 16 bytes in 16 files "), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
+    r = testsupport::runProgram("vexum", {"/DR"}, {{"PELLAVON_DRIVES", "X=" + deep.path}, {"PELLAVON_CWD", "X:\\"}});
+    EXPECT_NE(r.out.find("LEVEL016"), std::string::npos) << r.out;
 }
 
 TEST(Run, PauseAfterEachFullScreen) {

@@ -184,8 +184,9 @@ TEST(Scan, WideRowOfADirectoryWithoutFilesIsEnded) {
                                                      "  A.TXT          ", ""}));
 }
 
-TEST(Scan, EndlessTreeStopsAtTheLongestDosPath) {
-    // Each directory holds itself again, as a host link back up would.
+TEST(Scan, ATreeDeeperThanAnyPathIsWalkedAsFarAsPathsGoAndTheRestCounted) {
+    // Each directory holds itself again, and the search cannot tell (no
+    // host identity): the walk goes on while the path can be written.
     FakeTree tree;
     tree.listing = [](const std::string&) -> std::optional<std::vector<FindData>> {
         return std::vector<FindData>{item("F.TXT", 0x20, 10), item("LOOP", pc::dos::ATTR_DIRECTORY)};
@@ -195,9 +196,34 @@ TEST(Scan, EndlessTreeStopsAtTheLongestDosPath) {
     s.showFiles = false;
     ASSERT_TRUE(recursiveScan(s, "X:\\*.*"));
     for (auto& p : tree.patterns) EXPECT_LE(p.size(), MAX_DOS_PATH) << p;
-    // X:\ + 24 levels of "LOOP\" + "*.*" is the deepest that fits 127.
-    EXPECT_EQ(s.totals.fileCount, 25u);
-    EXPECT_EQ(s.totals.totalBytes, 250u);
+    // X:\ + 49 levels of "LOOP\" + "*.*" is the deepest that fits 255.
+    EXPECT_EQ(s.totals.fileCount, 50u);
+    EXPECT_EQ(s.tooDeep, 1u);
+}
+
+// Two names of one host folder (links side by side, a fan of them): the
+// folder is walked once, under the first name.
+TEST(Scan, AFolderReachedByTwoNamesIsWalkedOnce) {
+    FakeTree tree;
+    auto dir = [](const char* name, uint64_t ino) {
+        FindData f = item(name, pc::dos::ATTR_DIRECTORY);
+        f.hostDev = 1;
+        f.hostIno = ino;
+        return f;
+    };
+    tree.listing = [&](const std::string& d) -> std::optional<std::vector<FindData>> {
+        if (d == "X:\\") return std::vector<FindData>{dir("A", 10), dir("B", 10), dir("C", 11)};
+        if (d == "X:\\A\\") return std::vector<FindData>{item("F.TXT", 0x20, 1), dir("NEXT", 11)};
+        if (d == "X:\\A\\NEXT\\" || d == "X:\\C\\") return std::vector<FindData>{item("G.TXT", 0x20, 2)};
+        return std::nullopt;
+    };
+    Capture cap;
+    Scanner s = scanner(cap, tree);
+    s.showFiles = false;
+    ASSERT_TRUE(recursiveScan(s, "X:\\*.*"));
+    EXPECT_EQ(s.totals.fileCount, 2u);
+    EXPECT_EQ(s.totals.totalBytes, 3u);
+    EXPECT_EQ(s.unreadable, 0u);
 }
 
 TEST(Scan, UnreadableDirectoryAddsNothingAndStopsNothing) {
@@ -213,6 +239,7 @@ TEST(Scan, UnreadableDirectoryAddsNothingAndStopsNothing) {
     ASSERT_TRUE(recursiveScan(s, "X:\\*.*"));
     EXPECT_EQ(s.totals.fileCount, 1u);
     EXPECT_EQ(s.totals.totalBytes, 100u);
+    EXPECT_EQ(s.unreadable, 1u);   // told of once the report is done
     auto lines = cap.lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "X:\\OPEN\\*.*"), 1);
     for (auto& l : lines) EXPECT_EQ(l.find("LOCKED\\"), std::string::npos) << l;

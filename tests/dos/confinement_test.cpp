@@ -163,8 +163,17 @@ TEST_P(Confined, ALinkSwappedWhileRunningIsLookedAtAgain) {
         ASSERT_EQ(::unlink(t.path(rel).c_str()), 0);
         t.link(target, rel);
     };
+    // A real folder of a path walked a moment ago, moved away and a link
+    // out put in its place.
+    t.dir("drive/REAL");
+    t.file("drive/REAL/MINE.TXT", "mine");
+    EXPECT_EQ(join(findAll("C:\\REAL\\*.*", 0)), "MINE.TXT");
+    ASSERT_EQ(::rename(t.path("drive/REAL").c_str(), t.path("drive/GONE").c_str()), 0);
+    t.link("../outside/DIR", "drive/REAL");
     swap("../outside/DIR", "drive/WORK");
     swap("../outside/V.TXT", "drive/DATA.TXT");
+    EXPECT_EQ(join(findAll("C:\\REAL\\*.*", 0)), "");
+    EXPECT_EQ(readAll("C:\\REAL\\SECRET.TXT"), "error 3");
     uint16_t err = 0;
     EXPECT_EQ(join(findAll("*.*", 0, &err)), "");
     EXPECT_EQ(err, ERR_PATH_NOT_FOUND);

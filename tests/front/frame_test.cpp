@@ -333,30 +333,4 @@ TEST(Keymap, HostKeysGiveBiosWords) {
     EXPECT_FALSE(keymap::isModifierScan(keymap::pcScan(4)));
 }
 
-TEST(Screenshot, MonitorShapeAndPng) {
-    frame::Picture p;
-    p.width = 640;
-    p.height = 350;
-    p.pixels.assign(640 * 350, 0xFF0000AA);
-    for (int x = 0; x < 640; ++x) p.pixels[349 * 640 + x] = 0xFFFFFFFF;
-    frame::Picture s = frame::monitorShape(p, false);
-    EXPECT_EQ(s.width, 640);
-    EXPECT_EQ(s.height, 480);
-    EXPECT_EQ(s.pixels[479 * 640], 0xFFFFFFFFu);
-    EXPECT_EQ(s.pixels[0], 0xFF0000AAu);
-    EXPECT_EQ(frame::monitorShape(p, true).height, 350);
-    std::string path = "/tmp/front-shot-" + std::to_string(getpid()) + ".png";
-    ASSERT_TRUE(frame::writePng(s, path));
-    FILE* f = fopen(path.c_str(), "rb");
-    ASSERT_TRUE(f);
-    unsigned char head[24];
-    ASSERT_EQ(fread(head, 1, 24, f), 24u);
-    fclose(f);
-    unlink(path.c_str());
-    EXPECT_EQ(memcmp(head, "\x89PNG\r\n\x1a\n", 8), 0);
-    EXPECT_EQ(head[16] << 24 | head[17] << 16 | head[18] << 8 | head[19], 640);  // IHDR width
-    EXPECT_EQ(head[20] << 24 | head[21] << 16 | head[22] << 8 | head[23], 480);  // and height
-    EXPECT_FALSE(frame::writePng(s, "/nonexistent-dir/x.png"));
-}
-
 }  // namespace

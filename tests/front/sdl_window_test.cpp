@@ -24,7 +24,10 @@
 #include "pc/front/text_render.h"
 #include "pc/host.h"
 #include "pc/keys.h"
+#include "pc/mouse.h"
+#include "pc/pc.h"
 #include "pc/video.h"
+#include "press_counter.h"
 
 using namespace pc;
 
@@ -66,13 +69,19 @@ public:
             _exit(127);
         }
         close(fds[1]);
-        char num[16] = {};
+        // The server writes the number and the newline apart; the pipe
+        // stays open until both are in, or a server that finds it closed
+        // between the two ends itself.
+        std::string num;
         pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, 10000) > 0) {
-            ssize_t n = read(fds[0], num, sizeof num - 1);
-            if (n > 0) display_ = std::string(":") + std::string(num, size_t(n)).substr(0, strcspn(num, "\n"));
+        while (num.find('\n') == std::string::npos && poll(&p, 1, 30000) > 0) {
+            char buf[16];
+            ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;
+            num.append(buf, size_t(n));
         }
         close(fds[0]);
+        if (num.find('\n') != std::string::npos) display_ = ":" + num.substr(0, num.find('\n'));
     }
     static void TearDownTestSuite() {
         if (server_ > 0) {
@@ -107,17 +116,31 @@ protected:
         fprintf(f, "x = 0\ny = 0\nwidth = %d\nheight = %d\nfullscreen = 0\n", w, h);
         fclose(f);
     }
-    // The window's id, once the server knows it by its title. The front-end
+    // What the front-end saved for the next run.
+    std::string savedState() {
+        std::string saved;
+        FILE* in = fopen((config_ + "/pellavon/window").c_str(), "r");
+        if (!in) return saved;
+        char buf[256];
+        size_t n = fread(buf, 1, sizeof buf, in);
+        fclose(in);
+        saved.assign(buf, n);
+        return saved;
+    }
+    // The window's id, once the server knows it by its title ("Pellavon - "
+    // and the program's name). The front-end
     // goes on taking its events meanwhile, as a program would, so the
     // window can finish mapping.
-    static std::string windowId(const std::string& title, Front* f = nullptr, const Machine* m = nullptr) {
+    static std::string windowId(const std::string& title, Front* f = nullptr, const Machine* m = nullptr,
+                                void (*wait)() = nullptr) {
         std::string id;
         // Generous: on a loaded two-core machine the window may take seconds to map.
         for (int i = 0; i < 300 && id.empty(); ++i) {
-            id = capture("xdotool search --name '^" + title + "$' 2>/dev/null | head -1");
+            id = capture("xdotool search --name '^Pellavon - " + title + "$' 2>/dev/null | head -1");
             while (!id.empty() && (id.back() == '\n')) id.pop_back();
             if (!id.empty()) break;
             if (f && m) pump(*f, *m, 50);
+            else if (wait) wait();
             else usleep(50000);
         }
         return id;
@@ -199,7 +222,9 @@ TEST_F(Window, TextFrameShownPixelForPixelThroughTheRenderer) {
     pump(*f, *m, 300);
     std::vector<uint32_t> want(720 * 400);
     ASSERT_TRUE(textview::renderText(*m, want.data(), true, true));
-    auto shown = grabWhen(f.get(), *m, windowId("front-test-gpu", f.get(), m.get()), 720, 400,
+    std::string id = windowId("front-test-gpu", f.get(), m.get());
+    ASSERT_FALSE(id.empty());
+    auto shown = grabWhen(f.get(), *m, id, 720, 400,
                           [&](const std::vector<uint32_t>& px) { return differences(want, px) == 0; });
     ASSERT_EQ(shown.size(), 720u * 400u);
     EXPECT_EQ(differences(want, shown), 0u);
@@ -255,7 +280,9 @@ TEST_F(Window, GraphicsFrameShownPixelForPixelWithSquarePixels) {
     pump(*f, *m, 300);
     std::vector<uint32_t> want(640 * 350);
     ASSERT_TRUE(video::renderGraphics(*m, want.data()));
-    auto shown = grabWhen(f.get(), *m, windowId("front-test-ega", f.get(), m.get()), 640, 350,
+    std::string id = windowId("front-test-ega", f.get(), m.get());
+    ASSERT_FALSE(id.empty());
+    auto shown = grabWhen(f.get(), *m, id, 640, 350,
                           [&](const std::vector<uint32_t>& px) { return differences(want, px) == 0; });
     ASSERT_EQ(shown.size(), 640u * 350u);
     EXPECT_EQ(differences(want, shown), 0u);
@@ -273,7 +300,9 @@ TEST_F(Window, GraphicsFrameAtTheMonitorsShape) {
     auto f = createSdlFront("front-test-43");
     ASSERT_TRUE(f);
     pump(*f, *m, 300);
-    auto shown = grabWhen(f.get(), *m, windowId("front-test-43", f.get(), m.get()), 1000, 600,
+    std::string id = windowId("front-test-43", f.get(), m.get());
+    ASSERT_FALSE(id.empty());
+    auto shown = grabWhen(f.get(), *m, id, 1000, 600,
                           [](const std::vector<uint32_t>& px) { return px[300 * 1000 + 50] == 0x0000AAu; });
     ASSERT_EQ(shown.size(), 1000u * 600u);
     frame::Rect d = frame::fit(640, 350, 1000, 600, false);
@@ -317,9 +346,8 @@ TEST_F(Window, KeysAndClicksThroughTheServer) {
                                             0x1C0D, 0x0E08, 0x011B}));
     // (100, 50) is column 11, row 3: driver position 88, 24.
     EXPECT_EQ(mouse, (std::vector<std::string>{"88,24:1", "88,24:0", "88,24:2", "88,24:0"}));
-    // Ctrl+F5 saves the picture as shown (square pixels here: 720 x 400;
-    // 720 x 540 at the monitor's shape); Ctrl+F9 asks the program to end.
-    // Neither key is typed.
+    // Ctrl+F5 saves the picture at the PC's own size, 720 x 400, whatever
+    // the window's; Ctrl+F9 asks the program to end. Neither key is typed.
     setenv("XDG_PICTURES_DIR", config_.c_str(), 1);
     ASSERT_EQ(system("xdotool key ctrl+F5 ctrl+F9"), 0);
     bool quit = false, typed = false;
@@ -373,23 +401,19 @@ TEST_F(Window, KeepsItsSizeAndPlaceForTheNextRun) {
     ASSERT_TRUE(f);
     pump(*f, *m, 200);
     std::string id = windowId("front-test-state", f.get(), m.get());
+    ASSERT_FALSE(id.empty());
     ASSERT_EQ(system(("xdotool windowsize --sync " + id + " 800 600 windowmove --sync " + id + " 30 40").c_str()), 0);
     pump(*f, *m, 200);
     f->restore();
-    std::string saved;
-    FILE* in = fopen((config_ + "/pellavon/window").c_str(), "r");
-    ASSERT_TRUE(in);
-    char buf[256];
-    size_t n = fread(buf, 1, sizeof buf, in);
-    fclose(in);
-    saved.assign(buf, n);
+    std::string saved = savedState();
     EXPECT_NE(saved.find("width = 800\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("height = 600\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("x = 30\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("fullscreen = 0\n"), std::string::npos) << saved;
 
     // Alt+Enter: full screen, kept for the next run with the window's own
-    // size and place; the key itself is not typed.
+    // size and place; the key itself is not typed. With no window manager
+    // (as here) the window covers the screen itself.
     auto g = createSdlFront("front-test-state");
     ASSERT_TRUE(g);
     pump(*g, *m, 200);
@@ -406,14 +430,95 @@ TEST_F(Window, KeepsItsSizeAndPlaceForTheNextRun) {
         }
     EXPECT_TRUE(marker);
     EXPECT_FALSE(typed);
+    std::string geometry;
+    for (int waited = 0; waited < 50 && geometry.find("WIDTH=1280\nHEIGHT=1024") == std::string::npos; ++waited) {
+        pump(*g, *m, 100);
+        geometry = capture("xdotool getwindowgeometry --shell " + id);
+    }
+    EXPECT_NE(geometry.find("X=0\nY=0\nWIDTH=1280\nHEIGHT=1024"), std::string::npos) << geometry;
+    // The picture fills it: its far corner is the grey of the last cell.
+    frame::Rect d = frame::fit(720, 400, 1280, 1024, false);
+    size_t corner = size_t(d.y + d.h - 1) * 1280 + size_t(d.x + d.w - 1);
+    auto shown = grabWhen(g.get(), *m, id, 1280, 1024,
+                          [&](const std::vector<uint32_t>& px) { return px[corner] == 0xAAAAAAu; });
+    ASSERT_EQ(shown.size(), 1280u * 1024u);
+    EXPECT_EQ(shown[corner], 0xAAAAAAu);
     g->restore();
-    in = fopen((config_ + "/pellavon/window").c_str(), "r");
-    ASSERT_TRUE(in);
-    n = fread(buf, 1, sizeof buf, in);
-    fclose(in);
-    saved.assign(buf, n);
+    saved = savedState();
     EXPECT_NE(saved.find("fullscreen = 1\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("width = 800\n"), std::string::npos) << saved;
+}
+
+void waitAWhile() {
+    for (int i = 0; i < 5; ++i) pollWait();
+}
+
+TEST_F(Window, EveryShortClickReachesTheProgramOnce) {
+    setenv("PELLAVON_SQUARE_PIXELS", "1", 1);
+    windowState(720, 400);
+    auto f = createSdlFront("front-test-clicks");
+    ASSERT_TRUE(f);
+    bootWithFront(std::move(f));
+    uint16_t buttons;
+    ASSERT_EQ(mouse::reset(buttons), 0xFFFF);
+    presscount::start();
+    std::string id = windowId("front-test-clicks", nullptr, nullptr, waitAWhile);
+    ASSERT_FALSE(id.empty());
+    // Press and release back to back (a tap): both arrive between two
+    // ticks of the program.
+    constexpr int CLICKS = 12;
+    // (No --sync: it waits for a move, and the pointer may be there already.)
+    ASSERT_EQ(system(("xdotool mousemove --window " + id + " 100 50").c_str()), 0);
+    waitAWhile();
+    pid_t clicker = fork();
+    if (clicker == 0) {
+        execlp("xdotool", "xdotool", "click", "--repeat", std::to_string(CLICKS).c_str(), "--delay", "150", "1",
+               nullptr);
+        _exit(127);
+    }
+    int st = 0;
+    for (int i = 0; i < 3000 && waitpid(clicker, &st, WNOHANG) == 0; ++i) pollWait();
+    for (int i = 0; i < 1000 && presscount::presses < CLICKS; ++i) pollWait();  // the last ones, late under load
+    for (int i = 0; i < 20; ++i) pollWait();                           // and none more
+    setTickHook(nullptr);
+    EXPECT_EQ(presscount::presses, CLICKS);
+    bootHeadless();
+}
+
+TEST_F(Window, OpensAtAWholeMultipleOfTheTextScreen) {
+    // Nothing saved: 720 x 540 (a text screen at the monitor's shape) times
+    // the largest whole number that fits the 1280 x 1024 screen.
+    auto m = textMachine();
+    auto f = createSdlFront("front-test-default");
+    ASSERT_TRUE(f);
+    pump(*f, *m, 200);
+    f->restore();
+    std::string saved = savedState();
+    EXPECT_NE(saved.find("width = 720\nheight = 540\n"), std::string::npos) << saved;
+}
+
+TEST_F(Window, NoticeLiesOverThePictureForAWhile) {
+    setenv("PELLAVON_SQUARE_PIXELS", "1", 1);
+    windowState(720, 400);
+    auto m = textMachine();
+    auto f = createSdlFront("front-test-notice");
+    ASSERT_TRUE(f);
+    pump(*f, *m, 200);
+    std::string id = windowId("front-test-notice", f.get(), m.get());
+    ASSERT_FALSE(id.empty());
+    std::vector<uint32_t> want(720 * 400);
+    ASSERT_TRUE(textview::renderText(*m, want.data(), true, true));
+    ASSERT_EQ(system(("xdotool windowfocus --sync " + id + " key ctrl+F8").c_str()), 0);
+    // "Sound off" in a dark bar along the bottom, centred.
+    auto bar = [](const std::vector<uint32_t>& px) { return px[(400 - 6) * 720 + 360] == 0x202020u; };
+    auto shown = grabWhen(f.get(), *m, id, 720, 400, bar);
+    ASSERT_EQ(shown.size(), 720u * 400u);
+    EXPECT_TRUE(bar(shown));
+    EXPECT_GT(differences(want, shown), 0u);
+    // Then the picture as it is, untouched by the notice.
+    shown = grabWhen(f.get(), *m, id, 720, 400, [&](const std::vector<uint32_t>& px) { return differences(want, px) == 0; });
+    EXPECT_EQ(differences(want, shown), 0u);
+    f->restore();
 }
 
 std::string self() {
@@ -462,6 +567,29 @@ TEST_F(Window, TwoProgramsInOneWindowWithKeysAcrossTheHandOver) {
     EXPECT_EQ(corner(shown), 0u);
     host.reset();
     unsetenv("PELLAVON_VIDEO");
+}
+
+}  // namespace
+
+namespace {
+
+// With no display to reach, SDL would fall back to a driver that shows
+// nothing: the window refuses it, so the caller can say so or use the
+// terminal; asked for by name, it is taken.
+TEST(WindowWithoutDisplay, RefusesADriverThatShowsNothing) {
+    if (SANITIZED) GTEST_SKIP() << "SDL's fallback drivers leak when unloaded; run in the plain build";
+    std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+    setenv("DISPLAY", ":65000", 1);  // nobody's
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_FALSE(createSdlFront("front-test-none"));
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    auto f = createSdlFront("front-test-none");
+    EXPECT_TRUE(f);
+    if (f) f->restore();
+    unsetenv("SDL_VIDEODRIVER");
+    if (display.empty()) unsetenv("DISPLAY");
+    else setenv("DISPLAY", display.c_str(), 1);
 }
 
 }  // namespace

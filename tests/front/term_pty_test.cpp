@@ -18,12 +18,18 @@
 #include "pc/front/host_machine.h"
 #include "pc/host.h"
 #include "pc/keys.h"
+#include "pc/mouse.h"
+#include "pc/pc.h"
+#include "pc/bios.h"
+#include "pc/dos.h"
+#include "press_counter.h"
 
 using namespace pc;
 
 namespace {
 
 std::unique_ptr<Front> g_front;
+
 
 // What the program in the terminal does, by role.
 void child(const std::string& role, int report) {
@@ -43,6 +49,40 @@ void child(const std::string& role, int report) {
         const Machine& m = host->machine();
         dprintf(report, "%d %d %d %c%c %c%c\n", z, a, b, m.colorText[0], m.colorText[2], m.colorText[160], m.colorText[162]);
         host.reset();
+        _exit(0);
+    }
+    if (role == "disks") {
+        // Ctrl+F4 through the run time, on a drive A of two disks: the
+        // terminal says which disk is in now.
+        auto f = createTermFront();
+        if (!f) _exit(80);
+        bootWithFront(std::move(f), MachineKind::Cga);
+        if (!dos::configure("A=/tmp|/", nullptr)) _exit(83);
+        bios::setVideoMode(3);
+        for (int i = 0; i < 5; ++i) pollWait();
+        dprintf(report, "ready\n");
+        for (int i = 0; i < 400 && dos::diskIndex(0) == 0; ++i) pollWait();
+        for (int i = 0; i < 5; ++i) pollWait();
+        dprintf(report, "disk %d\n", dos::diskIndex(0) + 1);
+        bootHeadless();
+        _exit(0);
+    }
+    if (role == "clicks") {
+        // The run time on the terminal: a program that looks at the mouse
+        // once a tick and reports how many presses it saw.
+        auto f = createTermFront();
+        if (!f) _exit(80);
+        bootWithFront(std::move(f), MachineKind::Cga);
+        bios::setVideoMode(3);
+        uint16_t buttons;
+        mouse::reset(buttons);
+        presscount::start();
+        for (int i = 0; i < 5; ++i) pollWait();
+        dprintf(report, "ready\n");
+        for (int i = 0; i < 400 && presscount::presses < 8; ++i) pollWait();
+        for (int i = 0; i < 10; ++i) pollWait();  // and none more
+        dprintf(report, "%d presses\n", presscount::presses);
+        bootHeadless();
         _exit(0);
     }
     g_front = createTermFront();
@@ -120,7 +160,7 @@ struct Pty {
     }
     // Reads both streams until `what` shows in one of them at `from` or
     // later (or 10 s pass: patient on a loaded machine).
-    bool waitFor(const std::string& what, bool onScreen, size_t from = 0) {
+    bool waitFor(const std::string& what, bool onScreen, size_t from = 0, int ms = 10000) {
         timespec start;
         clock_gettime(CLOCK_MONOTONIC, &start);
         for (;;) {
@@ -128,7 +168,7 @@ struct Pty {
             if (s.find(what, from) != std::string::npos) return true;
             timespec now;
             clock_gettime(CLOCK_MONOTONIC, &now);
-            if (now.tv_sec - start.tv_sec > 10) return false;
+            if ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000 > ms) return false;
             pollfd f[2] = {{master, POLLIN, 0}, {report, POLLIN, 0}};
             poll(f, 2, 50);
             char buf[4096];
@@ -185,6 +225,33 @@ TEST(TermPty, KeysInScreenOutAndRestoredAtTheEnd) {
     EXPECT_NE(t.screen.find("\x1b[?1000l"), std::string::npos);
 }
 
+TEST(TermPty, EveryShortClickReachesTheProgramOnce) {
+    Pty t;
+    t.start("clicks");
+    ASSERT_TRUE(t.waitFor("ready", false));
+    ASSERT_TRUE(t.waitFor("\x1b[?1006h", true));
+    // Press and release in one read (a tap): both arrive between two ticks.
+    for (int i = 0; i < 8; ++i) {
+        t.type("\x1b[<0;3;2M\x1b[<0;3;2m");
+        usleep(150000);
+    }
+    ASSERT_TRUE(t.waitFor("presses\n", false));
+    EXPECT_NE(t.reported.find("8 presses\n"), std::string::npos) << t.reported;
+    EXPECT_EQ(t.wait(), 0);
+}
+
+TEST(TermPty, NextDiskIsToldOnTheBottomRow) {
+    Pty t;
+    t.start("disks");
+    ASSERT_TRUE(t.waitFor("ready", false));
+    ASSERT_TRUE(t.waitFor("\x1b[?1049h", true));
+    size_t before = t.screen.size();
+    t.type("\x1b[1;5S");  // Ctrl+F4
+    ASSERT_TRUE(t.waitFor("disk 2\n", false));
+    EXPECT_TRUE(t.waitFor("\x1b[25;1H\x1b[0;7m Disk 2 of 2 in drive A \x1b[0m", true, before));
+    EXPECT_EQ(t.wait(), 0);
+}
+
 TEST(TermPty, RestoredAfterSigterm) {
     Pty t;
     t.start("sigterm");
@@ -224,6 +291,9 @@ TEST(TermPty, SmallTerminalGetsAMessageAndResizingRedraws) {
     ASSERT_TRUE(t.waitFor("ready", false));
     EXPECT_TRUE(t.waitFor("at least 80 x 25", true));
     EXPECT_EQ(t.screen.find("HELLO"), std::string::npos);
+    // A key typed meanwhile waits for the screen to show.
+    t.type("x");
+    EXPECT_FALSE(t.waitFor("2D78", false, 0, 300));
     winsize ws{};
     ws.ws_col = 80;
     ws.ws_row = 25;
@@ -231,6 +301,7 @@ TEST(TermPty, SmallTerminalGetsAMessageAndResizingRedraws) {
     EXPECT_TRUE(t.waitFor("HELLO", true));
     t.type("\x1b");
     EXPECT_EQ(t.wait(), 0);
+    EXPECT_EQ(t.reported, "ready\n2D78\n011B\n");
     EXPECT_TRUE(t.cooked());
 }
 

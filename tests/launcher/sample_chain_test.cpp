@@ -24,13 +24,15 @@ struct SampleChain : ::testing::Test {
         std::string to = tmp / "issue";
         testsupport::RunResult r =
             testsupport::runProgram("mkissue", {"--layout=" + layout, "--link", "VEXUM.EXE=vexum", "--link",
-                                                "VIDEZO.EXE=videzo", testsupport::sourcePath("assets/issue"), to},
+                                                "VIDEZO.EXE=videzo", "--link", "GLYFALL.EXE=glyfall",
+                                                testsupport::sourcePath("assets/issue"), to},
                                     {});
         EXPECT_EQ(r.exitCode, 0) << r.err;
         return to;
     }
     testsupport::RunResult launch(const std::string& issue, const std::string& keys) {
-        return testsupport::runProgram("pellavon", {issue},
+        // The text shell: these runs read the screens as text.
+        return testsupport::runProgram("pellavon", {issue, "/C"},
                                        {{"XDG_DATA_HOME", tmp / "xdg"}, {"PELLAVON_KEYS", keys},
                                         {"PELLAVON_DUMP", dumps}, {"PELLAVON_DRIVES", ""}, {"PELLAVON_CWD", ""}});
     }
@@ -49,7 +51,7 @@ TEST_F(SampleChain, ReadAnArticleRunVexumComeBackAndQuitThroughVidezo) {
     // The program's report on the screen, a page at a time, then GO1.BAT's pause.
     EXPECT_TRUE(has(screen("report"), "Size report for A:")) << screen("report");
     EXPECT_TRUE(has(screen("report"), "--- Press A Key ---")) << screen("report");
-    EXPECT_TRUE(has(screen("pause"), "bytes in 17 files")) << screen("pause");
+    EXPECT_TRUE(has(screen("pause"), "bytes in 20 files")) << screen("pause");
     EXPECT_TRUE(has(screen("pause"), "Press any key to continue . . .")) << screen("pause");
     // Back in the menu with the pointer on the entry that ran.
     EXPECT_TRUE(has(screen("back"), "►► Vexum Space Report")) << screen("back");

@@ -101,3 +101,20 @@ TEST_F(Scenario, InstallsTwoDisksWithASwapAndRestartsFromTheCopy) {
 }
 
 }  // namespace
+
+// Links in the issue named like the files the shell writes, leading to a
+// file of the reader's outside it: the shell writes its own files in the
+// issue and the reader's file stays as it was.
+TEST_F(Scenario, LinksNamedLikeTheShellsFilesLeaveTheFilesTheyLeadToAlone) {
+    writeFile(tmp / "precious.txt", "precious\n");
+    for (const char* n : {"--------.100", "GO1.BAT", "STATUS.$$$", "GO1.$$$"})
+        fs::create_symlink("../precious.txt", a1 + "/" + n);
+    testsupport::RunResult r = qrx("Space Esc y", "A=" + a1 + ";C=" + c);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(tmp / "precious.txt"), "precious\n");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(a1 + "/--------.100")));
+    EXPECT_EQ(fs::file_size(a1 + "/--------.100"), 0u);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(a1 + "/GO1.BAT")));
+    EXPECT_EQ(readFile(a1 + "/GO1.BAT"), "VIDEZO\r\n");
+    EXPECT_EQ(readFile(a1 + "/STATUS.QRY"), statusFile(1, 0));
+}

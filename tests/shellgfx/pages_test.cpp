@@ -68,5 +68,23 @@ TEST_F(Pages, EnterShellDisplayKeepsModeTenWhereTheMachineHasIt) {
     sc::shellPalette[0] = 0x00;
 }
 
+TEST_F(Pages, AMachineThatRefusesModeTenGetsTheTextShell) {
+    // "/E" on a CGA: class 4 is asked for, the BIOS keeps its text mode.
+    pc::bootHeadless(pc::MachineKind::Cga);
+    static bool fellBack = false;
+    fellBack = false;
+    sc::setDisplayFallbackHook([] { fellBack = true; });
+    sc::graphicsScreensBuilt = true;
+    sc::display.adapterClass = sc::ADAPTER_EGA;
+    sc::enterShellDisplay();
+    sc::graphicsScreensBuilt = false;
+    sc::setDisplayFallbackHook(nullptr);
+    pc::setTickHook(nullptr);
+    EXPECT_EQ(sc::display.adapterClass, sc::ADAPTER_CGA);
+    EXPECT_EQ(pc::bios::videoMode(), 3);
+    EXPECT_TRUE(fellBack);
+    EXPECT_EQ(sc::display.drawPage, 0);
+}
+
 }  // namespace
 }  // namespace gfxtest

@@ -66,6 +66,7 @@ TEST_F(Text, MeasureTextInEachFont) {
     EXPECT_EQ(w, 8);
     EXPECT_EQ(h, 14);
     EXPECT_EQ(sc::measureText("Ab"), 16);
+    EXPECT_EQ(sc::measureText(std::string_view("\0\x01", 2)), 16);   // every byte a cell
     sc::selectFont(sc::FONT_TITLE15, w, h);
     EXPECT_EQ(sc::measureText("Ab"), 10 + 9);
     EXPECT_EQ(sc::measureText("\xC4\xFF"), 2);

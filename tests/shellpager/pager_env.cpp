@@ -1,8 +1,6 @@
 #include "pager_env.h"
 
-#include <png.h>
-
-#include <cstdio>
+#include <algorithm>
 #include <sstream>
 
 using testsupport::readFile;
@@ -92,31 +90,7 @@ std::vector<std::string> PixelIssue::statusLines(const std::string& dirPath) con
 
 Screen readDump(const std::string& path) {
     Screen s;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return s;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(f);
-        return Screen{};
-    }
-    png_init_io(png, f);
-    png_read_info(png, info);
-    s.width = int(png_get_image_width(png, info));
-    s.height = int(png_get_image_height(png, info));
-    png_set_strip_alpha(png);
-    png_read_update_info(png, info);
-    std::vector<uint8_t> row(png_get_rowbytes(png, info));
-    s.px.resize(size_t(s.width) * size_t(s.height));
-    for (int y = 0; y < s.height; ++y) {
-        png_read_row(png, row.data(), nullptr);
-        for (int x = 0; x < s.width; ++x)
-            s.px[size_t(y) * size_t(s.width) + size_t(x)] =
-                uint32_t(row[size_t(x) * 3] << 16 | row[size_t(x) * 3 + 1] << 8 | row[size_t(x) * 3 + 2]);
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
+    testsupport::readPng(path, s);
     return s;
 }
 

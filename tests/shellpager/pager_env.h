@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/png_read.h"
 #include "support/run.h"
 
 namespace pagertest {
@@ -31,13 +32,8 @@ struct PixelIssue {
 // CR LF line ends, as DOS writes them.
 std::string dosLines(const std::vector<std::string>& lines);
 
-// A dump as RGB pixels, 640 x 350.
-struct Screen {
-    int width = 0, height = 0;
-    std::vector<uint32_t> px;
-    uint32_t at(int x, int y) const { return px[size_t(y) * size_t(width) + size_t(x)]; }
-    bool operator==(const Screen&) const = default;
-};
+// A dump as RGB pixels, 640 x 350 (empty when it was not written).
+using Screen = testsupport::Png;
 Screen readDump(const std::string& path);
 
 // The smallest rectangle holding every pixel where two screens differ;

@@ -20,7 +20,7 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 
 # name, source, width, height, fit, licence note for the generated file
 FONTS = [
-    ("8X16", "ter-u16n_unicode.pcf.gz", 8, 16, "exact", "ofl"),
+    ("8X16", "ter-u16b_unicode.pcf.gz", 8, 16, "exact", "ofl"),
     ("8X14", "ter-u14n_unicode.pcf.gz", 8, 14, "exact", "ofl"),
     ("8X8", "5x8.pcf.gz", 8, 8, "centre", "pd"),
 ]

@@ -128,6 +128,15 @@ def place(bearing, advance, cols, width):
     room = width - 1 if len(cols) < width else width
     if len(cols) > room:
         cols = squeeze(cols, room)
+    elif room - len(cols) >= 1 and len(cols) >= 4:
+        # A cell wider than the letter: a letter with a plain middle (the
+        # horizontal strokes of o, e, n, H) is widened there by a column,
+        # so the extra room is not all gap; diagonals are left alone.
+        mid = len(cols) // 2
+        for i in (mid, mid - 1, mid + 1):
+            if 0 < i < len(cols) - 1 and bin(cols[i] ^ cols[i + 1]).count("1") <= 1:
+                cols = cols[:i] + [cols[i]] + cols[i:]
+                break
     x = bearing + (width - advance) // 2
     x = max(0, min(x, room - len(cols)))
     out = [0] * width

@@ -54,8 +54,8 @@ int main(int argc, char** argv) {
             std::string value = i + 1 < argc ? argv[++i] : "";
             size_t eq = value.find('=');
             if (eq == std::string::npos || eq == 0 || eq + 1 == value.size()) {
-                std::fprintf(stderr, "mkissue: %s needs NAME.EXE=%s, not \"%s\"\n", a.c_str(),
-                             a == "--link" ? "PROGRAM" : "FILE", value.c_str());
+                std::fprintf(stderr, "mkissue: %s needs %s=%s, not \"%s\"\n", a.c_str(),
+                             a == "--file" ? "NAME" : "NAME.EXE", a == "--link" ? "PROGRAM" : "FILE", value.c_str());
                 return 2;
             }
             programs.push_back({value.substr(0, eq), value.substr(eq + 1), a == "--link", a == "--file"});

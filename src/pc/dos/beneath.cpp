@@ -39,8 +39,8 @@ std::string joinRel(std::string_view dir, std::string_view name) {
 
 namespace {
 
-bool walkOnly = false;
-bool kernelLacksOpenat2 = false;
+bool gWalkOnly = false;
+bool gKernelLacksOpenat2 = false;
 constexpr int MAX_LINKS = 40;   // as the kernel counts them
 
 void splitInto(std::string_view p, std::deque<std::string>& out, bool front) {
@@ -131,13 +131,13 @@ int walk(int rootFd, std::string_view rel, int flags, mode_t mode) {
 
 }  // namespace
 
-void useWalkOnly(bool on) { walkOnly = on; }
+void useWalkOnly(bool on) { gWalkOnly = on; }
 
 int openBeneath(int rootFd, std::string_view rel, int flags, mode_t mode) {
     std::string path = rel.empty() ? std::string(".") : std::string(rel);
     if (!path.empty() && path[0] == '/') return fail(EXDEV);
     if (flags & O_CREAT) flags |= O_NOFOLLOW;
-    if (!walkOnly && !kernelLacksOpenat2) {
+    if (!gWalkOnly && !gKernelLacksOpenat2) {
         struct open_how how = {};
         how.flags = uint64_t(flags | O_CLOEXEC);
         how.mode = (flags & O_CREAT) ? mode : 0;
@@ -146,12 +146,12 @@ int openBeneath(int rootFd, std::string_view rel, int flags, mode_t mode) {
             long fd = syscall(SYS_openat2, rootFd, path.c_str(), &how, sizeof how);
             if (fd >= 0) return int(fd);
             if (errno == EAGAIN || errno == EINTR) continue;   // a rename raced the walk
-            if (errno == ENOSYS) kernelLacksOpenat2 = true;
+            if (errno == ENOSYS) gKernelLacksOpenat2 = true;
             break;
         }
         // EXDEV may be an absolute link that points below the root: the
         // walk tells those from the ways out. Other errors are final.
-        if (!kernelLacksOpenat2 && errno != EXDEV) return -1;
+        if (!gKernelLacksOpenat2 && errno != EXDEV) return -1;
     }
     return walk(rootFd, path, flags, mode);
 }

@@ -43,9 +43,19 @@ State& state();
 // Host directory of the disk in a drive ("" for an unmapped drive).
 const std::string& driveRoot(uint8_t drive);
 int diskIn(uint8_t drive);
+// A descriptor shared by whoever holds it (a resolved path and the walk
+// that keeps its folders open).
+struct HeldFd {
+    std::shared_ptr<beneath::Fd> fd;
+    HeldFd() = default;
+    explicit HeldFd(int raw) : fd(std::make_shared<beneath::Fd>(raw)) {}
+    int get() const { return fd ? fd->get() : -1; }
+    bool ok() const { return get() >= 0; }
+};
+
 // The root folder of the disk in a drive, opened for walking below it
 // (not ok when the drive is unmapped or its folder is not there).
-beneath::Fd openRoot(uint8_t drive);
+HeldFd openRoot(uint8_t drive);
 // Host path of a place below a drive root: root + "/" + rel.
 std::string hostJoin(const std::string& root, std::string_view rel);
 // Forget every cached directory listing (the host tree changed under us).
@@ -84,9 +94,10 @@ struct Listing {
     Listing() = default;
     Listing(const Listing&) = delete;
     Listing& operator=(const Listing&) = delete;
-    ~Listing();
+    ~Listing() = default;
     int fd = -1;           // the directory, so entries are looked at without a path walk
     int rootFd = -1;       // the drive root, for links, which resolve only below it
+    HeldFd dirHeld, rootHeld;   // what keeps fd and rootFd open
     std::string dir;       // host directory, no trailing slash (except "/")
     std::string root;      // host directory of the drive root it lies under
     std::string rel;       // dir relative to root ("" at the root)
@@ -106,8 +117,15 @@ struct Listing {
 // and sorts them by DOS name. Exposed for tests.
 void assignDosNames(std::vector<Entry>& entries);
 // The listing of the directory rel below a drive root (cached); nullptr
-// when it cannot be read or lies outside the root.
-std::shared_ptr<const Listing> listDir(const std::string& root, const std::string& rel);
+// when it cannot be read or lies outside the root. A caller that holds the
+// root and the directory open (O_RDONLY) passes them, saving a path walk.
+std::shared_ptr<const Listing> listDir(const std::string& root, const std::string& rel,
+                                       const HeldFd& rootFd = HeldFd(), const HeldFd& dirFd = HeldFd(),
+                                       const struct stat* dirSt = nullptr);
+// Whether a listing still stands for the folder st is the state of.
+bool listingCurrent(const Listing& l, const struct stat& st);
+// Whether listDir may answer from its cache (it still checks the folder).
+bool listingCached(const std::string& root, const std::string& rel);
 // Host names the DOS layer keeps for itself (a file being replaced):
 // never listed.
 constexpr char TEMP_PREFIX[] = ".pellavon~";
@@ -123,7 +141,8 @@ struct EntryInfo {
 // What DOS shows of an entry; false when it is left out (not a file or a
 // directory, a link that is dangling or leads out of the drive, or a link
 // to a directory at or above itself).
-bool entryInfo(const Listing& l, const Entry& e, EntryInfo& info);
+// entrySt, when given, gets the entry as the directory holds it.
+bool entryInfo(const Listing& l, const Entry& e, EntryInfo& info, struct stat* entrySt = nullptr);
 // What DOS shows of rel below a drive root (links followed below it).
 bool infoBeneath(int rootFd, const std::string& rel, EntryInfo& info, std::string_view name);
 bool infoFromStat(const struct stat& st, EntryInfo& info, std::string_view name);
@@ -141,8 +160,10 @@ struct Resolved {
     std::string parentRel;     // parentDir relative to the drive root
     std::string rel;           // the last component relative to the drive root
     std::string hostName;      // host name of the last component (existing, or to create)
-    beneath::Fd root;          // the drive root
-    beneath::Fd parent;        // parentDir (O_RDONLY directory)
+    HeldFd root;               // the drive root
+    HeldFd parent;             // parentDir (O_RDONLY directory)
+    struct stat parentSt {};   // parentDir as the walk found it
+    struct stat upSt {};       // the folder above parentDir (when it is not the root)
     std::string lastDos;       // last component as DOS names it ("" for a root)
     bool exists = false;
     bool isRoot = false;
@@ -158,6 +179,10 @@ uint16_t resolve(const char* path, Resolved& r);
 using FaultHook = int (*)(const char* step);
 void setFaultHook(FaultHook hook);
 int fault(const char* step);
+
+// Forget the folders resolve keeps open from its last walk (the tree was
+// changed through the layer).
+void forgetWalks();
 
 // A host errno as the DOS error closest to it.
 uint16_t hostError(int e, uint16_t otherwise);

@@ -87,7 +87,7 @@ uint16_t openDevice(Device dev, Handle& h) {
     return ERR_NONE;
 }
 
-FaultHook faultHook = nullptr;
+FaultHook gFaultHook = nullptr;
 
 // A descriptor of a regular file made ready for use, or an error (the
 // descriptor is then closed).
@@ -172,8 +172,8 @@ void closeAllHandles() {
         if (table[i].kind != Kind::Free) closeSlot(table[i]);
 }
 
-void setFaultHook(FaultHook hook) { faultHook = hook; }
-int fault(const char* step) { return faultHook ? faultHook(step) : 0; }
+void setFaultHook(FaultHook hook) { gFaultHook = hook; }
+int fault(const char* step) { return gFaultHook ? gFaultHook(step) : 0; }
 
 }  // namespace detail
 
@@ -261,7 +261,7 @@ uint16_t createReplacing(const char* path, Handle& h) {
     }
     setFile(nh, fd, r, OPEN_READ_WRITE);
     OpenFile& f = table[nh];
-    f.dirFd = r.parent.release();
+    f.dirFd = fcntl(r.parent.get(), F_DUPFD_CLOEXEC, 0);
     f.tempName = std::move(temp);
     f.finalName = r.hostName;
     h = nh;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include "pc/dos.h"
 #include "pc/dos/dos_internal.h"
@@ -37,6 +38,9 @@ struct Search {
     std::string label;       // as find shows it ("" when none)
     size_t step = 0;         // next step to look at
     std::string resumeAfter; // DOS name of the last entry looked at
+    // "." and ".." as the path's walk found them (no look of their own).
+    bool dotsKnown = false;
+    struct stat dotSt {}, dotDotSt {};
     Found pending;           // the match findNext returns next
 };
 
@@ -56,6 +60,14 @@ std::string parentOf(const std::string& rel) {
 }
 
 bool dirInfo(const Search& s, const std::string& rel, EntryInfo& info) {
+    if (s.dotsKnown) return infoFromStat(rel == s.rel ? s.dotSt : s.dotDotSt, info, "");
+    if (s.listing) {
+        // The search's own descriptors: no walk from the root for "."
+        struct stat st;
+        if (rel == s.rel) return fstat(s.listing->fd, &st) == 0 && infoFromStat(st, info, "");
+        // "..": the folder that holds this one (in the drive: the root has none).
+        return fstatat(s.listing->fd, "..", &st, 0) == 0 && infoFromStat(st, info, "");
+    }
     beneath::Fd root(::open(s.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     return root.ok() && infoBeneath(root.get(), rel, info, "");
 }
@@ -94,6 +106,7 @@ bool advance(Search& s) {
                 dirInfo(s, "", s.pending.info);
                 s.pending.info.attr = ATTR_VOLUME;
                 s.pending.info.isDir = false;
+                s.pending.info.dev = s.pending.info.ino = 0;
                 return true;
             }
         }
@@ -154,6 +167,7 @@ void release(Search& s) {
     s.resumeAfter.clear();
     s.dir.clear();
     s.rel.clear();
+    s.dotsKnown = false;
 }
 
 int32_t allocate() {
@@ -188,6 +202,8 @@ void deliver(Search& s, FindData& f) {
     f.date = s.pending.info.date;
     f.time = s.pending.info.time;
     f.size = s.pending.info.isDir ? 0 : s.pending.info.size;
+    f.hostDev = s.pending.info.dev;
+    f.hostIno = s.pending.info.ino;
     std::memcpy(f.name, s.pending.name, 13);
     s.lastUse = ++searches().clock;
     if (!advance(s)) {
@@ -225,7 +241,7 @@ uint16_t findFirst(const char* pattern, uint8_t attrMask, FindData& f) {
     uint16_t err = resolve(pattern, r);
     if (err) return ERR_PATH_NOT_FOUND;
     if (r.isRoot || r.full.back() == '\\') return ERR_PATH_NOT_FOUND;
-    auto listing = listDir(driveRoot(r.drive), r.parentRel);
+    auto listing = listDir(driveRoot(r.drive), r.parentRel, r.root, r.parent, &r.parentSt);
     if (!listing) return ERR_PATH_NOT_FOUND;
     int32_t id = allocate();
     Search& s = searches().slots[size_t(id & 0xFFFF)];
@@ -233,6 +249,9 @@ uint16_t findFirst(const char* pattern, uint8_t attrMask, FindData& f) {
     s.dir = r.parentDir;
     s.root = driveRoot(r.drive);
     s.rel = r.parentRel;
+    s.dotsKnown = true;
+    s.dotSt = r.parentSt;
+    s.dotDotSt = r.upSt;
     toFcb(r.lastDos, s.pattern);
     s.attr = attrMask;
     s.volumeOnly = attrMask == ATTR_VOLUME;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <cerrno>
+#include <sys/syscall.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -71,17 +73,18 @@ void fillChain(const Listing& l) {
     }
 }
 
-std::shared_ptr<const Listing> readListing(beneath::Fd rootFd, beneath::Fd dirFd, const std::string& root,
+// The names of a directory straight from getdents64 on its descriptor
+// (from the start, whoever read it before): no stream to set up and tear
+// down for every directory of a walk.
+std::shared_ptr<const Listing> readListing(const HeldFd& rootFd, const HeldFd& dirFd, const std::string& root,
                                            const std::string& rel, const struct stat& st) {
-    int dfd = fcntl(dirFd.get(), F_DUPFD_CLOEXEC, 0);
-    DIR* d = dfd >= 0 ? fdopendir(dfd) : nullptr;
-    if (!d) {
-        if (dfd >= 0) ::close(dfd);
-        return nullptr;
-    }
+    const int fd = dirFd.get();
+    if (lseek(fd, 0, SEEK_SET) != 0) return nullptr;
     auto l = std::make_shared<Listing>();
-    l->fd = dirFd.release();
-    l->rootFd = rootFd.release();
+    l->dirHeld = dirFd;
+    l->rootHeld = rootFd;
+    l->fd = fd;
+    l->rootFd = rootFd.get();
     l->dir = hostJoin(root, rel);
     l->root = root;
     l->rel = rel;
@@ -89,25 +92,35 @@ std::shared_ptr<const Listing> readListing(beneath::Fd rootFd, beneath::Fd dirFd
     l->ino = st.st_ino;
     l->mtimeNs = mtimeNs(st);
     l->listedNs = nowNs();
-    while (struct dirent* de = readdir(d)) {
-        const char* n = de->d_name;
-        if (isDotOrDotDot(n) || isTempName(n)) continue;
-        Entry e;
-        e.host = n;
-        e.type = de->d_type;
-        l->entries.push_back(std::move(e));
+    alignas(8) char buf[32768];
+    for (;;) {
+        long n = syscall(SYS_getdents64, fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return nullptr;
+        if (n == 0) break;
+        for (long at = 0; at < n;) {
+            struct Dirent64 {
+                uint64_t ino;
+                int64_t off;
+                unsigned short reclen;
+                unsigned char type;
+                char name[1];
+            };
+            const auto* de = reinterpret_cast<const Dirent64*>(buf + at);
+            at += de->reclen;
+            const char* name = de->name;
+            if (isDotOrDotDot(name) || isTempName(name)) continue;
+            Entry e;
+            e.host = name;
+            e.type = de->type;
+            l->entries.push_back(std::move(e));
+        }
     }
-    closedir(d);
     assignDosNames(l->entries);
     return l;
 }
 
 }  // namespace
-
-Listing::~Listing() {
-    if (fd >= 0) ::close(fd);
-    if (rootFd >= 0) ::close(rootFd);
-}
 
 bool isTempName(std::string_view hostName) { return hostName.rfind(TEMP_PREFIX, 0) == 0; }
 
@@ -126,17 +139,23 @@ const Entry* Listing::find(std::string_view dosName) const {
     return nullptr;
 }
 
-std::shared_ptr<const Listing> listDir(const std::string& root, const std::string& rel) {
-    beneath::Fd rootFd(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!rootFd.ok()) return nullptr;
-    beneath::Fd dirFd(beneath::openBeneath(rootFd.get(), rel, O_RDONLY | O_DIRECTORY));
+std::shared_ptr<const Listing> listDir(const std::string& root, const std::string& rel, const HeldFd& heldRoot,
+                                       const HeldFd& heldDir, const struct stat* known) {
+    HeldFd rootFd = heldRoot, dirFd = heldDir;
+    if (!rootFd.ok() || !dirFd.ok()) {
+        rootFd = HeldFd(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!rootFd.ok()) return nullptr;
+        dirFd = HeldFd(beneath::openBeneath(rootFd.get(), rel, O_RDONLY | O_DIRECTORY));
+        if (!dirFd.ok()) return nullptr;
+    }
     struct stat st;
-    if (!dirFd.ok() || fstat(dirFd.get(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
-    const std::string dir = hostJoin(root, rel);
+    if (known && heldDir.ok()) st = *known;   // the caller's walk has just looked
+    else if (fstat(dirFd.get(), &st) != 0) return nullptr;
+    if (!S_ISDIR(st.st_mode)) return nullptr;
     auto& items = cache().items;
     for (size_t i = 0; i < items.size(); ++i) {
         auto& l = items[i];
-        if (l->dir != dir || l->root != root) continue;
+        if (l->rel != rel || l->root != root) continue;
         if (current(*l, st)) {
             auto hit = l;
             items.erase(items.begin() + long(i));
@@ -146,7 +165,7 @@ std::shared_ptr<const Listing> listDir(const std::string& root, const std::strin
         items.erase(items.begin() + long(i));
         break;
     }
-    auto l = readListing(std::move(rootFd), std::move(dirFd), root, rel, st);
+    auto l = readListing(rootFd, dirFd, root, rel, st);
     if (!l) return nullptr;
     items.push_back(l);
     size_t total = 0;
@@ -158,9 +177,21 @@ std::shared_ptr<const Listing> listDir(const std::string& root, const std::strin
     return l;
 }
 
-void invalidateListings() { cache().items.clear(); }
+bool listingCurrent(const Listing& l, const struct stat& st) { return current(l, st); }
+
+bool listingCached(const std::string& root, const std::string& rel) {
+    for (auto& l : cache().items)
+        if (l->rel == rel && l->root == root) return true;
+    return false;
+}
+
+void invalidateListings() {
+    cache().items.clear();
+    forgetWalks();
+}
 
 void touched(const std::string& hostDir, uint8_t drive) {
+    forgetWalks();
     auto& items = cache().items;
     items.erase(std::remove_if(items.begin(), items.end(),
                                [&](const std::shared_ptr<const Listing>& l) { return l->dir == hostDir; }),
@@ -193,11 +224,13 @@ bool infoBeneath(int rootFd, const std::string& rel, EntryInfo& info, std::strin
     return fd.ok() && fstat(fd.get(), &st) == 0 && infoFromStat(st, info, name);
 }
 
-bool entryInfo(const Listing& l, const Entry& e, EntryInfo& info) {
+bool entryInfo(const Listing& l, const Entry& e, EntryInfo& info, struct stat* entrySt) {
     struct stat st;
     if (::fstatat(l.fd, e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (entrySt) *entrySt = st;
     if (!S_ISLNK(st.st_mode)) return infoFromStat(st, info, e.host);
-    // A link is what it leads to, if that lies in the drive.
+    // A link is what it leads to, if that lies in the drive: a file counts
+    // as a file of its own (docs/quirks.md).
     if (!infoBeneath(l.rootFd, beneath::joinRel(l.rel, e.host), info, e.host)) return false;
     if (info.isDir) {
         // A link back up its own tree would make every walk endless.

@@ -1,7 +1,9 @@
 // Paths: full-path expansion, DOS paths to host paths, and the calls that
 // work on names (directories, remove, rename, attributes).
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,25 +36,44 @@ bool plainAscii(std::string_view s) {
 }
 
 // Finds the host entry a DOS name stands for in the directory rel (open as
-// dirFd). A host name that is itself a valid upper-case 8.3 name is always
-// its own DOS name, so it is tried first without listing the directory;
-// links go the long way, for the drive and loop tests.
-bool lookup(const std::string& root, const std::string& rel, int dirFd, const std::string& name,
-            std::string& hostName, std::string& dosName, EntryInfo& info) {
+// dirFd, below rootFd). A listing in the cache answers first; otherwise a
+// host name that is itself a valid upper-case 8.3 name is always its own
+// DOS name, so it is tried without listing the directory; links go the
+// long way, for the drive and loop tests.
+// entrySt gets the entry as the folder holds it (a link itself when one),
+// mappedBy the listing that gave the name (null when it is its own).
+bool lookup(const std::string& root, const std::string& rel, const HeldFd& rootFd, const HeldFd& dirFd,
+            const std::string& name, std::string& hostName, std::string& dosName, EntryInfo& info,
+            struct stat* entrySt = nullptr, std::shared_ptr<const Listing>* mappedBy = nullptr) {
+    auto fromListing = [&](const std::shared_ptr<const Listing>& l) {
+        const Entry* e = l ? l->find(name) : nullptr;
+        if (!e || !entryInfo(*l, *e, info, entrySt)) return false;
+        hostName = e->host;
+        dosName = e->dos;
+        if (mappedBy) *mappedBy = l;
+        return true;
+    };
+    if (listingCached(root, rel)) {
+        if (auto l = listDir(root, rel, rootFd, dirFd)) return fromListing(l);
+    }
     if (isValid83(name) && plainAscii(name)) {
         struct stat st;
-        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISLNK(st.st_mode)) {
+        if (::fstatat(dirFd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISLNK(st.st_mode)) {
             if (!infoFromStat(st, info, name)) return false;
             hostName = dosName = name;
+            if (entrySt) *entrySt = st;
             return true;
         }
     }
-    auto l = listDir(root, rel);
-    const Entry* e = l ? l->find(name) : nullptr;
-    if (!e || !entryInfo(*l, *e, info)) return false;
-    hostName = e->host;
-    dosName = e->dos;
-    return true;
+    return fromListing(listDir(root, rel, rootFd, dirFd));
+}
+
+// The folder name in dir (rel below the root): one step when it is a
+// folder itself, a confined walk from the root when it is a link.
+int openStep(int rootFd, int dirFd, const std::string& name, const std::string& rel) {
+    int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 || (errno != ELOOP && errno != ENOTDIR)) return fd;
+    return beneath::openBeneath(rootFd, rel, O_RDONLY | O_DIRECTORY);
 }
 
 }  // namespace
@@ -111,10 +132,49 @@ uint16_t hostError(int e, uint16_t otherwise) {
     }
 }
 
-beneath::Fd openRoot(uint8_t drive) {
+HeldFd openRoot(uint8_t drive) {
     const std::string& root = driveRoot(drive);
-    if (root.empty()) return beneath::Fd();
-    return beneath::Fd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (root.empty()) return HeldFd();
+    return HeldFd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+namespace {
+
+// The folders of the last walk, kept open: the next path that shares its
+// start (a tree walk's next folder) goes on from them after one look each
+// that the entry is still the one walked (device, inode and change time),
+// and, for a name mapped by its folder's listing, that the listing still
+// stands. Links are walked afresh every time.
+struct Level {
+    std::string key;        // the DOS component asked for
+    std::string hostName, dosName, rel;
+    HeldFd fd;              // the folder (O_RDONLY)
+    struct stat entry {};   // the entry as its parent holds it
+    bool link = false;
+    std::shared_ptr<const Listing> mappedBy;   // null when the host name is the DOS name
+};
+struct Walk {
+    std::string root;
+    HeldFd rootFd;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    std::vector<Level> levels;
+};
+Walk& lastWalk() {
+    static Walk w;
+    return w;
+}
+
+bool sameEntryState(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+           a.st_ctim.tv_nsec == b.st_ctim.tv_nsec && a.st_mode == b.st_mode;
+}
+
+}  // namespace
+
+void forgetWalks() {
+    lastWalk().levels.clear();
+    lastWalk().rootFd = HeldFd();
 }
 
 uint16_t resolve(const char* path, Resolved& r) {
@@ -123,40 +183,83 @@ uint16_t resolve(const char* path, Resolved& r) {
     if (err) return err;
     r.drive = uint8_t(r.full[0] - 'A');
     const std::string& root = driveRoot(r.drive);
-    r.root = openRoot(r.drive);
-    if (!r.root.ok()) return ERR_PATH_NOT_FOUND;
+    Walk& walk = lastWalk();
+    struct stat dirSt;
+    if (root.empty() || ::stat(root.c_str(), &dirSt) != 0) return ERR_PATH_NOT_FOUND;
+    if (walk.root != root || walk.dev != dirSt.st_dev || walk.ino != dirSt.st_ino || !walk.rootFd.ok()) {
+        walk.levels.clear();
+        walk.root = root;
+        walk.rootFd = openRoot(r.drive);
+        if (!walk.rootFd.ok() || fstat(walk.rootFd.get(), &dirSt) != 0) {
+            walk.rootFd = HeldFd();
+            return ERR_PATH_NOT_FOUND;
+        }
+        walk.dev = dirSt.st_dev;
+        walk.ino = dirSt.st_ino;
+    }
+    r.root = walk.rootFd;
     std::vector<std::string> comps = components(std::string_view(r.full).substr(3));
     r.canon = r.full.substr(0, 3);
-    beneath::Fd dir(fcntl(r.root.get(), F_DUPFD_CLOEXEC, 0));
+    int dir = r.root.get();
+    HeldFd dirHeld = r.root;
     std::string rel;
     std::string hostName, dosName;
     for (size_t i = 0; i + 1 < comps.size(); ++i) {
         std::string name = normalize83(comps[i]);
         if (name.empty() || hasWildcards(name)) return ERR_PATH_NOT_FOUND;
-        EntryInfo info;
-        if (!lookup(root, rel, dir.get(), name, hostName, dosName, info) || !info.isDir) return ERR_PATH_NOT_FOUND;
-        rel = beneath::joinRel(rel, hostName);
-        dir = beneath::Fd(beneath::openBeneath(r.root.get(), rel, O_RDONLY | O_DIRECTORY));
-        if (!dir.ok()) return ERR_PATH_NOT_FOUND;
+        r.upSt = dirSt;
+        bool kept = false;
+        if (i < walk.levels.size() && walk.levels[i].key == name && !walk.levels[i].link) {
+            Level& l = walk.levels[i];
+            struct stat st;
+            if (::fstatat(dir, l.hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && sameEntryState(st, l.entry) &&
+                (!l.mappedBy || listingCurrent(*l.mappedBy, dirSt))) {
+                kept = true;
+                dirSt = st;
+            }
+        }
+        if (!kept) {
+            walk.levels.resize(std::min(walk.levels.size(), i));
+            EntryInfo info;
+            Level l;
+            if (!lookup(root, rel, r.root, dirHeld, name, hostName, dosName, info, &l.entry, &l.mappedBy) ||
+                !info.isDir)
+                return ERR_PATH_NOT_FOUND;
+            if (hostName == name) l.mappedBy.reset();
+            l.key = name;
+            l.hostName = hostName;
+            l.dosName = dosName;
+            l.rel = beneath::joinRel(rel, hostName);
+            l.link = S_ISLNK(l.entry.st_mode);
+            l.fd = HeldFd(openStep(r.root.get(), dir, hostName, l.rel));
+            if (!l.fd.ok()) return ERR_PATH_NOT_FOUND;
+            if (!l.link) dirSt = l.entry;
+            else if (fstat(l.fd.get(), &dirSt) != 0) return ERR_PATH_NOT_FOUND;
+            walk.levels.push_back(std::move(l));
+        }
+        const Level& l = walk.levels[i];
+        dir = l.fd.get();
+        dirHeld = l.fd;
+        rel = l.rel;
         if (i) r.canon += '\\';
-        r.canon += dosName;
+        r.canon += l.dosName;
     }
+    r.parent = dirHeld;
+    r.parentSt = dirSt;
     r.parentDir = hostJoin(root, rel);
     r.parentRel = rel;
     if (comps.empty()) {
         r.isRoot = true;
         r.host = root;
-        struct stat st;
-        if (fstat(r.root.get(), &st) != 0 || !infoFromStat(st, r.info, "") || !r.info.isDir)
-            return ERR_PATH_NOT_FOUND;
+        if (!infoFromStat(dirSt, r.info, "") || !r.info.isDir) return ERR_PATH_NOT_FOUND;
         r.info.attr = ATTR_DIRECTORY;
         r.exists = true;
-        r.parent = std::move(dir);
         return ERR_NONE;
     }
     r.lastDos = normalize83(comps.back());
     if (r.canon.size() > 3) r.canon += '\\';
-    if (!hasWildcards(r.lastDos) && lookup(root, rel, dir.get(), r.lastDos, hostName, dosName, r.info)) {
+    if (!hasWildcards(r.lastDos) &&
+        lookup(root, rel, r.root, r.parent, r.lastDos, hostName, dosName, r.info)) {
         r.exists = true;
         r.hostName = hostName;
         r.canon += dosName;
@@ -167,7 +270,6 @@ uint16_t resolve(const char* path, Resolved& r) {
     }
     r.rel = beneath::joinRel(rel, r.hostName);
     r.host = hostJoin(root, r.rel);
-    r.parent = std::move(dir);
     return ERR_NONE;
 }
 

@@ -52,6 +52,14 @@ void usePixelSet() {
 void useSetForDisplay() {
     if (screen::graphicsShell() && PIXEL_SET_COMPLETE) usePixelSet();
     else useTextSet();
+    // The script player goes in with the article loader only in the
+    // graphics shell; it knows which from the display.
+    menu::initScriptPlayer();
+}
+
+void fallBackToText() {
+    useTextSet();
+    menu::initScriptPlayer();
 }
 
 }  // namespace qrx::core

@@ -60,7 +60,9 @@ bool writeLaunchBatch() {
         // An old GO1.BAT must not run the previous choice again.
         pc::dos::removeFile(LAUNCH_FILE);
         if (err == pc::dos::ERR_DISK_FULL || err == pc::dos::ERR_WRITE_FAULT) pc::runError(101);
-        disk::showDiskError();   // a read-only GO1.BAT, as DOS refuses it
+        // A read-only GO1.BAT, as DOS refuses it; it stays, and runs again
+        // (docs/quirks.md).
+        disk::showDiskError();
         return false;
     }
     return b.needsSwap;
@@ -104,7 +106,7 @@ void startShell(int argc, const char* const* argv) {
     useSetForDisplay();
     disk::openPrinter();
     menu::initMenuScreens();
-    screen::setDisplayFallbackHook(&useTextSet);
+    screen::setDisplayFallbackHook(&fallBackToText);
     screen::chainDisplayExit();
     pc::dos::DriveInfo info;
     if (pc::dos::driveInfo(0, info) == 0) core.driveKB = uint32_t(info.totalBytes / 1024);

@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "pc/bios.h"
-#include "shell/disk/status.h"
 #include "shell/issue/article_format.h"
 #include "shell/issue/entry_table.h"
 #include "shell/reader/line_store.h"
@@ -29,6 +28,8 @@ constexpr int16_t RIGHT = 639, BOTTOM = 349;
 constexpr int16_t PANEL_LEFT = 437;
 constexpr int16_t BLANK_WIDTH = 44, BLANK_HEIGHT = 40;   // the place of a missing picture
 constexpr int16_t BUTTON_Y = 329;
+// The contents window's text area, down to just above the buttons.
+constexpr int16_t WINDOW_TOP = 50, WINDOW_BOTTOM = BUTTON_Y - 2;
 constexpr int16_t DROP_X1 = 453;
 constexpr uint16_t SOLID = 0xFFFF, DITHER = 0xAA55;
 // Colours: the window's text, the titles, the panels.
@@ -140,7 +141,7 @@ void layoutPixels() {
         e.layoutX = r.x1;
         e.layoutMark = int16_t(c - 3);
         e.layoutY = int16_t(c + 4);
-        bool onScreen = r.y1 >= 0 && c + 17 <= BOTTOM;
+        bool onScreen = r.y1 >= 0 && c >= 0 && c + 17 <= BOTTOM;
         z.departmentZones[j] = onScreen ? sc::HotZone{r.x1, r.y1, r.x2, std::min(r.y2, BOTTOM)} : sc::HotZone{};
         z.departmentEntry[j] = int16_t(k);
         z.secondZones[j] = onScreen ? sc::HotZone{int16_t(e.layoutX + 44), int16_t(e.layoutY - 2), RIGHT, int16_t(e.layoutY + 12)}
@@ -162,7 +163,7 @@ int recordOf(int k) {
     return 0;
 }
 
-bool barOnScreen(int j) { return mp().column.records[j].y1 >= 0 && mp().titleMark[j] + 19 <= BOTTOM; }
+bool barOnScreen(int j) { return mp().titleMark[j] >= 0 && mp().titleMark[j] + 19 <= BOTTOM; }
 
 // The title bar of record j with its frame, shadow, title and the
 // department's triangle.
@@ -237,12 +238,6 @@ void drawMenuColumnPixels() {
     bevelPanel(sc::MASTHEAD_X, panelTop, panelRight, BOTTOM, PANEL_FACE);
 }
 
-pc::String255 issueNumberText() {
-    const disk::StatusValues& st = disk::status;
-    if (st.issueNumber != 0) return pc::String255(sc::intToText(st.issueNumber).view());
-    return pc::String255(st.issueName.view());
-}
-
 void drawContents() {
     const issue::IssueMenu& m = issue::current;
     const MenuPixels& s = mp();
@@ -258,7 +253,7 @@ void drawContents() {
         int16_t y = int16_t(r.y1 + ((r.y2 - r.y1 + 1) - pitch * lines) / 2);
         for (int c = item.first; c <= item.last && c <= issue::CONTENTS_LINE_MAX; ++c, y = int16_t(y + pitch)) {
             // Lines that would leave the window are not drawn.
-            if (y < 50 || y + fh > 320) continue;
+            if (y < WINDOW_TOP || y + fh - 1 > WINDOW_BOTTOM) continue;
             ui::drawLinePixels(y, m.contentsLines[c].view(), colours);
         }
     }
@@ -272,16 +267,10 @@ void drawMainWindowPixels() {
     sc::fillBar(0, 0, 436, BOTTOM, 0, SOLID);
     bevelPanel(16, 12, 436, 341, 14);
     sc::drawLineSegment(18, 14, 434, 14, 15);
-    sc::fillBar(35, 50, 415, 320, 0, SOLID);
+    sc::fillBar(35, WINDOW_TOP, 415, WINDOW_BOTTOM, 0, SOLID);
     // The issue label and the picture beside it.
     selectFont(sc::FONT_TEXT12);
-    const disk::StatusValues& st = disk::status;
-    pc::String255 label("QRX ");
-    if (st.issueNumber != 0) label.append(sc::intToText(st.issueNumber).view());
-    else label.append(st.issueName.view().substr(0, 1));
-    label.append(" ");
-    label.append(st.issueDate.view());
-    drawBold(0, 0, PANEL_FACE, label.view());
+    drawBold(0, 0, PANEL_FACE, issueLabel().view());
     fullClip();
     putPicture(sc::LABEL_PICTURE_X, sc::LABEL_PICTURE_Y, sc::standardPicture(sc::STD_LABEL));
     // The banner.
@@ -330,8 +319,6 @@ void showPointerAt(int16_t x, int16_t y, bool inDrop, int16_t entry) {
     s.pointerInDrop = inDrop;
     s.pointerEntry = entry;
 }
-
-void drawDropItem(int k, uint8_t colour);
 
 void drawPointerPixels() {
     const uint8_t* p = pointerPicture();
@@ -394,7 +381,8 @@ void drawDropMenuPixels() {
     y2 = std::min(y2, BOTTOM - 1);
     int stretch = (y2 + 1) + e - 11 - b;
     if (stretch < 0) stretch = 0;
-    int16_t y1 = int16_t(head.layoutY + 15);
+    // A head placed off the screen by hostile pictures still gets a box on it.
+    int16_t y1 = int16_t(std::clamp(head.layoutY + 15, 1, BOTTOM - 2));
     if (y2 < y1) y2 = y1;
     s.dropY1 = y1;
     s.dropY2 = int16_t(y2);
@@ -405,7 +393,9 @@ void drawDropMenuPixels() {
     sc::drawLineSegment(451, y1, 451, int16_t(y2 + 1), PANEL_FACE);
     const uint8_t* p = sc::standardPicture(sc::STD_POINTER);
     int16_t pw = p ? int16_t(sc::imageWidth(p)) : 0;
-    s.dropPointerX = int16_t(DROP_X1 - stretch / 2 - 13);
+    // A long stretch would push the titles out of the box on the left:
+    // the pointer's tip stops at the box's edge.
+    s.dropPointerX = int16_t(std::max(DROP_X1 - stretch / 2 - 13, DROP_X1 - pw));
     s.dropTitleX = int16_t(s.dropPointerX + pw + 4);
     for (int k = menu.dropHead + 1; k <= menu.dropLast; ++k) drawDropItem(k, 0);
     sc::ClickZones& z = sc::clickZones;

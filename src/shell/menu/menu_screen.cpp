@@ -59,6 +59,22 @@ int16_t menuUp(int16_t pos) {
     return topLevelOf(pos - 1);
 }
 
+pc::String255 issueNumberText() {
+    const disk::StatusValues& s = disk::status;
+    if (s.issueNumber != 0) return pc::String255(screen::intToText(s.issueNumber).view());
+    return pc::String255(s.issueName.view());
+}
+
+pc::String255 issueLabel() {
+    const disk::StatusValues& s = disk::status;
+    pc::String255 label("QRX ");
+    if (s.issueNumber != 0) label.append(screen::intToText(s.issueNumber).view());
+    else label.append(s.issueName.view().substr(0, 1));
+    label.append(" ");
+    label.append(s.issueDate.view());
+    return label;
+}
+
 void layoutPictureColumn(PictureColumn& col, const int16_t* widths, const int16_t* heights, int count,
                          int16_t maxTitleWidth) {
     constexpr int16_t RIGHT_EDGE = 639, BOTTOM = 349, FIRST_Y = 64;

@@ -14,6 +14,12 @@ namespace qrx::menu {
 
 using screen::KeyCode;
 
+// The issue as the menu names it: its number (or, without one, its name)
+// after "ISSUE ", and the label over the window: "QRX 12 Autumn 1993",
+// where an issue without a number shows the first letter of its name.
+pc::String255 issueNumberText();
+pc::String255 issueLabel();
+
 // The graphics shell's picture column: one record per top-level entry, in
 // order, with the place of its picture (inclusive) and the title's x.
 struct PictureRecord {

@@ -4,6 +4,8 @@
 // final pictures.
 #include "shell/reader/title_pixels.h"
 
+#include <algorithm>
+
 #include "pc/bios.h"
 #include "shell/screen/display.h"
 #include "shell/screen/graphics.h"
@@ -113,7 +115,8 @@ void showTitleScreenPixels() {
 
     const uint8_t* glint = sc::groupImage(title.slide, 1);
     int16_t band = glint ? int16_t(sc::imageHeight(glint)) : int16_t(0);
-    if (band > 0) sc::fillBar(0, SLAB_Y, screen.x2, int16_t(SLAB_Y + band - 1), 0, 0xFFFF);
+    // However high the glint, the band stops at the screen's bottom.
+    if (band > 0) sc::fillBar(0, SLAB_Y, screen.x2, int16_t(std::min(SLAB_Y + band - 1, int(screen.y2))), 0, 0xFFFF);
     put(SLAB_X, SLAB_Y, slab);
     put(PENDANT_X, PENDANT_Y, pendant);
     show();

@@ -60,6 +60,9 @@ struct GraphicsModeInfo {
     int16_t yMax, xMax;
     uint16_t segment;
 };
+// The modes the graphics layer knows (04h 06h 0Dh 0Eh 10h 11h 12h 13h).
+constexpr int GRAPHICS_MODES = 8;
+extern const GraphicsModeInfo graphicsModeTable[GRAPHICS_MODES];
 // The row of a mode (5 looked up as 4); nullptr for modes not in the table.
 const GraphicsModeInfo* graphicsModeInfo(uint8_t mode);
 

@@ -38,9 +38,13 @@ const uint8_t* fontData(uint8_t font) {
 
 Glyph fontGlyph(const uint8_t* font, uint8_t c) {
     Glyph g;
-    // Character 0 has no glyph: it draws nothing and takes no room.
-    if (c == 0) return g;
     uint8_t cell = fontCellWidth(font);
+    // Character 0 has no glyph: it draws nothing, and takes a fixed font's
+    // cell (a proportional font's table has no word for it: no room).
+    if (c == 0) {
+        g.width = cell;
+        return g;
+    }
     if (cell) {
         g.width = cell;
         g.rowBytes = uint8_t((cell + 7) / 8);

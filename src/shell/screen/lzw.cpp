@@ -103,18 +103,27 @@ uint16_t crc16Xmodem(const uint8_t* data, size_t n, uint16_t check) {
 
 // The dictionary of record is the work area's: 3 bytes a code (prefix,
 // suffix) from 8192 bytes in. Every string a code stands for has been
-// written to the output before, so the decoder also keeps where each code's
-// string was last written and copies it from there instead of walking the
-// prefix chain a byte at a time; the bytes are the same.
+// written out before (a literal's stands in a table of the 256 bytes), so
+// the decoder also keeps where each code's string lies and how long it is,
+// and copies it from there instead of walking the prefix chain a byte at a
+// time; the bytes are the same. The entry a code defines (the previous
+// string and this one's first byte) is the previous string one byte
+// longer, so it is made before the code is looked up, which makes the
+// code of the string being defined (KwKwK) an ordinary one.
 uint16_t unpackLzw(const ByteSource& source, uint8_t* dest, uint32_t destSize, int32_t filePos,
                    LzwResult& result, uint8_t* workArea, uint16_t maxWidth) {
-    static uint32_t stringAt[TABLE_CODES];
+    static const uint8_t* stringAt[TABLE_CODES];
     static uint16_t stringLength[TABLE_CODES];
+    static uint8_t literals[256 + 16];
 
     if (maxWidth < 9) maxWidth = 9;
     if (maxWidth > LZW_MAX_WIDTH) maxWidth = LZW_MAX_WIDTH;
     const uint32_t tableEnd = 1u << maxWidth;
-    for (uint32_t c = 0; c < 256; ++c) stringLength[c] = 1;
+    for (uint32_t c = 0; c < 256; ++c) {
+        literals[c] = uint8_t(c);
+        stringAt[c] = literals + c;
+        stringLength[c] = 1;
+    }
     uint8_t* buffer = workArea;
     uint8_t* dictionary = workArea + LZW_BUFFER_BYTES;
 
@@ -136,7 +145,8 @@ uint16_t unpackLzw(const ByteSource& source, uint8_t* dest, uint32_t destSize, i
     uint32_t width = 9, threshold = 512, nextFree = LZW_FIRST_FREE;
     uint32_t mask = 0x1FF;
     uint32_t prev = 0;
-    bool havePrev = false;   // false at the start and after a clear: a literal comes next
+    const uint8_t* prevAt = nullptr;   // where the previous string was written
+    uint32_t prevLength = 0;           // 0 at the start and after a clear: a literal comes next
     uint32_t out = 0;
 
     for (;;) {
@@ -158,80 +168,63 @@ uint16_t unpackLzw(const ByteSource& source, uint8_t* dest, uint32_t destSize, i
                          uint32_t(buffer[index + 2]) << 16) >> (bitPos & 7) & mask;
         bitPos += width;
 
-        if (code == LZW_END) {
-            result.count = out;
-            result.check = crc16Xmodem(dest, out);
-            return LZW_DONE;
-        }
-        if (code == LZW_CLEAR) {
+        if ((code & ~1u) == LZW_CLEAR) {
+            if (code == LZW_END) {
+                result.count = out;
+                result.check = crc16Xmodem(dest, out);
+                return LZW_DONE;
+            }
             width = 9;
             mask = 0x1FF;
             threshold = 512;
             nextFree = LZW_FIRST_FREE;
-            havePrev = false;
+            prevLength = 0;
             continue;
         }
-        if (!havePrev) {
+        uint8_t* entry = nullptr;
+        if (prevLength == 0) {
             // The first code of a table is a literal.
             if (code > 0xFF) return LZW_DAMAGED;
-            if (out >= destSize) return LZW_DAMAGED;
-            stringAt[code] = out;
-            dest[out++] = uint8_t(code);
-            prev = code;
-            havePrev = true;
-            continue;
-        }
-        uint32_t length;
-        if (code < 256) {
-            if (out >= destSize) return LZW_DAMAGED;
-            dest[out] = uint8_t(code);
-            length = 1;
-        } else {
-            uint32_t from;
-            if (code < nextFree) {
-                from = stringAt[code];
-                length = stringLength[code];
-            } else if (code == nextFree && nextFree < tableEnd) {
-                // The string being defined right now: the previous string
-                // and its own first byte.
-                from = stringAt[prev];
-                length = uint32_t(stringLength[prev]) + 1;
-            } else {
-                return LZW_DAMAGED;   // a code past the next free one was never defined
-            }
-            if (length > destSize - out) return LZW_DAMAGED;
-            if (from + 16 <= out && length <= 16 && destSize - out >= 16) {
-                // Most strings are short: one fixed move; the bytes past
-                // the string are written again by the next one.
-                std::memcpy(dest + out, dest + from, 16);
-            } else if (from + length <= out) {
-                std::memcpy(dest + out, dest + from, length);
-            } else {
-                // Overlaps what is being written (the KwKwK case): forward,
-                // byte by byte, as the bytes become known.
-                for (uint32_t i = 0; i < length; ++i) dest[out + i] = dest[from + i];
-            }
-        }
-        uint8_t first = dest[out];
-        if (nextFree < tableEnd) {
-            uint8_t* entry = dictionary + nextFree * 3;
+        } else if (nextFree < tableEnd) {
+            entry = dictionary + nextFree * 3;
             entry[0] = uint8_t(prev);
             entry[1] = uint8_t(prev >> 8);
-            entry[2] = first;
-            // The new entry is the previous string and this one's first
-            // byte: it stands where the previous string was written.
-            stringAt[nextFree] = stringAt[prev];
-            stringLength[nextFree] = uint16_t(stringLength[prev] + 1);
+            stringAt[nextFree] = prevAt;
+            stringLength[nextFree] = uint16_t(prevLength + 1);
             ++nextFree;
+        }
+        // A code past the one just defined was never defined.
+        if (code >= nextFree && code > 0xFF) return LZW_DAMAGED;
+        const uint8_t* from = stringAt[code];
+        uint32_t length = stringLength[code];
+        if (length > destSize - out) return LZW_DAMAGED;
+        uint8_t* to = dest + out;
+        // Only a string of this block can overlap what is written; it
+        // always lies before it.
+        uintptr_t gap = uintptr_t(to) - uintptr_t(from);
+        if (length <= 16 && gap >= 16 && destSize - out >= 16) {
+            // Most strings are short: one fixed move; the bytes past the
+            // string are written again by the next one.
+            std::memcpy(to, from, 16);
+        } else if (gap >= length) {
+            std::memcpy(to, from, length);
+        } else {
+            // The string being defined overlaps itself: forward, byte by
+            // byte, as the bytes become known.
+            for (uint32_t i = 0; i < length; ++i) to[i] = from[i];
+        }
+        if (entry) {
+            entry[2] = to[0];
             if (nextFree == threshold && width < maxWidth) {
                 ++width;
                 threshold <<= 1;
                 mask = (1u << width) - 1;
             }
         }
-        stringAt[code] = out;
-        out += length;
         prev = code;
+        prevAt = to;
+        prevLength = length;
+        out += length;
     }
 }
 

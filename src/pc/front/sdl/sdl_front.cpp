@@ -15,10 +15,14 @@
 #include "pc/cp437.h"
 #include "pc/front.h"
 #include "pc/front/frame.h"
+#include "pc/dump.h"
 #include "pc/front/keymap.h"
+#include "pc/front/notice.h"
 #include "pc/front/scaler.h"
 #include "pc/front/screenshot.h"
 #include "pc/front/sdl/sdl_speaker.h"
+#include "pc/front/sdl/sdl_surface.h"
+#include "pc/front/sdl/sdl_x11.h"
 #include "pc/front/text_render.h"
 #include "pc/front/wakeable.h"
 #include "pc/settings.h"
@@ -38,11 +42,25 @@ std::string configPath() {
     return dir + "/pellavon/window";
 }
 
+// x, y: where the window's frame goes (its top left corner, title bar and
+// border included), so a window saved and opened again stays put.
 struct WindowState {
     int x = SDL_WINDOWPOS_UNDEFINED, y = SDL_WINDOWPOS_UNDEFINED;
-    int w = 960, h = 720;
+    int w = 0, h = 0;  // 0: the default size
     bool fullScreen = false;
 };
+
+// The default window: the 720 x 540 of a text screen at the monitor's
+// shape, times the largest whole number that fits the screen, so the
+// cells are enlarged evenly across (1440 x 1080 on a 1080-line screen).
+void defaultSize(int& w, int& h) {
+    SDL_Rect b{0, 0, 0, 0};
+    int k = 1;
+    if (SDL_GetDisplayBounds(0, &b) == 0)
+        while (720 * (k + 1) <= b.w && 540 * (k + 1) <= b.h) ++k;
+    w = 720 * k;
+    h = 540 * k;
+}
 
 WindowState loadState() {
     WindowState s;
@@ -95,6 +113,26 @@ void watchDisplay() {
     if (set) set(onDisplayLost);
 }
 
+// With no display to reach SDL falls back to drivers that draw into
+// memory or nowhere; a window nobody sees would leave the person waiting
+// in front of a terminal that echoes their keys. Such a driver is taken
+// only when SDL_VIDEODRIVER asks for it.
+bool showsAWindow() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    const char* asked = getenv("SDL_VIDEODRIVER");
+    if (asked && *asked && SDL_strcasecmp(asked, driver) == 0) return true;
+    for (const char* blind : {"offscreen", "dummy", "evdev"})
+        if (SDL_strcasecmp(driver, blind) == 0) return false;
+    return true;
+}
+
+// "Pellavon", and the program that runs in it.
+std::string windowTitle(const char* program) {
+    if (!program || !*program || strcmp(program, "Pellavon") == 0) return "Pellavon";
+    return std::string("Pellavon - ") + program;
+}
+
 uint8_t shiftBits(SDL_Keymod m) {
     uint8_t b = 0;
     if (m & KMOD_RSHIFT) b |= SHIFT_RIGHT;
@@ -114,13 +152,21 @@ public:
     ~SdlFront() override { restore(); }
 
     bool start(const char* title) {
+        // Ctrl+C and kill belong to the run time, which ends the program
+        // through its exit chain; SDL would turn them into a close.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        if (!showsAWindow()) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
         watchDisplay();
         wakeType_ = SDL_RegisterEvents(1);
         state_ = loadState();
+        if (state_.w == 0 || state_.h == 0) defaultSize(state_.w, state_.h);
         keepStateOnScreen();
         square_ = settings::squarePixels();
-        title_ = title && *title ? title : "Pellavon";
+        title_ = windowTitle(title);
         const char* how = settings::sdlRender();
         bool cpu = how && strcmp(how, "cpu") == 0, gpu = how && strcmp(how, "gpu") == 0;
         if (!cpu && !gpu) cpu = cardIsSoftware();
@@ -128,11 +174,14 @@ public:
         // hidden renderer (which would also make the window anew).
         if (cpu) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (!openWindow(title_.c_str())) return false;
+        ownFullScreen_ = sdl::noWindowManager(window_);
+        if (state_.fullScreen) setFullScreen(true);
         if (!cpu) {
             SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         }
         SDL_ShowWindow(window_);
+        if (!renderer_) sender_.start(window_, square_);
         SDL_ShowCursor(SDL_DISABLE);
         SDL_StartTextInput();
         needFull_ = true;
@@ -143,7 +192,8 @@ public:
 
     void present(const Machine& m) override {
         if (gDisplayLost) return;
-        bool same = last_ == &m && !tracker_.changed(m);
+        if (last_ != &m) noticeSerial_ = m.noticeSerial;  // an old notice is not news
+        bool same = last_ == &m && !tracker_.changed(m) && m.noticeSerial == noticeSerial_;
         last_ = &m;
         if (same) return;
         dirty_ = true;
@@ -175,6 +225,7 @@ public:
         long t = timeoutMs < 0 ? 1000 : timeoutMs;
         if (dirty_) t = std::min<long>(t, long(lastDraw_ + FRAME_MS) - long(now));
         if (Uint32 next = nextPhaseChange(now)) t = std::min<long>(t, long(next) - long(now));
+        if (!notice_.empty()) t = std::min<long>(t, long(noticeUntil_) - long(now));
         if (t < 0) t = 0;
         SDL_WaitEventTimeout(nullptr, int(t));
     }
@@ -188,6 +239,7 @@ public:
 
     void flush() override {
         if (dirty_ && !gDisplayLost) draw();
+        sender_.wait();
     }
     bool closed() const override { return closed_ || gDisplayLost; }
 
@@ -196,20 +248,24 @@ public:
     }
 
     void setTitle(const char* title) override {
-        if (window_ && title && !gDisplayLost) SDL_SetWindowTitle(window_, title);
+        if (!window_ || !title || gDisplayLost) return;
+        title_ = windowTitle(title);
+        SDL_SetWindowTitle(window_, title_.c_str());
     }
 
     void restore() override {
         if (!window_ || gDisplayLost) return;
-        Uint32 flags = SDL_GetWindowFlags(window_);
-        state_.fullScreen = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        state_.fullScreen = fullScreen_;
         if (!state_.fullScreen) rememberGeometry();
         saveState(state_);
         speaker_.close();
+        sender_.stop();
         if (texture_) SDL_DestroyTexture(texture_);
+        if (enlarged_) SDL_DestroyTexture(enlarged_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         SDL_DestroyWindow(window_);
         texture_ = nullptr;
+        enlarged_ = nullptr;
         renderer_ = nullptr;
         window_ = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -233,7 +289,6 @@ private:
 
     bool openWindow(const char* title) {
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
-        if (state_.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_ = SDL_CreateWindow(title, state_.x, state_.y, state_.w, state_.h, flags);
         if (!window_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return window_ != nullptr;
@@ -263,9 +318,42 @@ private:
         return r && (strstr(r, "llvmpipe") || strstr(r, "softpipe") || strstr(r, "Software"));
     }
 
+    // SDL gives the place of the window's inside; a window manager puts
+    // the frame where it is asked to. The frame's place is kept, or each
+    // start would open a title bar lower.
     void rememberGeometry() {
-        SDL_GetWindowPosition(window_, &state_.x, &state_.y);
+        int top = 0, left = 0, bottom = 0, right = 0;
         SDL_GetWindowSize(window_, &state_.w, &state_.h);
+        if (sdl::frameOrigin(window_, state_.x, state_.y)) return;
+        SDL_GetWindowPosition(window_, &state_.x, &state_.y);
+        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+            state_.x -= left;
+            state_.y -= top;
+        }
+    }
+
+    // Full screen on the screen the window is on. With no window manager
+    // to ask, the window drops its frame and covers the screen itself.
+    void setFullScreen(bool on) {
+        if (on == fullScreen_) return;
+        if (on && !state_.fullScreen) rememberGeometry();
+        state_.fullScreen = false;
+        fullScreen_ = on;
+        if (!ownFullScreen_) {
+            SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        } else if (on) {
+            SDL_Rect b;
+            if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &b) != 0) return;
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, b.x, b.y);
+            SDL_SetWindowSize(window_, b.w, b.h);
+        } else {
+            SDL_SetWindowBordered(window_, SDL_TRUE);
+            SDL_SetWindowSize(window_, state_.w, state_.h);
+            SDL_SetWindowPosition(window_, state_.x, state_.y);
+        }
+        dirty_ = true;
+        needFull_ = true;
     }
 
     // Blinking characters and the cursor change the picture by themselves.
@@ -276,6 +364,7 @@ private:
 
     void tick() {
         Uint32 now = SDL_GetTicks();
+        if (!notice_.empty() && int32_t(noticeUntil_ - now) <= 0) dirty_ = true;
         if (last_ && animated_) {
             bool c = (now / CURSOR_MS) % 2 == 0, b = (now / BLINK_MS) % 2 == 0;
             if ((c != cursorPhase_ || b != blinkPhase_) && !dirty_) {
@@ -293,11 +382,21 @@ private:
         Uint32 now = SDL_GetTicks();
         cursorPhase_ = (now / CURSOR_MS) % 2 == 0;
         blinkPhase_ = (now / BLINK_MS) % 2 == 0;
-        shown_ = picture_.pixels;
         int oldW = picture_.width, oldH = picture_.height;
         // A blink alone redraws only the cells it touches.
-        if (phaseOnly_ && !needFull_) frame::renderPhases(m, picture_, blinkPhase_, cursorPhase_);
+        std::string text;
+        if (notice::take(m, noticeSerial_, text)) {
+            notice_ = text;
+            noticeUntil_ = now + notice::SHOWN_MS;
+        }
+        bool noticeShown = !notice_.empty() && int32_t(noticeUntil_ - now) > 0;
+        // A notice lies over the picture: the frame under it is drawn anew.
+        if (phaseOnly_ && !needFull_ && !noticeShown && !noticeWasShown_)
+            frame::renderPhases(m, picture_, blinkPhase_, cursorPhase_);
         else frame::render(m, picture_, blinkPhase_, cursorPhase_);
+        if (noticeShown) notice::draw(picture_.pixels.data(), picture_.width, picture_.height, notice_);
+        else notice_.clear();
+        noticeWasShown_ = noticeShown;
         phaseOnly_ = false;
         if (picture_.width != oldW || picture_.height != oldH) needFull_ = true;
         dirty_ = false;
@@ -310,10 +409,21 @@ private:
             animated_ = v.cursorVisible;
             for (int i = 0; !animated_ && i < v.columns * v.rows; ++i) animated_ = v.cells[2 * i + 1] & 0x80;
         }
-        if (renderer_) drawWithRenderer();
-        else drawOnSurface();
+        if (renderer_) {
+            drawWithRenderer();
+        } else {
+            int ow = 0, oh = 0;
+            SDL_GetWindowSizeInPixels(window_, &ow, &oh);
+            dest_ = picture_.width > 0 ? frame::fit(picture_.width, picture_.height, ow, oh, square_) : frame::Rect{};
+            sender_.send(picture_, needFull_);
+            needFull_ = false;
+        }
     }
 
+    // The card does the scaling: the picture goes up at the PC's size, is
+    // enlarged by whole factors (nearest) into a texture of the card's,
+    // and that is smoothed to the window's size. The program's thread only
+    // sends the picture.
     void drawWithRenderer() {
         int ow, oh;
         SDL_GetRendererOutputSize(renderer_, &ow, &oh);
@@ -325,69 +435,37 @@ private:
             int fx, fy;
             frame::sharpFactors(picture_.width, picture_.height, dest_, fx, fy);
             int tw = picture_.width * fx, th = picture_.height * fy;
-            if (!texture_ || tw != texW_ || th != texH_) {
+            if (!texture_ || picture_.width != texW_ || picture_.height != texH_) {
                 if (texture_) SDL_DestroyTexture(texture_);
-                texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, tw, th);
-                texW_ = tw;
-                texH_ = th;
+                texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                             picture_.width, picture_.height);
+                if (texture_) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+                texW_ = picture_.width;
+                texH_ = picture_.height;
+            }
+            bool sharp = (fx > 1 || fy > 1) && SDL_RenderTargetSupported(renderer_);
+            if (sharp && (!enlarged_ || tw != bigW_ || th != bigH_)) {
+                if (enlarged_) SDL_DestroyTexture(enlarged_);
+                enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
+                if (enlarged_) SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
+                bigW_ = tw;
+                bigH_ = th;
             }
             if (texture_) {
-                const uint32_t* src = picture_.pixels.data();
-                if (fx > 1 || fy > 1) {
-                    frame::enlarge(picture_, fx, fy, enlarged_);
-                    src = enlarged_.data();
-                }
-                SDL_UpdateTexture(texture_, nullptr, src, tw * 4);
+                SDL_UpdateTexture(texture_, nullptr, picture_.pixels.data(), picture_.width * 4);
                 SDL_Rect d{dest_.x, dest_.y, dest_.w, dest_.h};
-                SDL_RenderCopy(renderer_, texture_, nullptr, &d);
+                if (sharp && enlarged_ && SDL_SetRenderTarget(renderer_, enlarged_) == 0) {
+                    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+                    SDL_SetRenderTarget(renderer_, nullptr);
+                    SDL_RenderCopy(renderer_, enlarged_, nullptr, &d);
+                } else {
+                    if (fx > 1 || fy > 1) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+                    SDL_RenderCopy(renderer_, texture_, nullptr, &d);
+                    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+                }
             }
         }
         SDL_RenderPresent(renderer_);
-        needFull_ = false;
-    }
-
-    // The picture scaled by us into the window's own surface; after the
-    // first frame only the rectangle that changed is sent.
-    void drawOnSurface() {
-        SDL_Surface* s = SDL_GetWindowSurface(window_);
-        if (!s) return;
-        bool direct = s->format->BytesPerPixel == 4 && s->format->Rmask == 0xFF0000 && s->format->Gmask == 0xFF00 &&
-                      s->format->Bmask == 0xFF;
-        int pitch = direct ? s->pitch / 4 : s->w;
-        if (s->w != surfW_ || s->h != surfH_) needFull_ = true;
-        surfW_ = s->w;
-        surfH_ = s->h;
-        dest_ = picture_.width > 0 ? frame::fit(picture_.width, picture_.height, s->w, s->h, square_) : frame::Rect{};
-        if (scaler_.setUp(picture_.width, picture_.height, dest_)) needFull_ = true;
-        if (!direct) composed_.resize(size_t(s->w) * s->h);
-        if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-        uint32_t* px = direct ? static_cast<uint32_t*>(s->pixels) : composed_.data();
-        SDL_Rect changed{0, 0, s->w, s->h};
-        if (needFull_) {
-            for (int y = 0; y < s->h; ++y) std::fill_n(px + size_t(y) * pitch, s->w, picture_.border);
-            if (picture_.width > 0)
-                scaler_.scale(picture_.pixels.data(), px, pitch, 0, 0, picture_.width, picture_.height);
-        } else {
-            int x0, y0, x1, y1;
-            if (!frame::changedRect(shown_, picture_.pixels, picture_.width, picture_.height, x0, y0, x1, y1)) {
-                if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-                return;
-            }
-            frame::Rect r = scaler_.scale(picture_.pixels.data(), px, pitch, x0, y0, x1, y1);
-            changed = SDL_Rect{r.x, r.y, r.w, r.h};
-        }
-        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-        if (!direct) {
-            SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(composed_.data(), s->w, s->h, 32, s->w * 4,
-                                                                   SDL_PIXELFORMAT_ARGB8888);
-            if (from) {
-                SDL_Rect r = changed;
-                SDL_BlitSurface(from, &r, s, &r);
-                SDL_FreeSurface(from);
-            }
-        }
-        if (needFull_) SDL_UpdateWindowSurface(window_);
-        else SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
         needFull_ = false;
     }
 
@@ -409,23 +487,29 @@ private:
         pending_ = false;
     }
 
+    // The picture at the PC's own size (640 x 350, 720 x 400, ...), pixel
+    // for pixel, whatever the window's size.
     void screenshot() {
         if (!last_) return;
         frame::Picture p;
         frame::render(*last_, p, true, true);
-        frame::writePng(frame::monitorShape(p, square_), frame::screenshotPath());
+        if (p.width == 0) return;
+        std::string path = frame::screenshotPath();
+        showNotice(dump::writePng(path, p.pixels.data(), p.width, p.height) ? "Screenshot: " + path
+                                                                     : "No screenshot: cannot write " + path);
+    }
+
+    void showNotice(const std::string& text) {
+        notice_ = text;
+        noticeUntil_ = SDL_GetTicks() + notice::SHOWN_MS;
+        dirty_ = true;
     }
 
     bool hotkey(const SDL_KeyboardEvent& k) {
         SDL_Keymod m = SDL_Keymod(k.keysym.mod);
         int u = k.keysym.scancode;
         if ((m & KMOD_ALT) && (u == keymap::HID_RETURN || u == keymap::HID_KP_ENTER)) {
-            if (k.state == SDL_PRESSED && !k.repeat) {
-                bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                if (!full) rememberGeometry();
-                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                dirty_ = true;
-            }
+            if (k.state == SDL_PRESSED && !k.repeat) setFullScreen(!fullScreen_);
             return true;
         }
         if ((m & KMOD_CTRL) && !(m & KMOD_ALT) &&
@@ -434,7 +518,10 @@ private:
                 HostEvent e;
                 if (u == keymap::HID_F4) { e.type = HostEvent::SwapDisk; push(e); }
                 if (u == keymap::HID_F9) { e.type = HostEvent::Quit; push(e); }
-                if (u == keymap::HID_F8) speaker_.setMuted(!speaker_.muted());
+                if (u == keymap::HID_F8) {
+                    speaker_.setMuted(!speaker_.muted());
+                    showNotice(speaker_.muted() ? "Sound off" : "Sound on");
+                }
                 if (u == keymap::HID_F5) screenshot();
             }
             return true;
@@ -565,23 +652,26 @@ private:
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    int texW_ = 0, texH_ = 0;
+    SDL_Texture* texture_ = nullptr;   // the picture at the PC's size
+    SDL_Texture* enlarged_ = nullptr;  // enlarged by whole factors
+    int texW_ = 0, texH_ = 0, bigW_ = 0, bigH_ = 0;
     Uint32 wakeType_ = 0;
     WindowState state_;
     bool square_ = false;
     sdl::Speaker speaker_;
     const Machine* last_ = nullptr;
     frame::Picture picture_;
-    std::vector<uint32_t> shown_;      // the picture before the last draw
-    std::vector<uint32_t> enlarged_, composed_;
-    frame::Scaler scaler_;
+    sdl::SurfaceSender sender_;
     frame::ChangeTracker tracker_;
-    int surfW_ = 0, surfH_ = 0;
     bool needFull_ = true, phaseOnly_ = false;
     std::string title_;
     frame::Rect dest_;
     bool dirty_ = false, animated_ = false, closed_ = false;
+    bool fullScreen_ = false, ownFullScreen_ = false;
+    std::string notice_;
+    Uint32 noticeUntil_ = 0;
+    uint32_t noticeSerial_ = 0;
+    bool noticeWasShown_ = false;
     bool cursorPhase_ = true, blinkPhase_ = true;
     Uint32 lastDraw_ = 0;
     std::vector<HostEvent> queue_;
@@ -593,10 +683,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Front> createSdlFront(const char* title) {
-    auto f = std::make_unique<SdlFront>();
-    if (!f->start(title)) return nullptr;
-    return f;
-}
-
 }  // namespace pc
+
+// The module's one entry (see sdl_loader.cpp); nullptr when no window can
+// be opened here.
+extern "C" __attribute__((visibility("default"))) pc::Front* pellavonOpenWindow(const char* title) {
+    auto f = std::make_unique<pc::SdlFront>();
+    if (!f->start(title)) return nullptr;
+    return f.release();
+}

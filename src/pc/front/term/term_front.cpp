@@ -19,6 +19,7 @@
 #include "pc/cp437.h"
 #include "pc/front.h"
 #include "pc/keys.h"
+#include "pc/front/notice.h"
 #include "pc/front/term/term_front.h"
 #include "pc/front/text_render.h"
 #include "pc/front/wakeable.h"
@@ -188,8 +189,11 @@ public:
     const char* name() const override { return "terminal"; }
 
     void present(const Machine& m) override {
+        if (last_ != &m) noticeSerial_ = m.noticeSerial;  // an old notice is not news
         last_ = &m;
         if (gSig.restored) return;
+        std::string text;
+        if (notice::take(m, noticeSerial_, text)) tell(text);
         if (!gSig.tookOver) {
             if (!m.modeSetByProgram) return;
             writeAll(1, ENTER_SCREEN, sizeof ENTER_SCREEN - 1);
@@ -207,6 +211,8 @@ public:
 
     bool pollEvent(HostEvent& e) override {
         service();
+        // Keys typed while the screen cannot be shown wait until it is.
+        if (tooSmall_ && !hungUp_) return false;
         if (decoder_.next(e)) {
             // The window's hotkeys, so a reader in a terminal can change
             // disks and end a program too.
@@ -315,7 +321,26 @@ private:
         }
         decoder_.expire(nowMs());
         int64_t now = nowMs();
+        if (noticeUntil_ && now >= noticeUntil_) {
+            noticeUntil_ = 0;
+            painter_.invalidate();  // the notice's row is drawn again
+            dirty_ = true;
+        }
         if (dirty_ && last_ && now - lastPaint_ >= FRAME_MS) paint(now);
+    }
+
+    // A notice is one line on standard error: over the bottom row for a
+    // while when that is this terminal and the screen is ours, else a line
+    // of its own.
+    void tell(const std::string& text) {
+        std::string line;
+        if (isatty(2) && gSig.tookOver) {
+            line = "\x1b[" + std::to_string(rows_) + ";1H\x1b[0;7m " + text + " \x1b[0m\x1b[K";
+            noticeUntil_ = nowMs() + notice::SHOWN_MS;
+        } else {
+            line = text + "\n";
+        }
+        writeAll(2, line.data(), line.size());
     }
 
     // A whole-screen note in place of the picture (too small, graphics).
@@ -349,6 +374,7 @@ private:
         if (!last_ || gSig.restored || !gSig.tookOver) return;
         const Machine& m = *last_;
         textview::TextView v;
+        tooSmall_ = false;
         if (!textview::textView(m, v)) {
             char b[96];
             snprintf(b, sizeof b, "Video mode %02Xh is a graphics mode: a terminal shows text modes only.", m.video.mode);
@@ -360,6 +386,7 @@ private:
             snprintf(b, sizeof b, "This terminal is %d x %d. Pellavon needs at least %d x %d: please make it larger.",
                      cols_, rows_, v.columns, v.rows);
             note(b);
+            tooSmall_ = true;
             return;
         }
         noteShown_.clear();
@@ -391,6 +418,9 @@ private:
     int cols_ = 80, rows_ = 25;
     std::string noteShown_;
     std::string out_;
+    bool tooSmall_ = false;
+    uint32_t noticeSerial_ = 0;
+    int64_t noticeUntil_ = 0;
 };
 
 }  // namespace

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# glyfall's figures:
+#   CPU in the window (an Xvfb of its own) while the title cycle runs and
+#   while a game waits for keys with the row falling, against pcdemo
+#   waiting for a key in the same run (the layer's idle reference);
+#   start-up on the sample issue, headless: from the R key on the Glyfall
+#   article to the game's first wait for input (the title drawn), and from
+#   ESC on the title to the shell's menu again (as bench/launch_latency.sh).
+# Usage: bench/glyfall_bench.sh [BUILD-DIR] [SECONDS]; RUNS=N for start-up
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/release}
+seconds=${2:-10}
+runs=${RUNS:-20}
+bin=$(realpath "$build/bin")
+for p in glyfall pcdemo pellavon; do
+  [ -x "$bin/$p" ] || { echo "no $bin/$p: build $build first" >&2; exit 1; }
+done
+hz=$(getconf CLK_TCK)
+work=$(mktemp -d /tmp/glyfall-bench.XXXXXX)
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
+pids=()
+cleanup() {
+  for ((i=${#pids[@]}-1; i>=0; i--)); do kill "${pids[i]}" 2>/dev/null || true; sleep 0.2; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+cpu() {  # label pid -> percent of one core over $seconds
+  local before after
+  before=$(ticks "$2")
+  sleep "$seconds"
+  after=$(ticks "$2")
+  awk -v l="$1" -v u=$((after - before)) -v hz="$hz" -v s="$seconds" \
+    'BEGIN { printf "%-44s %.3f%% of one core\n", l, 100 * u / hz / s }'
+}
+
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+  exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+  read -r -t 10 display <&3 || true
+  if [ -n "${display:-}" ]; then
+    pids+=($(pgrep -n -x Xvfb))
+    export DISPLAY=:$display SDL_AUDIODRIVER=dummy
+    PELLAVON_VIDEO=sdl "$bin/pcdemo" & demo=$!
+    pids+=($demo)
+    sleep 1
+    cpu "reference: pcdemo waiting for a key" "$demo"
+    kill "$demo"; wait "$demo" 2>/dev/null || true
+    mkdir -p "$work/c"
+    PELLAVON_VIDEO=sdl PELLAVON_DRIVES="C=$work/c" PELLAVON_CWD='C:\' "$bin/glyfall" & game=$!
+    pids+=($game)
+    sleep 1
+    cpu "glyfall: title cycle (animation, waits)" "$game"
+    xdotool search --sync --onlyvisible --pid "$game" windowfocus --sync 2>/dev/null || true
+    xdotool key a
+    sleep 1
+    cpu "glyfall: play loop waiting, row falling" "$game"
+    kill "$game"; wait "$game" 2>/dev/null || true
+  else
+    echo "Xvfb did not start: window not measured"
+  fi
+else
+  echo "Xvfb or xdotool missing: window not measured"
+fi
+
+ns() { date -r "$1" +%s%N; }
+toGame=()
+toMenu=()
+for i in $(seq "$runs"); do
+  run="$work/run$i"
+  mkdir -p "$run"
+  cp -r "$build/issue/disk" "$run/issue"
+  # Start at the menu on the Glyfall entry (entry 12): no title screen.
+  sed -i '6s/.*/12\r/' "$run/issue/STATUS.QRY"
+  XDG_DATA_HOME="$run/xdg" PELLAVON_VIDEO=headless PELLAVON_DUMP="$run/dump" \
+    PELLAVON_KEYS='Enter Space dump:t0 R dump:t1 Esc Space dump:t2' \
+    "$bin/pellavon" "$run/issue" >/dev/null 2>"$run/err" || true
+  for t in t0 t1 t2; do
+    [ -f "$run/dump/$t.txt" ] || [ -f "$run/dump/$t.png" ] || { echo "run $i: no $t dump" >&2; cat "$run/err" >&2; exit 1; }
+  done
+  [ -f "$run/dump/t1.png" ] || { echo "run $i: t1 is not the game's screen" >&2; exit 1; }
+  grep -q "►► Glyfall Typing Game" "$run/dump/t2.txt" || { echo "run $i: t2 is not the menu" >&2; exit 1; }
+  t0=$(ns "$run/dump/t0.txt"); t1=$(ns "$run/dump/t1.png"); t2=$(ns "$run/dump/t2.txt")
+  toGame+=($(( (t1 - t0) / 1000 )))
+  toMenu+=($(( (t2 - t1) / 1000 )))
+done
+stats() {
+  printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { printf "median %.1f ms, max %.1f ms", v[int((NR + 1) / 2)] / 1000, v[NR] / 1000 }'
+}
+echo "start-up runs: $runs ($build)"
+echo "R on the article -> glyfall's title drawn: $(stats "${toGame[@]}")"
+echo "ESC on the title -> the shell's menu:      $(stats "${toMenu[@]}")"

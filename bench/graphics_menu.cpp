@@ -1,0 +1,125 @@
+// The graphics menu screen: composing and showing it whole (what every
+// return from an article or a drop menu costs), and the shell's own part
+// of start to the first menu frame (status, menu and contents, both
+// picture libraries, the screen). The reference in the same run is the
+// text shell's menu screen on the same issue.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "pc/pc.h"
+#include "shell/core/shell_main.h"
+#include "shell/core/shell_sets.h"
+#include "shell/disk/status.h"
+#include "shell/issue/entry_table.h"
+#include "shell/menu/menu_screen.h"
+#include "shell/reader/title.h"
+#include "shell/screen/display.h"
+#include "shell/ui/box.h"
+#include "shell/ui/buttons.h"
+
+namespace sc = qrx::screen;
+namespace mn = qrx::menu;
+
+namespace {
+
+std::string sampleIssue() {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    buf[n > 0 ? n : 0] = 0;
+    return (std::filesystem::path(buf).parent_path() / ".." / "issue" / "disk").lexically_normal().string();
+}
+
+// A headless VGA with the sample issue as drive C, in mode 10h.
+void bootOnce() {
+    static bool booted = false;
+    if (booted) return;
+    booted = true;
+    std::string drives = "C=" + sampleIssue();
+    setenv("PELLAVON_VIDEO", "headless", 1);
+    setenv("PELLAVON_DRIVES", drives.c_str(), 1);
+    setenv("PELLAVON_CWD", "C:\\", 1);
+    setenv("PELLAVON_MACHINE", "vga", 1);
+    setenv("PELLAVON_PRINTER", "/dev/null", 1);
+    pc::boot("bench_graphics_menu");
+    sc::graphicsScreensBuilt = true;
+    const char* argv[] = {"qrx"};
+    qrx::core::startShell(1, argv);
+}
+
+void readIssue() {
+    qrx::disk::readStatus();
+    qrx::issue::readIssueMenu(&qrx::ui::measure, qrx::ui::textWidth());
+    qrx::reader::loadStandardPictures();
+    mn::menuPos() = 1;
+    mn::menu.dropPos = 1;
+    mn::setButtonStates(qrx::issue::current.entryTable[1].flags);
+}
+
+void showMenu() {
+    mn::menuOps->menuInit();
+    qrx::ui::buttonOps->drawPointer();
+    mn::menuOps->setShellPalette();
+    qrx::ui::showScreen();
+}
+
+}  // namespace
+
+static void BM_MenuScreenText(benchmark::State& state) {
+    bootOnce();
+    qrx::core::useTextSet();
+    readIssue();
+    for (auto _ : state) showMenu();
+}
+BENCHMARK(BM_MenuScreenText)->Unit(benchmark::kMicrosecond);
+
+static void BM_MenuScreenPixels(benchmark::State& state) {
+    bootOnce();
+    qrx::core::usePixelSet();
+    sc::selectBackPage(false);
+    readIssue();
+    for (auto _ : state) {
+        showMenu();
+        sc::showBackPage();   // the boxes' set still shows only text
+    }
+}
+BENCHMARK(BM_MenuScreenPixels)->Unit(benchmark::kMicrosecond);
+
+// The parts of the screen, to see where its time goes.
+static void BM_MenuPartsPixels(benchmark::State& state) {
+    bootOnce();
+    qrx::core::usePixelSet();
+    sc::selectBackPage(false);
+    readIssue();
+    mn::menuOps->menuInit();
+    int part = int(state.range(0));
+    for (auto _ : state) {
+        if (part == 0) mn::menuOps->drawMenuColumn();
+        if (part == 1) mn::menuOps->drawMainWindow();
+        if (part == 2) mn::menuOps->drawEntries();
+        if (part == 3) sc::showBackPage();
+    }
+    const char* names[] = {"menu column", "main window", "entries", "show"};
+    state.SetLabel(names[part]);
+}
+BENCHMARK(BM_MenuPartsPixels)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// From the status file to the first graphics menu frame, pictures read
+// from the libraries afresh each time.
+static void BM_FirstMenuFramePixels(benchmark::State& state) {
+    bootOnce();
+    for (auto _ : state) {
+        qrx::core::usePixelSet();   // forgets the pictures read before
+        sc::selectBackPage(false);
+        readIssue();
+        showMenu();
+        sc::showBackPage();
+    }
+}
+BENCHMARK(BM_FirstMenuFramePixels)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,47 @@
+// The picture scaled by the CPU into the window's own surface and sent to
+// the server, on a thread of its own: the program's thread only renders
+// the picture at the PC's size and hands it over, so a frame costs it a
+// copy. A frame handed over before the last was sent replaces it.
+#pragma once
+#include <SDL.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "pc/front/frame.h"
+#include "pc/front/scaler.h"
+
+namespace pc::sdl {
+
+class SurfaceSender {
+public:
+    ~SurfaceSender() { stop(); }
+    void start(SDL_Window* window, bool squarePixels);
+    // Joins the thread; nothing is sent after it.
+    void stop();
+    // The picture to show; `full` sends the whole window (exposed, resized).
+    void send(const frame::Picture& p, bool full);
+    // Returns once what was handed over is on the window.
+    void wait();
+
+private:
+    void run();
+    void draw(const frame::Picture& p, bool full);
+
+    SDL_Window* window_ = nullptr;
+    bool square_ = false;
+    std::thread thread_;
+    std::mutex mu_;
+    std::condition_variable cv_, done_;
+    frame::Picture next_;
+    bool have_ = false, full_ = false, stop_ = false, busy_ = false;
+    // The thread's own.
+    frame::Picture work_;
+    std::vector<uint32_t> shown_, composed_;
+    frame::Scaler scaler_;
+    int surfW_ = 0, surfH_ = 0;
+};
+
+}  // namespace pc::sdl
