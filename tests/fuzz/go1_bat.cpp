@@ -1,8 +1,8 @@
 // A batch file through the launcher's interpreter, on a machine held in
 // memory: the input is GO1.BAT and also FZ.BAT (so "call FZ" and "FZ"
 // reach it again), beside a program, a folder and a second drive. Whatever
-// the lines say, the run ends; the host's quit request after many lines
-// stands for a person who has had enough.
+// the lines say, the run ends (the host's quit request after many lines
+// stands for a person who has had enough) and runs only files it found.
 #include "fuzz_env.h"
 #include "launcher/batch.h"
 #include "launcher/fake_machine.h"
@@ -19,5 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     launcher::BatchInterpreter batch(m);
     launcher::BatchOutcome out = batch.runBatch("A:\\GO1.BAT", {"/C", "%1", ""});
     fuzzenv::check(!(out.go && out.stopped), "a run that was stopped also asks for the chain");
+    // Only files on the drives are ever run, whatever a line names.
+    for (const launchertest::FakeRun& r : m.runs)
+        fuzzenv::check(m.files.count(r.program) == 1, "ran something that is no file on a drive");
     return 0;
 }

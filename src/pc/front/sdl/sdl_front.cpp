@@ -323,8 +323,9 @@ private:
     // start would open a title bar lower.
     void rememberGeometry() {
         int top = 0, left = 0, bottom = 0, right = 0;
-        SDL_GetWindowPosition(window_, &state_.x, &state_.y);
         SDL_GetWindowSize(window_, &state_.w, &state_.h);
+        if (sdl::frameOrigin(window_, state_.x, state_.y)) return;
+        SDL_GetWindowPosition(window_, &state_.x, &state_.y);
         if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
             state_.x -= left;
             state_.y -= top;
