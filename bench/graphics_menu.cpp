@@ -82,10 +82,7 @@ static void BM_MenuScreenPixels(benchmark::State& state) {
     qrx::core::usePixelSet();
     sc::selectBackPage(false);
     readIssue();
-    for (auto _ : state) {
-        showMenu();
-        sc::showBackPage();   // the boxes' set still shows only text
-    }
+    for (auto _ : state) showMenu();
 }
 BENCHMARK(BM_MenuScreenPixels)->Unit(benchmark::kMicrosecond);
 
@@ -117,7 +114,6 @@ static void BM_FirstMenuFramePixels(benchmark::State& state) {
         sc::selectBackPage(false);
         readIssue();
         showMenu();
-        sc::showBackPage();
     }
 }
 BENCHMARK(BM_FirstMenuFramePixels)->Unit(benchmark::kMicrosecond);
