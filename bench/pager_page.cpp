@@ -3,12 +3,10 @@
 // every page turn costs). The references in the same run are the page copy
 // alone and the text shell's page of the same article.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <climits>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
+
+#include "sample_shell.h"
 
 #include "pc/pc.h"
 #include "shell/core/shell_main.h"
@@ -23,28 +21,7 @@ namespace rd = qrx::reader;
 
 namespace {
 
-std::string sampleIssue() {
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    buf[n > 0 ? n : 0] = 0;
-    return (std::filesystem::path(buf).parent_path() / ".." / "issue" / "disk").lexically_normal().string();
-}
-
-// A headless VGA with the sample issue as drive C, in mode 10h.
-void bootOnce() {
-    static bool booted = false;
-    if (booted) return;
-    booted = true;
-    std::string drives = "C=" + sampleIssue();
-    setenv("PELLAVON_VIDEO", "headless", 1);
-    setenv("PELLAVON_DRIVES", drives.c_str(), 1);
-    setenv("PELLAVON_CWD", "C:\\", 1);
-    setenv("PELLAVON_MACHINE", "vga", 1);
-    setenv("PELLAVON_PRINTER", "/dev/null", 1);
-    pc::boot("bench_pager_page");
-    const char* argv[] = {"qrx"};
-    qrx::core::startShell(1, argv);
-}
+void bootOnce() { benchshell::bootSampleShell("bench_pager_page"); }
 
 // The sample's longest article on its second page.
 void openArticle() {
