@@ -115,7 +115,7 @@ constexpr int MAX_FOLDERS = 256;
 // The folder a directory path names ("C:\\QRX\\", "C:", "" for the current
 // one). 0; 3 when it is not a folder; 4 when too many are open.
 uint16_t openFolder(const char* dirPath, Folder& dir);
-// name (an 8.3 name a search in parent found) opened from parent.
+// name (an 8.3 name the last search in parent found) opened from parent.
 uint16_t openSubfolder(const Folder& parent, const char* name, Folder& dir);
 // findFirst with pattern (a name or a wildcard pattern, no path) in dir.
 uint16_t findFirstIn(const Folder& dir, const char* pattern, uint8_t attrMask, FindData& f);

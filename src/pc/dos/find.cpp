@@ -40,7 +40,8 @@ struct Search {
     bool volumeOnly = false, atRoot = false;
     std::string label;       // as find shows it ("" when none)
     size_t step = 0;         // next step to look at
-    std::string resumeAfter; // DOS name of the last entry looked at
+    // DOS name of the last entry looked at, kept when the listing is let go.
+    std::string resumeAfter;
     // "." and ".." as the path's walk found them (no look of their own).
     bool dotsKnown = false;
     struct stat dotSt {}, dotDotSt {};
@@ -84,6 +85,8 @@ void limitListings() {
         Search* oldest = nullptr;
         for (auto& s : slots)
             if (s.used && s.listing && (!oldest || s.lastUse < oldest->lastUse)) oldest = &s;
+        if (oldest->step > STEP_ENTRIES)
+            oldest->resumeAfter = oldest->listing->entries[oldest->step - STEP_ENTRIES - 1].dos;
         oldest->listing.reset();
         --held;
     }
@@ -141,12 +144,14 @@ bool advance(Search& s) {
         limitListings();
     }
     const auto& es = s.listing->entries;
+    const bool everyName = std::all_of(s.pattern, s.pattern + 11, [](char c) { return c == '?'; });
     while (s.step - STEP_ENTRIES < es.size()) {
         const Entry& e = es[s.step - STEP_ENTRIES];
         ++s.step;
-        s.resumeAfter = e.dos;
-        toFcb(e.dos, fcb);
-        if (!fcbMatch(s.pattern, fcb)) continue;
+        if (!everyName) {
+            toFcb(e.dos, fcb);
+            if (!fcbMatch(s.pattern, fcb)) continue;
+        }
         EntryInfo info;
         if (!entryInfo(*s.listing, e, info) || !wanted(s, info)) continue;
         std::memcpy(s.pending.name, e.dos, 13);
@@ -272,7 +277,7 @@ struct OpenFolder {
     uint8_t drive = 0;
     std::string root, rel;
     HeldFd rootFd, fd;
-    struct stat upSt {};
+    struct stat st {}, upSt {};   // as its last search found it, and the folder above
     std::shared_ptr<const Listing> listing;
 };
 
@@ -340,6 +345,7 @@ uint16_t openFolder(const char* dirPath, Folder& dir) {
     o->rel = r.parentRel;
     o->rootFd = r.root;
     o->fd = r.parent;
+    o->st = r.parentSt;
     o->upSt = r.upSt;
     return ERR_NONE;
 }
@@ -348,10 +354,13 @@ uint16_t openSubfolder(const Folder& parent, const char* name, Folder& dir) {
     closeFolder(dir);
     OpenFolder* p = lookupFolder(parent);
     if (!p || !name) return ERR_PATH_NOT_FOUND;
-    struct stat st;
-    if (fstat(p->fd.get(), &st) != 0) return ERR_PATH_NOT_FOUND;
-    if (!p->listing || !listingCurrent(*p->listing, st)) p->listing = listDir(p->root, p->rel, p->rootFd, p->fd, &st);
-    if (!p->listing) return ERR_PATH_NOT_FOUND;
+    // The names of the folder's last search (the one that found name), or
+    // a fresh listing when it has none yet.
+    if (!p->listing) {
+        if (fstat(p->fd.get(), &p->st) != 0) return ERR_PATH_NOT_FOUND;
+        p->listing = listDir(p->root, p->rel, p->rootFd, p->fd, &p->st);
+        if (!p->listing) return ERR_PATH_NOT_FOUND;
+    }
     const Entry* e = p->listing->find(normalize83(upperAscii(name)));
     if (!e) return ERR_PATH_NOT_FOUND;
     std::string rel = beneath::joinRel(p->rel, e->host);
@@ -372,6 +381,7 @@ uint16_t openSubfolder(const Folder& parent, const char* name, Folder& dir) {
     const uint8_t drive = p->drive;
     const std::string root = p->root;
     const HeldFd rootFd = p->rootFd;
+    const struct stat up = p->st;
     OpenFolder* o = newFolder(dir);
     if (!o) return ERR_TOO_MANY_OPEN_FILES;
     o->drive = drive;
@@ -379,7 +389,7 @@ uint16_t openSubfolder(const Folder& parent, const char* name, Folder& dir) {
     o->rel = std::move(rel);
     o->rootFd = rootFd;
     o->fd = std::move(held);
-    o->upSt = st;
+    o->upSt = up;
     return ERR_NONE;
 }
 
@@ -388,12 +398,12 @@ uint16_t findFirstIn(const Folder& dir, const char* pattern, uint8_t attrMask, F
     OpenFolder* o = lookupFolder(dir);
     if (!o || !pattern) return ERR_PATH_NOT_FOUND;
     if (o->root != driveRoot(o->drive)) return ERR_PATH_NOT_FOUND;   // another disk went in
-    struct stat st;
-    if (fstat(o->fd.get(), &st) != 0) return ERR_PATH_NOT_FOUND;
-    auto listing = listDir(o->root, o->rel, o->rootFd, o->fd, &st);
+    if (fstat(o->fd.get(), &o->st) != 0) return ERR_PATH_NOT_FOUND;
+    auto listing = listDir(o->root, o->rel, o->rootFd, o->fd, &o->st);
     if (!listing) return ERR_PATH_NOT_FOUND;
     o->listing = listing;
-    return startSearch(o->drive, o->rel, std::move(listing), st, o->upSt, normalize83(upperAscii(pattern)), attrMask, f);
+    return startSearch(o->drive, o->rel, std::move(listing), o->st, o->upSt, normalize83(upperAscii(pattern)),
+                       attrMask, f);
 }
 
 void closeFolder(Folder& dir) {
