@@ -34,7 +34,7 @@ struct Search {
     uint16_t gen = 0;
     uint64_t lastUse = 0;
     std::shared_ptr<const Listing> listing;
-    std::string dir, root, rel;   // rel: dir below root
+    std::string root, rel;   // rel: the folder below the drive's root
     char pattern[11] = {};
     uint8_t attr = 0;
     bool volumeOnly = false, atRoot = false;
@@ -173,7 +173,6 @@ void release(Search& s) {
     s.used = false;
     s.listing.reset();
     s.resumeAfter.clear();
-    s.dir.clear();
     s.rel.clear();
     s.dotsKnown = false;
 }
@@ -244,7 +243,6 @@ uint16_t startSearch(uint8_t drive, const std::string& rel, std::shared_ptr<cons
     Search& s = searches().slots[size_t(id & 0xFFFF)];
     s.listing = std::move(listing);
     s.root = driveRoot(drive);
-    s.dir = hostJoin(s.root, rel);
     s.rel = rel;
     s.dotsKnown = true;
     s.dotSt = st;

@@ -283,11 +283,19 @@ SortKey sortKey(const Entry& e, size_t index) {
 void assignDosNames(std::vector<Entry>& entries) {
     size_t n = entries.size();
     std::vector<size_t> rest;
-    std::vector<std::string> cp(n);
-    std::vector<char> lossless(n);
+    // Code page 437 forms; a plain ASCII host name is its own.
+    std::vector<std::string> converted(n);
+    std::vector<std::string_view> cp(n);
+    std::vector<char> lossless(n, 1);
     // Real upper-case 8.3 names keep their name whatever else is there.
     for (size_t i = 0; i < n; ++i) {
-        lossless[i] = hostToCp437(entries[i].host, cp[i]);
+        const std::string& host = entries[i].host;
+        if (std::all_of(host.begin(), host.end(), [](char c) { return uint8_t(c) < 0x80; })) {
+            cp[i] = host;
+        } else {
+            lossless[i] = hostToCp437(host, converted[i]);
+            cp[i] = converted[i];
+        }
         if (lossless[i] && isValid83(cp[i])) {
             setDos(entries[i], cp[i]);
         } else {
@@ -304,17 +312,28 @@ void assignDosNames(std::vector<Entry>& entries) {
         // The others in host-name order, so the same content names the same.
         std::sort(rest.begin(), rest.end(), [&](size_t a, size_t b) { return entries[a].host < entries[b].host; });
         // First 8.3 names in another case, first come first served.
+        bool aliases = false;
         for (size_t i : rest) {
-            if (!lossless[i]) continue;
-            std::string up = upperAscii(cp[i]);
-            if (isValid83(up) && taken.insert(up)) setDos(entries[i], up);
+            if (lossless[i] && cp[i].size() <= 12) {
+                char up[12];
+                for (size_t k = 0; k < cp[i].size(); ++k) {
+                    char c = cp[i][k];
+                    up[k] = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+                }
+                std::string_view u(up, cp[i].size());
+                if (isValid83(u) && taken.insert(u)) {
+                    setDos(entries[i], u);
+                    continue;
+                }
+            }
+            aliases = true;
         }
         // Then NAME~N.EXT, N counting up per basis.
-        NameTable next(rest.size());
+        NameTable next(aliases ? rest.size() : 0);
         for (size_t i : rest) {
             if (entries[i].dos[0]) continue;
             std::string base, ext;
-            aliasBasis(cp[i], base, ext);
+            aliasBasis(std::string(cp[i]), base, ext);
             bool fresh;
             unsigned& counter = next.at(base + "." + ext, fresh);
             if (counter == 0) counter = 1;
