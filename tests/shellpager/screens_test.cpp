@@ -103,3 +103,16 @@ TEST(PixelScreens, AKeyInTheFirstStepFinishesEveryChannelAtOnce) {
     ASSERT_EQ(cut.width, 640);
     EXPECT_TRUE(cut == waited);
 }
+
+TEST(PixelScreens, BackFromADropMenuArticleTheMenuHasItsColours) {
+    // The article's title pictures set their palette; the menu puts its own
+    // back whichever way the reader comes home.
+    PixelIssue issue;
+    issue.writeStatus(issue.dir.path, 1, FEATURES, 0);
+    auto r = issue.run("wait:2 dump:before Enter wait:2 Enter wait:150 Space wait:2 Esc wait:2 Esc wait:2 "
+                       "dump:after Esc wait:2 y");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Screen before = dump(issue, "before"), after = dump(issue, "after");
+    ASSERT_EQ(before.width, 640);
+    EXPECT_TRUE(before == after);
+}
