@@ -21,10 +21,6 @@
 
 namespace {
 
-// The shell draws only its text screens so far; until its graphics
-// screens are there the launcher asks for the text shell.
-constexpr bool SHELL_HAS_GRAPHICS = false;
-
 bool isDirectory(const std::string& p) {
     struct stat st;
     return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -71,8 +67,7 @@ int main(int argc, char** argv) {
     pc::settings::Settings settings;
     if (!pc::settings::read(settings, error)) return fail(error, 2);
 
-    std::vector<std::string> switches = shellSwitches(o.switches, SHELL_HAS_GRAPHICS);
-    if (switches.size() > 3) return fail("the shell keeps three switches, and the launcher adds /C: give at most two", 2);
+    if (o.switches.size() > 3) return fail("the shell takes at most three switches", 2);
 
     const std::string bin = binDir();
     if (access((bin + "/qrx").c_str(), X_OK) != 0) return fail("the shell qrx is not beside the launcher in " + bin);
@@ -106,6 +101,13 @@ int main(int argc, char** argv) {
     std::unique_ptr<pc::Host> host = pc::Host::create("Pellavon", &error);
     if (!host) return fail(error, 2);
     pc::boot("pellavon");   // the launcher's own lines go to the one screen
+    // A terminal shows text cells only: an EGA or VGA there gets the text
+    // shell, and the reader is told once.
+    bool textOnly = std::string(host->front().name()) == "terminal" && graphicsMachine(host->machine().kind);
+    std::vector<std::string> switches = shellSwitches(o.switches, textOnly);
+    if (switches.size() > 3) return fail("the shell keeps three switches, and the launcher adds /C: give at most two", 2);
+    if (switches.size() != o.switches.size())
+        std::fputs("pellavon: a terminal cannot show the graphics shell; the issue runs as the text shell\n", stderr);
     PcChainHost machine(*host, bin, drives);
     ChainStats stats = runChain(machine, switches);
     // The shell's own code says nothing, but a run-time error or a key

@@ -102,9 +102,13 @@ Options parseOptions(const std::vector<std::string>& args, bool (*isDirectory)(c
     return o;
 }
 
-std::vector<std::string> shellSwitches(const std::vector<std::string>& given, bool shellHasGraphics) {
+bool graphicsMachine(pc::MachineKind kind) {
+    return kind == pc::MachineKind::Vga || kind == pc::MachineKind::Ega;
+}
+
+std::vector<std::string> shellSwitches(const std::vector<std::string>& given, bool textOnlyFront) {
     std::vector<std::string> out = given;
-    if (shellHasGraphics) return out;
+    if (!textOnlyFront) return out;
     // Any of the display switches decides the screen itself.
     for (const std::string& s : given)
         for (const char* d : {"/C", "/M", "/H", "/V", "/E"})

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "pc/machine.h"
+
 namespace launcher {
 
 struct Options {
@@ -17,9 +19,13 @@ struct Options {
 // isDirectory tells a host path ("/srv/issue") from a shell switch ("/C").
 Options parseOptions(const std::vector<std::string>& args, bool (*isDirectory)(const std::string&));
 
-// The shell's switches with what the launcher adds: "/C" in front while
-// the shell has no graphics screens, unless a display switch is given.
-std::vector<std::string> shellSwitches(const std::vector<std::string>& given, bool shellHasGraphics);
+// Whether the machine's display runs the graphics shell (an EGA with its
+// 256 KB, a VGA).
+bool graphicsMachine(pc::MachineKind kind);
+
+// The shell's switches with what the launcher adds: "/C" in front on a
+// front-end that shows text only, unless a display switch is given.
+std::vector<std::string> shellSwitches(const std::vector<std::string>& given, bool textOnlyFront);
 
 // The --help text, with the folder of drive C and the printer file
 // (dataDir: the launcher's data folder, "" when unknown; printer: the

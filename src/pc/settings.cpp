@@ -1,10 +1,12 @@
 // The layer's settings, from the environment only (PELLAVON_*).
 #include "pc/settings.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -108,8 +110,37 @@ bool readDump(Settings& s, std::string& error) {
         error = std::string("PELLAVON_DUMP: cannot create ") + v + ": " + std::strerror(errno);
         return false;
     }
+    // Absolute, so the programs of a chain, each in its own folder, dump
+    // into the one folder that was named.
     s.dumpDir = v;
+    if (v[0] != '/')
+        if (char* here = getcwd(nullptr, 0)) {
+            s.dumpDir = std::string(here) + "/" + v;
+            std::free(here);
+        }
     return true;
+}
+
+// The terminal front-end on the terminal the keys come from, when standard
+// output is redirected. The front-end draws on standard output, so that
+// becomes the terminal from here on; the file keeps what was written before.
+std::unique_ptr<Front> termFrontOnInputTerminal() {
+    if (!isatty(0) || isatty(1)) return nullptr;
+    int tty = (fcntl(0, F_GETFL) & O_ACCMODE) == O_RDWR ? fcntl(0, F_DUPFD_CLOEXEC, 3) : -1;
+    if (tty < 0)
+        if (const char* name = ttyname(0)) tty = ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (tty < 0) return nullptr;
+    std::fflush(stdout);
+    int saved = fcntl(1, F_DUPFD_CLOEXEC, 3);
+    std::unique_ptr<Front> f;
+    if (dup2(tty, 1) == 1) f = createTermFront();
+    ::close(tty);
+    if (!f) {
+        if (saved >= 0) dup2(saved, 1);
+        else ::close(1);
+    }
+    if (saved >= 0) ::close(saved);
+    return f;
 }
 
 }  // namespace
@@ -129,7 +160,8 @@ bool read(Settings& s, std::string& error) {
     return true;
 }
 
-std::unique_ptr<Front> openFront(const Settings& s, const char* title, std::string& error) {
+std::unique_ptr<Front> openFront(const Settings& s, const char* title, std::string& error, Output output) {
+    const bool shared = output == Output::SharedScreen;
     std::unique_ptr<Front> f;
     switch (s.video) {
         case Video::Headless:
@@ -140,6 +172,7 @@ std::unique_ptr<Front> openFront(const Settings& s, const char* title, std::stri
             return f;
         case Video::Terminal:
             f = createTermFront();
+            if (!f && shared) f = termFrontOnInputTerminal();
             if (!f) error = "PELLAVON_VIDEO=terminal: standard input and output must be a terminal of at least 80 x 25";
             return f;
         case Video::Automatic:
@@ -147,8 +180,11 @@ std::unique_ptr<Front> openFront(const Settings& s, const char* title, std::stri
     }
     if (value("DISPLAY") || value("WAYLAND_DISPLAY")) f = createSdlFront(title);
     if (!f && isatty(0) && isatty(1)) f = createTermFront();
-    // Output redirected at a terminal: a wait for a key still waits for the
-    // person, unless a key script says the run is headless.
+    // Output redirected at a terminal, and no key script to say the run is
+    // headless: a chain, whose every word goes to the one screen, shows that
+    // screen on the terminal; a program on its own writes to the file and
+    // takes its keys alone, so a wait for a key still waits for the person.
+    if (!f && shared && !value("PELLAVON_KEYS")) f = termFrontOnInputTerminal();
     if (!f && isatty(0) && !isatty(1) && !value("PELLAVON_KEYS")) f = createKeyboardFront();
     if (!f) f = createHeadlessFront();
     return f;

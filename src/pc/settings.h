@@ -32,12 +32,20 @@ struct Settings {
 // the caller ends with it (the layer's programs and the launcher: code 2).
 bool read(Settings& s, std::string& error);
 
+// Where DOS standard output goes: a program on its own writes to the
+// host's standard output when that is redirected; a chain's host shows
+// everything on its one screen.
+enum class Output : uint8_t { ProgramOwn, SharedScreen };
+
 // The front-end the settings name: by default a window when a display is
-// there, else the terminal when standard input and output are terminals,
-// else keys alone from the terminal when only the output is redirected
-// and no key script is given, else headless. nullptr with the reason when
-// the one asked for cannot start here.
-std::unique_ptr<Front> openFront(const Settings& s, const char* title, std::string& error);
+// there, else the terminal when standard input and output are terminals.
+// When only the output is redirected and no key script is given: for the
+// shared screen, the terminal front-end on the terminal of standard input
+// (which becomes standard output too); for a program's own output, keys
+// alone from the terminal. Else headless. nullptr with the reason when the
+// one asked for cannot start here.
+std::unique_ptr<Front> openFront(const Settings& s, const char* title, std::string& error,
+                                 Output output = Output::ProgramOwn);
 // The machine to power on: the setting, else vga in a window and headless,
 // cga in a colour terminal, mda in one without colour.
 MachineKind machineFor(const Settings& s, const Front& front);

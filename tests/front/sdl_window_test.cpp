@@ -577,6 +577,7 @@ namespace {
 // nothing: the window refuses it, so the caller can say so or use the
 // terminal; asked for by name, it is taken.
 TEST(WindowWithoutDisplay, RefusesADriverThatShowsNothing) {
+    if (SANITIZED) GTEST_SKIP() << "SDL's fallback drivers leak when unloaded; run in the plain build";
     std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
     setenv("DISPLAY", ":65000", 1);  // nobody's
     unsetenv("WAYLAND_DISPLAY");

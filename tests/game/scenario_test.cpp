@@ -174,7 +174,8 @@ TEST(GlyfallInTheIssue, TheShellRunsItAndComesBack) {
     TempDir issue, dumps;
     std::filesystem::copy(std::string(PELLAVON_BIN_DIR) + "/../issue/disk", issue.path,
                           std::filesystem::copy_options::recursive);
-    auto r = runProgram("pellavon", {issue.path},
+    // The text shell: the menu is read back as text.
+    auto r = runProgram("pellavon", {issue.path, "/C"},
                         {{"PELLAVON_TICKS", "500000"},
                          {"PELLAVON_DUMP", dumps.path},
                          {"PELLAVON_KEYS", "wait:5 Down Down Down Down Enter wait:5 r wait:10 dump:game Esc wait:10 "

@@ -65,13 +65,20 @@ TEST(Options, HelpSaysWhereDriveCAndThePrintoutsAre) {
     EXPECT_NE(usage("", "|lpr").find("Printouts (LPT1):   |lpr\n"), std::string::npos);
 }
 
-TEST(Options, TheTextShellIsAskedForUnlessADisplaySwitchIsGiven) {
+TEST(Options, ATerminalAsksForTheTextShellUnlessADisplaySwitchIsGiven) {
     using V = std::vector<std::string>;
-    EXPECT_EQ(shellSwitches({}, false), V{"/C"});
-    EXPECT_EQ(shellSwitches({"/K"}, false), (V{"/C", "/K"}));
-    EXPECT_EQ(shellSwitches({"/cm"}, false), V{"/cm"});
-    EXPECT_EQ(shellSwitches({"/K", "/M"}, false), (V{"/K", "/M"}));
-    EXPECT_EQ(shellSwitches({"/K"}, true), V{"/K"});
+    // A text-only front-end asks for the text shell unless a display
+    // switch decides; a window or headless run passes the switches on.
+    EXPECT_EQ(shellSwitches({}, true), V{"/C"});
+    EXPECT_EQ(shellSwitches({"/K"}, true), (V{"/C", "/K"}));
+    EXPECT_EQ(shellSwitches({"/cm"}, true), V{"/cm"});
+    EXPECT_EQ(shellSwitches({"/K", "/M"}, true), (V{"/K", "/M"}));
+    EXPECT_EQ(shellSwitches({"/K"}, false), V{"/K"});
+    EXPECT_EQ(shellSwitches({}, false), V{});
+    EXPECT_TRUE(graphicsMachine(pc::MachineKind::Ega));
+    EXPECT_TRUE(graphicsMachine(pc::MachineKind::Vga));
+    EXPECT_FALSE(graphicsMachine(pc::MachineKind::Ega64));
+    EXPECT_FALSE(graphicsMachine(pc::MachineKind::Cga));
 }
 
 struct PlaceFixture : ::testing::Test {

@@ -2,7 +2,14 @@
 // hosted machine, the DOS drives, program links, the batch lines and the
 // working copy. The shell is the stand-in of fake_programs.h, so these
 // runs show what the launcher does whatever the shell's state.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include "support/run.h"
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 using testsupport::readFile;
@@ -79,7 +88,7 @@ TEST_F(LauncherFixture, MissingAndCrashingProgramsAreReportedAndTheChainGoesOn) 
     EXPECT_NE(screen.find("\nBad command or file name  "), std::string::npos) << screen;
     EXPECT_NE(screen.find("Abnormal program termination: CRASH.EXE (Killed)"), std::string::npos) << screen;
     // The go line started the shell again, with the switches the launcher gave.
-    EXPECT_EQ(readFile(log), "qrx /C in A:\\ disk 1\nqrx /C in A:\\ disk 1\n");
+    EXPECT_EQ(readFile(log), "qrx in A:\\ disk 1\nqrx in A:\\ disk 1\n");
     EXPECT_FALSE(fs::exists(disk + "/GO1.BAT"));   // the last round wrote none, the old one was removed
 }
 
@@ -107,10 +116,24 @@ TEST_F(LauncherFixture, QuitRunsVidezoFromItsLinkAndEndsTheChain) {
     std::string disk = makeDisk(tmp / "issue", "VIDEZO\r\n", {"VIDEZO.EXE=PELLAVON-LINK videzo\r\n"});
     testsupport::RunResult r = launch({disk, "/K"}, "wait:2 dump:closing Enter");
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(readFile(log), "qrx /C /K in A:\\ disk 1\n");
+    EXPECT_EQ(readFile(log), "qrx /K in A:\\ disk 1\n");
     std::string screen = readFile(dumps + "/closing.txt");
     EXPECT_NE(screen.find("Thank you for reading."), std::string::npos) << screen;
     EXPECT_NE(screen.find("Issue 12  ·  The Test Issue  ·  Autumn 1993"), std::string::npos) << screen;
+}
+
+// A dump folder named from where the launcher starts holds the screens of
+// every program, though each runs in the issue's folder.
+TEST_F(LauncherFixture, ARelativeDumpFolderServesTheWholeChain) {
+    std::string disk = makeDisk(tmp / "issue", "VIDEZO\r\n", {"VIDEZO.EXE=PELLAVON-LINK videzo\r\n"});
+    testsupport::RunResult r = testsupport::runProgram(
+        bin + "/pellavon", {disk},
+        {{"XDG_DATA_HOME", xdg}, {"FAKE_QRX_LOG", log}, {"PELLAVON_KEYS", "wait:2 dump:closing Enter"},
+         {"PELLAVON_DUMP", "here"}, {"PELLAVON_DRIVES", ""}, {"PELLAVON_CWD", ""}},
+        tmp.path);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(readFile(tmp / "here/closing.txt").find("Thank you for reading."), std::string::npos);
+    EXPECT_FALSE(fs::exists(disk + "/here"));   // nothing strays onto drive A
 }
 
 // Ctrl+F9 ends the running program through its exit chain and the whole
@@ -125,7 +148,7 @@ TEST_F(LauncherFixture, CtrlF9EndsTheWholeChain) {
         testsupport::RunResult r = launch({disk}, "wait:2 dump:waiting Ctrl+F9 Enter Enter Enter");
         EXPECT_EQ(r.exitCode, 0) << c.line << r.err;
         EXPECT_EQ(r.err, "") << c.line;   // not ended by a script that ran dry
-        EXPECT_EQ(readFile(log), "qrx /C in A:\\ disk 1\n") << c.line;
+        EXPECT_EQ(readFile(log), "qrx in A:\\ disk 1\n") << c.line;
         EXPECT_NE(readFile(dumps + "/waiting.txt").find(c.shownWhileWaiting), std::string::npos) << c.line;
         std::string screen = readFile(dumps + "/final.txt");
         EXPECT_EQ(screen.find("after"), std::string::npos) << c.line << screen;
@@ -144,7 +167,7 @@ TEST_F(LauncherFixture, ABatchFileThatRunsAwayIsEnded) {
     EXPECT_NE(screen.find("level   "), std::string::npos) << screen;
     EXPECT_GT(screen.find("Press any key to continue . . ."), screen.find("\nToo many batch file calls")) << screen;
     EXPECT_NE(screen.find("\nToo many batch file calls"), std::string::npos) << screen;
-    EXPECT_EQ(readFile(log), "qrx /C in A:\\ disk 1\n");
+    EXPECT_EQ(readFile(log), "qrx in A:\\ disk 1\n");
 }
 
 TEST_F(LauncherFixture, RestartFromTheInstalledCopy) {
@@ -165,7 +188,7 @@ TEST_F(LauncherFixture, TwoDisksTheProgramRunsFromTheDiskSwappedIn) {
     EXPECT_NE(screen.find("Press any key to continue . . ."), std::string::npos) << screen;
     EXPECT_EQ(screen.find("Bad command"), std::string::npos) << screen;
     // The shell came back with the second disk still in the drive.
-    EXPECT_EQ(readFile(log), "qrx /C in A:\\ disk 1\nqrx /C in A:\\ disk 2\n");
+    EXPECT_EQ(readFile(log), "qrx in A:\\ disk 1\nqrx in A:\\ disk 2\n");
 }
 
 TEST_F(LauncherFixture, AnIssueThatCannotBeWrittenIsReadFromAWorkingCopy) {
@@ -246,3 +269,87 @@ TEST_F(LauncherFixture, CommandLineErrorsSayWhatIsWrong) {
 }
 
 }  // namespace
+
+// `pellavon > out.txt` at a terminal: the chain's one screen is drawn on
+// the terminal the keys come from, and a key typed there answers its pause.
+TEST_F(LauncherFixture, OutputRedirectedAtATerminalStillShowsTheScreenThere) {
+    std::string disk = makeDisk(tmp / "issue", "echo    Shown On The Terminal\r\npause\r\n");
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    ioctl(master, TIOCSWINSZ, &ws);
+    int slave = ::open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    std::string outPath = tmp / "out.txt", errPath = tmp / "err.txt";
+    int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(out, 0);
+    ASSERT_GE(err, 0);
+
+    // No display, no video setting, no key script: the launcher chooses.
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string v = *e;
+        std::string name = v.substr(0, v.find('='));
+        if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "XDG_DATA_HOME" ||
+            name.rfind("PELLAVON_", 0) == 0)
+            continue;
+        env.push_back(v);
+    }
+    env.push_back("XDG_DATA_HOME=" + xdg);
+    env.push_back("FAKE_QRX_LOG=" + log);
+    env.push_back("PELLAVON_PRINTER=/dev/null");
+    env.push_back("TERM=xterm");
+    std::vector<char*> envp;
+    for (auto& v : env) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::string path = bin + "/pellavon";
+    char* argv[] = {path.data(), disk.data(), nullptr};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, slave, 0);
+    posix_spawn_file_actions_adddup2(&fa, out, 1);
+    posix_spawn_file_actions_adddup2(&fa, err, 2);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, path.c_str(), &fa, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(out);
+    ::close(err);
+    ::close(slave);
+
+    // Reads what the terminal is sent until it holds text or the run ends.
+    std::string shown;
+    int status = -1;
+    bool ended = false;
+    auto readUntil = [&](const std::string& text) {
+        for (int i = 0; i < 500 && !ended; ++i) {
+            pollfd p{master, POLLIN, 0};
+            if (poll(&p, 1, 10) > 0) {
+                char buf[4096];
+                ssize_t n = ::read(master, buf, sizeof buf);
+                if (n > 0) shown.append(buf, size_t(n));
+            }
+            if (!text.empty() && shown.find(text) != std::string::npos) return true;
+            ended = waitpid(pid, &status, WNOHANG) == pid;
+        }
+        return false;
+    };
+    bool paused = readUntil("Shown On The Terminal") && readUntil("Press any key to continue");
+    if (paused) {
+        ASSERT_EQ(::write(master, " ", 1), 1);
+        readUntil("");
+    }
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    ::close(master);
+    EXPECT_TRUE(paused) << shown << readFile(errPath);
+    EXPECT_TRUE(ended) << readFile(errPath);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(errPath);
+    EXPECT_EQ(readFile(outPath), "");
+}

@@ -7,6 +7,8 @@
 #include "mkissue/issue_layout.h"
 #include "mkissue/issue_model.h"
 #include "mkissue/issue_text.h"
+#include "qrxpic/library.h"
+#include "shell/screen/graphics.h"
 #include "support/run.h"
 
 namespace fs = std::filesystem;
@@ -17,9 +19,13 @@ namespace {
 const std::vector<ProgramArg> LINKS = {{"VEXUM.EXE", "vexum", true}, {"VIDEZO.EXE", "videzo", true},
                                        {"GLYFALL.EXE", "glyfall", true}};
 
+// The sample's programs, and its picture libraries as the build packed them.
 Issue sampleIssue(Diagnostics& diag) {
     Issue issue;
-    loadIssue(testsupport::sourcePath("assets/issue"), LINKS, issue, diag);
+    std::vector<ProgramArg> args = LINKS;
+    for (const char* library : {"STANDARD.QRX", "ISSUEIMG.QRX"})
+        args.push_back({library, testsupport::binPath(std::string("../pictures/") + library), false, true});
+    loadIssue(testsupport::sourcePath("assets/issue"), args, issue, diag);
     checkIssue(issue, diag);
     return issue;
 }
@@ -121,7 +127,7 @@ const MenuCase MENU_CASES[] = {
     {"1X:Odd,A.TXT\r\n", "unknown flag 'X'"},
     {"Title,A.TXT\r\n", "no ':'"},
     {"R:Title,A.TXT\r\n", "must begin with the number of the disk"},
-    {"1S:Dept\r\n1:Item,A.TXT\r\n", "department is not closed by a Z item"},
+    {"1S:Dept\r\n1:Item,A.TXT\r\n", "menu.qry:3: warning: department is not closed by a Z item"},
     {"1Z:Close\r\n", "Z item outside a department"},
     {"1S:DEPARTMENTS,A.TXT\r\n1:Item,A.TXT\r\n1Z:Close,B.TXT\r\n",
      "menu.qry:3: warning: a department head opens its drop menu, so its article A.TXT is never shown"},
@@ -158,10 +164,86 @@ TEST(MenuChecks, SayWhatTheShellWouldReadOtherwise) {
     }
 }
 
-TEST(MenuChecks, ThirtyEntriesAtMost) {
+TEST(MenuChecks, ThirtyEntriesAtMostAndNineRowsInTheTextMenu) {
     std::string menu;
     for (int i = 0; i < 31; ++i) menu += "1:Entry,A.TXT\r\n";
     EXPECT_NE(checkMenu({menu.c_str(), ""}).find("more than 30 entries"), std::string::npos);
+
+    // Ten top-level entries around a department: the tenth is the one on line 14.
+    menu = "1S:DEPARTMENTS\r\n1:Item,A.TXT\r\n1Z:Close\r\n";
+    for (int i = 0; i < 9; ++i) menu += "1:Entry,A.TXT\r\n";
+    std::string report = checkMenu({menu.c_str(), ""});
+    EXPECT_NE(report.find("menu.qry:14: warning: top-level entry 10 of 10: the text shell's menu shows 9"),
+              std::string::npos) << report;
+    menu.resize(menu.size() - std::string("1:Entry,A.TXT\r\n").size());
+    EXPECT_EQ(checkMenu({menu.c_str(), ""}).find("the text shell's menu shows 9"), std::string::npos);
+}
+
+// One article, ART.TXT, read by the shell's own loader and script player,
+// with or without an ISSUEIMG.QRX of three groups: STILLS (three
+// pictures), ANIM (12 sprites) and MANY (62 sprites).
+struct ArticleCase {
+    std::string text;        // the lines after the title
+    const char* expected;    // a piece of the report; "" when the article gets no word
+    bool library = true;
+};
+
+std::string checkArticleText(const ArticleCase& c) {
+    auto image = [](uint16_t w, uint16_t h, bool masked) {
+        std::vector<uint8_t> im(masked ? qrx::screen::maskedImageBytes(w, h) : qrx::screen::planarImageBytes(w, h));
+        im[0] = uint8_t(w);
+        im[2] = uint8_t(h);
+        return im;
+    };
+    qrxpic::Group stills{"STILLS", {}, {image(40, 30, false), image(24, 20, false), image(24, 20, false)}};
+    qrxpic::Group anim{"ANIM", {}, {}}, many{"MANY", {}, {}};
+    for (int i = 0; i < 12; ++i) anim.images.push_back(image(8, 8, true));
+    for (int i = 0; i < 62; ++i) many.images.push_back(image(8, 8, true));
+    std::vector<uint8_t> lib = qrxpic::buildLibrary({stills, anim, many});
+
+    Issue issue;
+    Diagnostics diag;
+    issue.files.push_back({"ART.TXT", "text/art.txt", "Title\r\n" + c.text, true, false});
+    issue.files.push_back({"VIDEZO.EXE", "videzo", programLink("videzo"), false, true});
+    if (c.library) issue.files.push_back({"ISSUEIMG.QRX", "files/issueimg.qrx", std::string(lib.begin(), lib.end())});
+    issue.menuText = "h\r\nh\r\n1:DEPARTMENTS,ART.TXT\r\n";
+    issue.contentsText = "c\r\nlabel\r\ntext\r\n\r\n";
+    parseMenu(issue.menuText, issue, diag);
+    checkIssue(issue, diag);
+    return diag.report();
+}
+
+std::string repeat(const std::string& line, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += line;
+    return s;
+}
+
+TEST(ArticleChecks, WarnOfWhatThePagerAndTheScriptPlayerDrop) {
+    const std::string pairs61 = repeat("5 5 ", 60) + "5 5";
+    const ArticleCase cases[] = {
+        {repeat("x\r\n", 1899), ""},
+        // 1,899 display lines, then the pager stops: file line 1 is the title.
+        {repeat("x\r\n", 1900), "text/art.txt:1901: warning: the pager stops reading the article here"},
+        // 28,000 bytes: 560 lines of 49 characters and their length bytes.
+        {repeat(std::string(49, 'x') + "\r\n", 600), "text/art.txt:562: warning: the pager stops reading the article here"},
+        {"AG\r\nANIM\r\nT#1-3 5 100 50 4\r\nL#2 1 0 100 300 100 5 2 B\r\n\r\nafter\r\nSG\r\n", ""},
+        {"text\r\nAG\r\nANIM\r\n" + repeat("T#1 1 0 0 1\r\n", 61) + "\r\n",
+         "text/art.txt:3: warning: the graphics script player drops 1 channel line(s) past the 60th"},
+        {"AG\r\nANIM\r\nT#1-17#4 1 0 0 1\r\n\r\n", "drops 2 frame(s) past the 16th of a channel line"},
+        {"AG\r\nANIM\r\nX#1 1\r\nT#1 1\r\n\r\n", "drops 1 channel line(s) whose kind letter is none of T L S B C"},
+        {"SG\r\nSTILLS\r\n" + pairs61 + "\r\n\r\n", "drops 1 placed picture(s) past the 60th"},
+        {"SG\r\nSTILLS\r\n1 1\r\nAG\r\nanim\r\nT#1 1\r\n\r\n",
+         "text/art.txt:2: warning: picture group \"anim\" is not in ISSUEIMG.QRX"},
+        {"AG\r\nANIM\r\nT#1 1\r\n\r\n", "text/art.txt:2: warning: a graphics script, but the issue has no ISSUEIMG.QRX", false},
+        {"AG\r\nMANY\r\nT#1 1\r\n\r\n", "drops 2 picture(s) of the animation group past the 60th"},
+    };
+    for (const ArticleCase& c : cases) {
+        std::string report = checkArticleText(c);
+        std::string shown = c.text.substr(0, 60);
+        if (*c.expected == 0) EXPECT_EQ(report.find("text/art.txt"), std::string::npos) << shown << "\n" << report;
+        else EXPECT_NE(report.find(c.expected), std::string::npos) << shown << "\n" << report;
+    }
 }
 
 TEST(IssueText, ConvertsToCodePage437WithCrLf) {
@@ -260,7 +342,9 @@ TEST(IssueTool, ReportsProblemsWithTheirPlaceAndFails) {
     testsupport::writeFile(tmp / "src/text/hello.txt", "Hello\nIt is \xE2\x80\x94 here.\n");
     testsupport::RunResult r = testsupport::runProgram("mkissue", {tmp / "src", tmp / "out"}, {});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find(tmp / "src/text/hello.txt:2:7: error: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(tmp / "src/text/hello.txt:2:7: error: \"\xE2\x80\x94\" (U+2014) has no code page 437 form"),
+              std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("HELLO.TXT is not in"), std::string::npos) << r.err;   // it is, only unreadable
     EXPECT_NE(r.err.find(tmp / "src/menu.qry:4: error: runs GAME"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("no disks written"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(tmp / "out"));

@@ -31,7 +31,8 @@ struct SampleChain : ::testing::Test {
         return to;
     }
     testsupport::RunResult launch(const std::string& issue, const std::string& keys) {
-        return testsupport::runProgram("pellavon", {issue},
+        // The text shell: these runs read the screens as text.
+        return testsupport::runProgram("pellavon", {issue, "/C"},
                                        {{"XDG_DATA_HOME", tmp / "xdg"}, {"PELLAVON_KEYS", keys},
                                         {"PELLAVON_DUMP", dumps}, {"PELLAVON_DRIVES", ""}, {"PELLAVON_CWD", ""}});
     }

@@ -67,6 +67,8 @@ testsupport::RunResult IssueDisk::run(const std::string& keys, std::map<std::str
     env["PELLAVON_CWD"] = "A:\\";
     env["PELLAVON_KEYS"] = keys;
     env["PELLAVON_DUMP"] = dumps.path;
+    // The dumps are read as text: a colour text card unless the case names one.
+    env.emplace("PELLAVON_MACHINE", "cga");
     return testsupport::runProgram("qrx", args, env);
 }
 

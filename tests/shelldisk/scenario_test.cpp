@@ -53,7 +53,8 @@ protected:
     testsupport::RunResult qrx(const std::string& keys, const std::string& drives) {
         return runProgram("qrx", {}, {{"PELLAVON_DRIVES", drives}, {"PELLAVON_CWD", "A:\\"},
                                       {"PELLAVON_KEYS", keys}, {"PELLAVON_PRINTER", printer},
-                                      {"PELLAVON_DUMP", dumps}, {"PELLAVON_MOUSE", "off"}});
+                                      {"PELLAVON_DUMP", dumps}, {"PELLAVON_MOUSE", "off"},
+                                      {"PELLAVON_MACHINE", "cga"}});   // the dumps are read as text
     }
 };
 

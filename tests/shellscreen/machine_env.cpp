@@ -47,8 +47,10 @@ void bootOnce() {
     const std::string printer = d.c.path + "/lpt1.prn";
     setenv("PELLAVON_PRINTER", printer.c_str(), 1);
     pc::boot("shellscreen_tests");
-    const char* argv[] = {"qrx"};
-    qrx::core::startShell(1, argv);
+    // The text shell's screens are what these tests look at; /C keeps a VGA
+    // (whose modes the layer tests use) in the colour text shell.
+    const char* argv[] = {"qrx", "/C"};
+    qrx::core::startShell(2, argv);
 }
 
 void typeKeys(std::initializer_list<uint16_t> words) {

@@ -41,6 +41,7 @@ TEST(MouseDetection, DriverAndSwitch) {
         auto r = testsupport::runProgram(
             "qrx", c.args,
             {{"PELLAVON_DRIVES", "A=" + issue.path}, {"PELLAVON_CWD", "A:\\"}, {"PELLAVON_MOUSE", c.mouse},
+             {"PELLAVON_MACHINE", "cga"},   // the quit box read as text
              {"PELLAVON_KEYS", "wait:2 Esc wait:2 dump:quit Y"}, {"PELLAVON_DUMP", dumps.path}});
         EXPECT_EQ(r.exitCode, 0) << label << r.err;
         std::string screen = readFile(dumps / "quit.txt");

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "article_check.h"
 #include "issue_text.h"
 
 namespace fs = std::filesystem;
@@ -67,9 +68,9 @@ bool readText(const fs::path& p, const std::string& shown, std::string& dos, Dia
         diag.error(shown, "cannot be read");
         return false;
     }
-    int line = 0, column = 0;
-    if (!toDosText(raw, dos, line, column)) {
-        diag.error(where(shown, line, column), "invalid UTF-8 or a character code page 437 cannot show");
+    BadCharacter bad;
+    if (!toDosText(raw, dos, bad)) {
+        diag.error(where(shown, bad.line, bad.column), bad.describe());
         return false;
     }
     int n = 0;
@@ -103,9 +104,9 @@ bool readText(const fs::path& p, const std::string& shown, std::string& dos, Dia
 }
 
 bool toDosLimited(const std::string& value, size_t limit, const std::string& key, std::string& out, Diagnostics& diag) {
-    int line = 0, column = 0;
-    if (!toDosText(value, out, line, column)) {
-        diag.error("issue.txt", key + ": a character code page 437 cannot show");
+    BadCharacter bad;
+    if (!toDosText(value, out, bad)) {
+        diag.error("issue.txt", key + ": " + bad.describe());
         return false;
     }
     if (out.size() >= 2) out.resize(out.size() - 2);   // the CR LF toDosText added
@@ -176,7 +177,9 @@ void addFolder(const fs::path& dir, const std::string& folder, bool text, Issue&
         }
         bool ok = text ? readText(p, shown, f.bytes, diag) : readHostFile(p, f.bytes);
         if (!ok && !text) diag.error(shown, "cannot be read");
-        if (ok) issue.files.push_back(std::move(f));
+        // Kept as broken, so what names it is not told that it is missing.
+        f.broken = !ok;
+        issue.files.push_back(std::move(f));
     }
 }
 
@@ -318,9 +321,17 @@ void parseMenu(std::string_view menuText, Issue& issue, Diagnostics& diag) {
         if (e.topLevel()) ++issue.topLevelCount;
         issue.entries.push_back(std::move(e));
     }
-    if (head) diag.error(where(F, headLine), "department is not closed by a Z item");
-    if (issue.topLevelCount > 9)
-        diag.warning(F, std::to_string(issue.topLevelCount) + " top-level entries; the text shell has room for 9");
+    if (head)
+        diag.warning(where(F, headLine), "department is not closed by a Z item: every entry after it is one of its "
+                                         "items, and its drop menu gets an empty closing row after them");
+    // The text shell's menu has rows for nine top-level entries.
+    int top = 0;
+    for (const MenuItem& e : issue.entries)
+        if (e.topLevel() && ++top == 10)
+            diag.warning(where(F, e.line), "top-level entry " + std::to_string(top) + " of " +
+                                               std::to_string(issue.topLevelCount) +
+                                               ": the text shell's menu shows 9, and this one and those after it "
+                                               "get no row");
 }
 
 void checkIssue(const Issue& issue, Diagnostics& diag) {
@@ -337,8 +348,9 @@ void checkIssue(const Issue& issue, Diagnostics& diag) {
         stored += contentsLineCount(body);
         ++i;   // the empty line that ends the item
     }
-    if (lines.empty()) diag.error("contents.qry", "empty: it needs a header line and one item per top-level entry");
-    if (items != issue.topLevelCount)
+    if (lines.empty() && !issue.contentsBroken)
+        diag.error("contents.qry", "empty: it needs a header line and one item per top-level entry");
+    if (items != issue.topLevelCount && !issue.menuBroken && !issue.contentsBroken)
         diag.error("contents.qry", std::to_string(items) + " items for " + std::to_string(issue.topLevelCount) +
                                        " top-level entries of the menu; each top-level entry needs one");
     if (items > 30) diag.error("contents.qry", "more than 30 items; the shell holds 30");
@@ -399,7 +411,8 @@ void checkIssue(const Issue& issue, Diagnostics& diag) {
     // A line that starts half way has the right half of the window to itself.
     for (const MenuItem& e : issue.entries) {
         const IssueFile* f = e.opensArticle() ? issue.find(e.fileName) : nullptr;
-        if (!f || !f->text) continue;
+        if (!f || !f->text || f->broken) continue;
+        checkArticle(issue, *f, diag);
         // Follows the reader's flow of words in the text shell: words a long
         // line pushes out lead the next line, so an alignment code there
         // would land inside a line and show as a stray glyph.
@@ -455,8 +468,9 @@ void loadIssue(const std::string& sourceDir, const std::vector<ProgramArg>& prog
         return;
     }
     readManifest(dir, issue.manifest, diag);
-    if (readText(dir / "menu.qry", "menu.qry", issue.menuText, diag)) parseMenu(issue.menuText, issue, diag);
-    readText(dir / "contents.qry", "contents.qry", issue.contentsText, diag);
+    issue.menuBroken = !readText(dir / "menu.qry", "menu.qry", issue.menuText, diag);
+    if (!issue.menuBroken) parseMenu(issue.menuText, issue, diag);
+    issue.contentsBroken = !readText(dir / "contents.qry", "contents.qry", issue.contentsText, diag);
     addFolder(dir, "text", true, issue, diag);
     addFolder(dir, "files", false, issue, diag);
     for (const ProgramArg& p : programs) {

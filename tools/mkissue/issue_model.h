@@ -58,11 +58,13 @@ struct IssueFile {
     std::string bytes;
     bool text = false;       // a DOS text file of the issue
     bool program = false;    // a host executable standing for a DOS program
+    bool broken = false;     // could not be read or converted (reported already); bytes are not the file
 };
 
 struct Issue {
     Manifest manifest;
     std::string menuText, contentsText;   // DOS text, as written to the disk
+    bool menuBroken = false, contentsBroken = false;   // not converted (reported already)
     std::vector<MenuItem> entries;
     int topLevelCount = 0;
     int highestDisk = 1;

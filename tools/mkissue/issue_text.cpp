@@ -1,12 +1,55 @@
 #include "issue_text.h"
 
+#include <cstdio>
+
 #include "pc/cp437.h"
 
 namespace mkissue {
 
+namespace {
+
+// The character starting at s[i] when it is well-formed UTF-8.
+bool decodeAt(std::string_view s, size_t i, BadCharacter& bad) {
+    uint8_t b = uint8_t(s[i]);
+    bad.byte = b;
+    size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    uint32_t c = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
+    for (size_t k = 1; k < n; ++k) {
+        uint8_t t = uint8_t(s[i + k]);
+        if ((t & 0xC0) != 0x80) return false;
+        c = (c << 6) | (t & 0x3F);
+    }
+    bad.utf8 = std::string(s.substr(i, n));
+    bad.codePoint = c;
+    return true;
+}
+
+}  // namespace
+
+std::string BadCharacter::describe() const {
+    char hex[16];
+    if (utf8.empty()) {
+        std::snprintf(hex, sizeof hex, "0x%02X", byte);
+        return std::string("byte ") + hex + " is not UTF-8";
+    }
+    std::snprintf(hex, sizeof hex, "U+%04X", unsigned(codePoint));
+    // A control character is named by its code alone.
+    std::string shown = codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0) ? "" : "\"" + utf8 + "\" ";
+    return shown + "(" + hex + ") has no code page 437 form";
+}
+
 bool toDosText(std::string_view utf8, std::string& out, int& badLine, int& badColumn) {
+    BadCharacter bad;
+    bool ok = toDosText(utf8, out, bad);
+    badLine = bad.line;
+    badColumn = bad.column;
+    return ok;
+}
+
+bool toDosText(std::string_view utf8, std::string& out, BadCharacter& badChar) {
     out.clear();
-    badLine = badColumn = 0;
+    badChar = BadCharacter{};
     if (utf8.substr(0, 3) == "\xEF\xBB\xBF") utf8.remove_prefix(3);
     int lineNo = 1;
     size_t start = 0;
@@ -22,8 +65,9 @@ bool toDosText(std::string_view utf8, std::string& out, int& badLine, int& badCo
             int column = 1;
             for (size_t i = 0; i < bad; ++i)
                 if ((uint8_t(line[i]) & 0xC0) != 0x80) ++column;
-            badLine = lineNo;
-            badColumn = column;
+            badChar.line = lineNo;
+            badChar.column = column;
+            decodeAt(line, bad, badChar);
             return false;
         }
         out += bytes;

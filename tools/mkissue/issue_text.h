@@ -1,16 +1,28 @@
 // Small text rules of an issue disk: DOS text files, 8.3 names, and the
 // contents wrap of the text shell, which the checker uses to count lines.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace mkissue {
 
+// The character a conversion refused, and where.
+struct BadCharacter {
+    int line = 0, column = 0;   // 1-based; columns count characters
+    std::string utf8;           // the character; empty when the bytes are no UTF-8
+    uint32_t codePoint = 0;
+    uint8_t byte = 0;           // the first byte that is no UTF-8
+    // "\"—\" (U+2014) has no code page 437 form", or "byte 0xFF is not UTF-8".
+    std::string describe() const;
+};
+
 // Turns UTF-8 source text into a DOS text file: code page 437 bytes, every
 // line ended by CR LF (a missing last line end is added, a byte order mark
-// dropped). On a character code page 437 cannot show, returns false with
-// the 1-based line and column of it in badLine and badColumn.
+// dropped). On a character code page 437 cannot show (or bytes that are no
+// UTF-8), returns false and says which and where in bad.
+bool toDosText(std::string_view utf8, std::string& out, BadCharacter& bad);
 bool toDosText(std::string_view utf8, std::string& out, int& badLine, int& badColumn);
 
 // The lines of a DOS text file without their line ends (CR LF or a bare LF).

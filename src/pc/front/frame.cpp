@@ -170,19 +170,6 @@ void sharpFactors(int width, int height, const Rect& d, int& fx, int& fy) {
     fy = height > 0 ? std::max(1, d.h / height) : 1;
 }
 
-void enlarge(const Picture& p, int fx, int fy, std::vector<uint32_t>& out) {
-    size_t ow = size_t(p.width) * fx;
-    out.resize(ow * size_t(p.height) * fy);
-    for (int y = 0; y < p.height; ++y) {
-        const uint32_t* src = p.pixels.data() + size_t(y) * p.width;
-        uint32_t* dst = out.data() + size_t(y) * fy * ow;
-        if (fx == 1) std::copy(src, src + p.width, dst);
-        else
-            for (int x = 0; x < p.width; ++x) std::fill_n(dst + size_t(x) * fx, fx, src[x]);
-        for (int k = 1; k < fy; ++k) std::copy(dst, dst + ow, dst + k * ow);
-    }
-}
-
 bool driverPosition(const Machine& m, const Rect& d, int wx, int wy, int16_t& x, int16_t& y) {
     if (d.w <= 0 || d.h <= 0) return false;
     bool inside = wx >= d.x && wy >= d.y && wx < d.x + d.w && wy < d.y + d.h;

@@ -49,8 +49,6 @@ Rect keepOnScreen(const Rect& window, const std::vector<Rect>& screens);
 // Whole-number factors for a sharp picture: each source pixel becomes a
 // block of fx x fy before the last, smooth step to dest.
 void sharpFactors(int width, int height, const Rect& dest, int& fx, int& fy);
-// The picture enlarged by whole factors (nearest neighbour).
-void enlarge(const Picture& p, int fx, int fy, std::vector<uint32_t>& out);
 
 // A window position (pixels, inside dest) as the mouse driver's position
 // in the current mode; false outside the picture.

@@ -332,7 +332,9 @@ std::unique_ptr<Host> Host::create(const char* title, std::string* error) {
     settings::Settings s;
     std::string why;
     if (!settings::read(s, why)) return fail(why);
-    impl->front = settings::openFront(s, title ? title : "Pellavon", why);
+    // The chain's programs run in other folders: they dump where we do.
+    if (!s.dumpDir.empty()) setenv("PELLAVON_DUMP", s.dumpDir.c_str(), 1);
+    impl->front = settings::openFront(s, title ? title : "Pellavon", why, settings::Output::SharedScreen);
     if (!impl->front) return fail(why);
     impl->wakeable = dynamic_cast<Wakeable*>(impl->front.get());
 

@@ -106,7 +106,7 @@ void startShell(int argc, const char* const* argv) {
     useSetForDisplay();
     disk::openPrinter();
     menu::initMenuScreens();
-    screen::setDisplayFallbackHook(&useTextSet);
+    screen::setDisplayFallbackHook(&fallBackToText);
     screen::chainDisplayExit();
     pc::dos::DriveInfo info;
     if (pc::dos::driveInfo(0, info) == 0) core.driveKB = uint32_t(info.totalBytes / 1024);

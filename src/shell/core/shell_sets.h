@@ -13,5 +13,8 @@ void usePixelSet();
 // The set for the display as detected: pixels for the graphics shell once
 // its screens are built, cells otherwise.
 void useSetForDisplay();
+// The display's fallback hook: mode 10h was refused, the text set goes in
+// and the script player goes out with the pixels.
+void fallBackToText();
 
 }  // namespace qrx::core

@@ -3,6 +3,7 @@
 #include "shell/disk/disk_ops.h"
 #include "shell/disk/status.h"
 #include "shell/issue/entry_table.h"
+#include "shell/menu/script_player.h"
 #include "shell/reader/pager.h"
 #include "shell/screen/display.h"
 #include "shell/screen/input.h"
@@ -34,10 +35,6 @@ int16_t topLevelOf(int k) {
     return 0;
 }
 
-// A message box when the memory for the screen under it runs short: the
-// article has to be loaded again next time.
-void articleMemoryReleased() { reader::pager.lastOpenedEntry = -1; }
-
 void refresh() { ui::showScreen(); }
 
 KeyCode waitKey() {
@@ -62,11 +59,64 @@ int16_t menuUp(int16_t pos) {
     return topLevelOf(pos - 1);
 }
 
+pc::String255 issueNumberText() {
+    const disk::StatusValues& s = disk::status;
+    if (s.issueNumber != 0) return pc::String255(screen::intToText(s.issueNumber).view());
+    return pc::String255(s.issueName.view());
+}
+
+pc::String255 issueLabel() {
+    const disk::StatusValues& s = disk::status;
+    pc::String255 label("QRX ");
+    if (s.issueNumber != 0) label.append(screen::intToText(s.issueNumber).view());
+    else label.append(s.issueName.view().substr(0, 1));
+    label.append(" ");
+    label.append(s.issueDate.view());
+    return label;
+}
+
+void layoutPictureColumn(PictureColumn& col, const int16_t* widths, const int16_t* heights, int count,
+                         int16_t maxTitleWidth) {
+    constexpr int16_t RIGHT_EDGE = 639, BOTTOM = 349, FIRST_Y = 64;
+    // The pointer stands on the panel's left edge; the column never moves
+    // under it.
+    constexpr int16_t LEFTMOST_COLUMN = 439;
+    col.columnX = 460;
+    col.titleGap = 58;
+    int over = maxTitleWidth + 3 + col.columnX + col.titleGap - RIGHT_EDGE;
+    if (over > 0) {
+        col.titleGap = int16_t(col.titleGap - (over / 2 + 3));
+        over -= over / 2 - 3;
+        if (over > 0) col.columnX = int16_t(col.columnX - over);
+        if (col.columnX < LEFTMOST_COLUMN) col.columnX = LEFTMOST_COLUMN;
+    }
+    if (count > issue::ENTRY_MAX) count = issue::ENTRY_MAX;
+    col.count = int16_t(count < 0 ? 0 : count);
+    if (col.count == 0) return;
+    PictureRecord* r = col.records;
+    r[1] = PictureRecord{col.columnX, FIRST_Y, int16_t(col.columnX + widths[1] - 1), int16_t(FIRST_Y + heights[1] - 1)};
+    int y = FIRST_Y + heights[1] + 10;
+    int rest = 0;
+    for (int k = 2; k <= count; ++k) rest += heights[k] + 2;
+    // One picture alone leaves nothing to spread.
+    int gap = count > 1 ? (BOTTOM - y - rest) / (count - 1) : 0;
+    for (int k = 2; k <= count; ++k) {
+        r[k] = PictureRecord{col.columnX, int16_t(y), int16_t(col.columnX + widths[k] - 1), int16_t(y + heights[k] - 1)};
+        y += heights[k] + gap;
+    }
+}
+
+void releasePictures() {
+    releaseScriptPictures();
+    // The article has to be loaded again next time.
+    reader::pager.lastOpenedEntry = -1;
+}
+
 void initMenuScreens() {
     initMenuState();
     reader::initPager();
     screen::bindMenuPositions(&menuPos(), &menu.dropPos);
-    ui::setLowMemoryHook(&articleMemoryReleased);
+    ui::setLowMemoryHook(&releasePictures);
 }
 
 void setButtonStates(uint8_t flags) { ui::setButtonStates(flags, menuPos() == 1 && menu.dropPos == menuPos()); }
@@ -95,6 +145,8 @@ KeyCode runDropMenu() {
             // reaches into it and must stay whole on top.
             menuOps->drawMainWindow();
             menuOps->drawDropMenu();
+            // The article's title pictures brought their own colours.
+            menuOps->setShellPalette();
         } else if (key == screen::KEY_DOWN) {
             ++menu.dropPos;
         } else if (key == screen::KEY_UP) {

@@ -6,12 +6,39 @@
 #include <cstdint>
 
 #include "shell/disk/install.h"
+#include "shell/issue/entry_table.h"
 #include "shell/screen/helpers.h"
 #include "shell/screen/ops_table.h"
 
 namespace qrx::menu {
 
 using screen::KeyCode;
+
+// The issue as the menu names it: its number (or, without one, its name)
+// after "ISSUE ", and the label over the window: "QRX 12 Autumn 1993",
+// where an issue without a number shows the first letter of its name.
+pc::String255 issueNumberText();
+pc::String255 issueLabel();
+
+// The graphics shell's picture column: one record per top-level entry, in
+// order, with the place of its picture (inclusive) and the title's x.
+struct PictureRecord {
+    int16_t x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+    int16_t entry = 0;
+    const uint8_t* picture = nullptr;   // nullptr: the place stays blank
+};
+struct PictureColumn {
+    PictureRecord records[issue::ENTRY_MAX + 1];   // 1..count
+    int16_t count = 0;
+    int16_t columnX = 460;
+    int16_t titleGap = 58;
+};
+// Places count pictures of the given sizes (index 1..count) down the column
+// under the masthead: the first at y 64, the rest spread evenly over what
+// is left of the screen's height; the column and the titles move left when
+// the widest title would not fit.
+void layoutPictureColumn(PictureColumn& col, const int16_t* widths, const int16_t* heights, int count,
+                         int16_t maxTitleWidth);
 
 // The text shell keeps the contents as a page of cells it scrolls over.
 constexpr int CONTENTS_BUFFER_CELLS = 4000;
@@ -56,6 +83,11 @@ struct MenuOps {
 };
 // The set in use; null until a set is put in.
 extern const MenuOps* menuOps;
+
+// Frees the open article's pictures, its animation channels and their
+// saved table, and marks the article for loading again; the message boxes
+// call it when memory for the screen under them runs short.
+void releasePictures();
 
 // The menu's state, the pager's and the menu positions the click
 // conversion moves; the hooks the layer calls back.

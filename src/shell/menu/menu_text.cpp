@@ -74,23 +74,6 @@ void writeEntry(int k, uint8_t attr) {
     if (issue::isDepartmentHead(k)) writeAt(e.layoutY, 76, attr, "\x1f");
 }
 
-pc::String255 issueNumberText() {
-    const disk::StatusValues& s = disk::status;
-    if (s.issueNumber != 0) return pc::String255(screen::intToText(s.issueNumber).view());
-    return pc::String255(s.issueName.view());
-}
-
-// "QRX 12 May 1993"; an issue without a number shows the first letter of its name.
-pc::String255 issueLabel() {
-    const disk::StatusValues& s = disk::status;
-    pc::String255 label("QRX ");
-    if (s.issueNumber != 0) label.append(screen::intToText(s.issueNumber).view());
-    else label.append(s.issueName.view().substr(0, 1));
-    label.append(" ");
-    label.append(s.issueDate.view());
-    return label;
-}
-
 // The contents page in view: the current entry's first contents line
 // stands on the entry's own row.
 void showContents() {

@@ -60,7 +60,9 @@ void showArticleHelp() {
 
 KeyCode openArticle(int entry, void (*beforeTitle)()) {
     const issue::MenuEntry& e = issue::current.entryTable[entry];
-    if (entry != pager.lastOpenedEntry) {
+    const bool reopening = entry == pager.lastOpenedEntry;
+    pagerOps->prepareArticle(reopening);
+    if (!reopening) {
         articlePage() = 0;
         pager.lastOpenedEntry = int16_t(entry);
         MessageLine reading("Reading ");

@@ -32,6 +32,10 @@ struct PagerOps {
     screen::Slot<void()> drawArticlePage;
     // Lines on a page: 16 in text, from the body font in graphics.
     screen::Slot<int16_t()> pageLength;
+    // Before an article is loaded (reopening false) or shown again without
+    // loading (true): the graphics shell lets the last article's pictures
+    // go, or puts the reopened one's animations back to play again.
+    screen::Slot<void(bool reopening)> prepareArticle;
 };
 // The set in use; null until a set is put in.
 extern const PagerOps* pagerOps;

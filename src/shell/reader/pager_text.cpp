@@ -60,12 +60,16 @@ void drawArticlePageText() {
 
 int16_t pageLengthText() { return TEXT_PAGE_LENGTH; }
 
+// The text shell has no pictures to keep or let go.
+void prepareArticleText(bool) {}
+
 }  // namespace
 
 constinit const PagerOps PAGER_TEXT{
     .runTitleScreen = &runTitleScreenText,
     .drawArticlePage = &drawArticlePageText,
     .pageLength = &pageLengthText,
+    .prepareArticle = &prepareArticleText,
 };
 
 }  // namespace qrx::reader

@@ -4,6 +4,7 @@
 #pragma once
 #include "shell/screen/ops_table.h"
 
+
 namespace qrx::reader {
 
 struct TitleOps {
@@ -17,6 +18,14 @@ extern const TitleOps* titleOps;
 
 inline void showTitleScreen() { titleOps->showTitleScreen(); }
 inline void loadStandardPictures() { titleOps->loadStandardPictures(); }
+
+// The pauses of a title screen: once a key (or, while the title waits,
+// any click) has come, no pause waits any more. Input only moves at ticks,
+// so a pause is counted in ticks too (at least one).
+struct TitlePause {
+    bool keyPressed = false;
+    void pause(unsigned ms);
+};
 
 // Text shell: column of letter i (1-based) of a title of the given length.
 int titleLetterColumn(int i, int length);

@@ -21,25 +21,7 @@ using ui::showScreen;
 
 namespace {
 
-struct TitleRun {
-    bool keyPressed = false;
-    // A pause that a key (or, while the title waits, any click) cuts short.
-    // Input only moves at ticks, so the pause is counted in ticks too.
-    void pause(unsigned ms) {
-        if (keyPressed) return;
-        uint32_t ticks = (ms * 182 + 5000) / 10000;
-        if (ticks == 0) ticks = 1;
-        uint32_t start = pc::biosTicks();
-        for (;;) {
-            if (sc::pollInput()) {
-                keyPressed = true;
-                return;
-            }
-            if (pc::biosTicks() - start >= ticks) return;
-            pc::pollWait();
-        }
-    }
-};
+using TitleRun = TitlePause;
 
 void drawLetter(int row, int column, uint8_t attr, char ch) {
     sc::writeAt(row, column, attr, std::string_view(&ch, 1));

@@ -123,7 +123,36 @@ void highlightBoxLines(int from, int to) { screenOps->highlightBoxLines(from, to
 void writeBoxLineCentred(int line, std::string_view text) { screenOps->writeBoxLineCentred(line, text); }
 void writeBoxText(int16_t x, int16_t y, std::string_view text) { screenOps->writeBoxText(x, y, text); }
 
-int16_t boxLineRow(int line) { return int16_t(currentBox().top + line); }
+bool answersSet(KeyCode k, std::string_view answers, KeyCode& answer) {
+    if (answers.empty()) return false;
+    uint8_t buttons = screen::clickModes.boxButtonCount;
+    if (buttons > 0 && k >= 1 && k <= buttons && k <= answers.size()) {
+        char ch = answers[k - 1];
+        answer = ch == 27 ? KeyCode(screen::KEY_ESC) : KeyCode(uint8_t(ch));
+        return true;
+    }
+    if (uint8_t(answers[0]) == 127) {
+        answer = k;
+        return true;
+    }
+    KeyCode u = screen::upperKey(k);
+    char c = char(screen::keyChar(u));
+    if (c == 0 || answers.find(c) == std::string_view::npos) return false;
+    answer = u;
+    return true;
+}
+
+bool endsEntry(KeyCode& key) {
+    if (key == screen::KEY_ENTER || screen::keyChar(key) == 13) key = screen::KEY_ENTER;
+    else if (key == screen::KEY_ESC || screen::keyChar(key) == 27) key = screen::KEY_ESC;
+    else return false;
+    return true;
+}
+
+int16_t boxLineRow(int line) {
+    const BoxRecord& b = currentBox();
+    return int16_t(b.top + b.rowOffset + line * b.rowPitch);
+}
 int16_t boxLeftMargin() { return currentBox().textLeft; }
 
 namespace {

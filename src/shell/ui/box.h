@@ -66,6 +66,9 @@ struct BoxRecord {
     int16_t left = 0, top = 0, width = 0, height = 0;   // cells or pixels
     int16_t textLeft = 0;          // left margin of the lines
     int16_t lineCount = 0;         // with the extra rows
+    // Line i sits at top + rowOffset + i * rowPitch: a row a line in cells,
+    // a font height in pixels.
+    int16_t rowOffset = 0, rowPitch = 1;
     BoxStyle style;
     uint8_t* saved = nullptr;      // the screen under the box
     uint32_t savedSize = 0;
@@ -126,6 +129,11 @@ void restoreUnder();
 void showScreen();
 // Reads keys (and button clicks) until one answers the set.
 KeyCode waitAnswer(std::string_view answers);
+// Whether code k (a key, or box button 1..boxButtonCount) answers the set,
+// and with what: the button's letter (ESC for byte 27), any code for a set
+// beginning with byte 127, else the upper-cased key when its letter is in
+// the set.
+bool answersSet(KeyCode k, std::string_view answers, KeyCode& answer);
 int16_t measure(std::string_view line);
 int16_t textWidth();
 // Edits text in a one-line field at (x, y) (text shell: column, row; width
@@ -161,5 +169,8 @@ struct EntryField {
     int maxLength = 0;
 };
 bool entryKey(EntryField& f, KeyCode key);
+// Whether a key ends editing: Enter or ESC (by scan code or character),
+// given back as KEY_ENTER or KEY_ESC.
+bool endsEntry(KeyCode& key);
 
 }  // namespace qrx::ui

@@ -295,25 +295,7 @@ KeyCode waitAnswerText(std::string_view answers) {
     else sc::showCursor();
     sc::mouseShow();
     KeyCode result = 0;
-    for (;;) {
-        KeyCode k = sc::waitInput();
-        uint8_t buttons = sc::clickModes.boxButtonCount;
-        if (buttons > 0 && k >= 1 && k <= buttons && k <= answers.size()) {
-            char ch = answers[k - 1];
-            result = ch == 27 ? KeyCode(sc::KEY_ESC) : KeyCode(uint8_t(ch));
-            break;
-        }
-        if (uint8_t(answers[0]) == 127) {
-            result = k;
-            break;
-        }
-        KeyCode u = sc::upperKey(k);
-        char c = char(sc::keyChar(u));
-        if (c != 0 && answers.find(c) != std::string_view::npos) {
-            result = u;
-            break;
-        }
-    }
+    while (!answersSet(sc::waitInput(), answers, result)) {}
     sc::mouseHide();
     if (withMouse) sc::showCursor();
     return result;
@@ -380,14 +362,7 @@ KeyCode lineEntryText(int16_t x, int16_t y, uint8_t fieldColour, pc::String255& 
     for (;;) {
         drawField(y, x, attr, f);
         key = sc::waitInput();
-        if (key == sc::KEY_ENTER || sc::keyChar(key) == 13) {
-            key = sc::KEY_ENTER;
-            break;
-        }
-        if (key == sc::KEY_ESC || sc::keyChar(key) == 27) {
-            key = sc::KEY_ESC;
-            break;
-        }
+        if (endsEntry(key)) break;
         if (key == sc::KEY_F1) {
             showEntryHelp();
             continue;

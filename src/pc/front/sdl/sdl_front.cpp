@@ -261,9 +261,11 @@ public:
         speaker_.close();
         sender_.stop();
         if (texture_) SDL_DestroyTexture(texture_);
+        if (enlarged_) SDL_DestroyTexture(enlarged_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         SDL_DestroyWindow(window_);
         texture_ = nullptr;
+        enlarged_ = nullptr;
         renderer_ = nullptr;
         window_ = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -321,8 +323,9 @@ private:
     // start would open a title bar lower.
     void rememberGeometry() {
         int top = 0, left = 0, bottom = 0, right = 0;
-        SDL_GetWindowPosition(window_, &state_.x, &state_.y);
         SDL_GetWindowSize(window_, &state_.w, &state_.h);
+        if (sdl::frameOrigin(window_, state_.x, state_.y)) return;
+        SDL_GetWindowPosition(window_, &state_.x, &state_.y);
         if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
             state_.x -= left;
             state_.y -= top;
@@ -417,6 +420,10 @@ private:
         }
     }
 
+    // The card does the scaling: the picture goes up at the PC's size, is
+    // enlarged by whole factors (nearest) into a texture of the card's,
+    // and that is smoothed to the window's size. The program's thread only
+    // sends the picture.
     void drawWithRenderer() {
         int ow, oh;
         SDL_GetRendererOutputSize(renderer_, &ow, &oh);
@@ -428,21 +435,34 @@ private:
             int fx, fy;
             frame::sharpFactors(picture_.width, picture_.height, dest_, fx, fy);
             int tw = picture_.width * fx, th = picture_.height * fy;
-            if (!texture_ || tw != texW_ || th != texH_) {
+            if (!texture_ || picture_.width != texW_ || picture_.height != texH_) {
                 if (texture_) SDL_DestroyTexture(texture_);
-                texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, tw, th);
-                texW_ = tw;
-                texH_ = th;
+                texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                             picture_.width, picture_.height);
+                if (texture_) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+                texW_ = picture_.width;
+                texH_ = picture_.height;
+            }
+            bool sharp = (fx > 1 || fy > 1) && SDL_RenderTargetSupported(renderer_);
+            if (sharp && (!enlarged_ || tw != bigW_ || th != bigH_)) {
+                if (enlarged_) SDL_DestroyTexture(enlarged_);
+                enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
+                if (enlarged_) SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
+                bigW_ = tw;
+                bigH_ = th;
             }
             if (texture_) {
-                const uint32_t* src = picture_.pixels.data();
-                if (fx > 1 || fy > 1) {
-                    frame::enlarge(picture_, fx, fy, enlarged_);
-                    src = enlarged_.data();
-                }
-                SDL_UpdateTexture(texture_, nullptr, src, tw * 4);
+                SDL_UpdateTexture(texture_, nullptr, picture_.pixels.data(), picture_.width * 4);
                 SDL_Rect d{dest_.x, dest_.y, dest_.w, dest_.h};
-                SDL_RenderCopy(renderer_, texture_, nullptr, &d);
+                if (sharp && enlarged_ && SDL_SetRenderTarget(renderer_, enlarged_) == 0) {
+                    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+                    SDL_SetRenderTarget(renderer_, nullptr);
+                    SDL_RenderCopy(renderer_, enlarged_, nullptr, &d);
+                } else {
+                    if (fx > 1 || fy > 1) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+                    SDL_RenderCopy(renderer_, texture_, nullptr, &d);
+                    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+                }
             }
         }
         SDL_RenderPresent(renderer_);
@@ -632,15 +652,15 @@ private:
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    int texW_ = 0, texH_ = 0;
+    SDL_Texture* texture_ = nullptr;   // the picture at the PC's size
+    SDL_Texture* enlarged_ = nullptr;  // enlarged by whole factors
+    int texW_ = 0, texH_ = 0, bigW_ = 0, bigH_ = 0;
     Uint32 wakeType_ = 0;
     WindowState state_;
     bool square_ = false;
     sdl::Speaker speaker_;
     const Machine* last_ = nullptr;
     frame::Picture picture_;
-    std::vector<uint32_t> enlarged_;
     sdl::SurfaceSender sender_;
     frame::ChangeTracker tracker_;
     bool needFull_ = true, phaseOnly_ = false;

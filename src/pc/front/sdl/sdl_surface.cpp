@@ -64,6 +64,7 @@ void SurfaceSender::run() {
     }
     busy_ = false;
     done_.notify_all();
+    SDL_TLSCleanup();  // SDL's per-thread data (its error text) of a thread it did not start
 }
 
 // After the first frame only the rectangle that changed is scaled and sent.

@@ -35,4 +35,40 @@ bool noWindowManager(SDL_Window* w) {
     return none;
 }
 
+bool frameOrigin(SDL_Window* w, int& x, int& y) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!x11) return false;
+    using QueryTree = int (*)(Display*, unsigned long, unsigned long*, unsigned long*, unsigned long**, unsigned*);
+    using GetGeometry = int (*)(Display*, unsigned long, unsigned long*, int*, int*, unsigned*, unsigned*, unsigned*,
+                                unsigned*);
+    using Free = int (*)(void*);
+    auto tree = reinterpret_cast<QueryTree>(dlsym(x11, "XQueryTree"));
+    auto geometry = reinterpret_cast<GetGeometry>(dlsym(x11, "XGetGeometry"));
+    auto release = reinterpret_cast<Free>(dlsym(x11, "XFree"));
+    bool found = false;
+    if (tree && geometry && release) {
+        Display* d = info.info.x11.display;
+        unsigned long win = info.info.x11.window, root = 0, parent = 0, *children = nullptr;
+        unsigned n = 0;
+        // Up to the window just below the root: the frame, if any.
+        for (int depth = 0; depth < 16; ++depth) {
+            if (!tree(d, win, &root, &parent, &children, &n)) break;
+            if (children) release(children);
+            children = nullptr;
+            if (parent == root || parent == 0) {
+                unsigned long r;
+                unsigned gw, gh, border, bits;
+                found = geometry(d, win, &r, &x, &y, &gw, &gh, &border, &bits) != 0;
+                break;
+            }
+            win = parent;
+        }
+    }
+    dlclose(x11);
+    return found;
+}
+
 }  // namespace pc::sdl

@@ -5,9 +5,16 @@
 
 namespace pc::sdl {
 
-// Whether a window manager runs on the window's X display: without one a
-// full-screen request changes nothing on the server, and the window makes
+// Whether the window's X display has no window manager that takes
+// full-screen requests (none at all, or one from before EWMH, such as
+// twm): then a request changes nothing on the server, and the window makes
 // itself full screen instead. Asked of Xlib, which SDL has loaded already.
 bool noWindowManager(SDL_Window* w);
+
+// Where the window's frame is (the outer corner of the window manager's
+// window around it, or of the window itself when there is none), on the
+// screen: where a window asked to open at (x, y) has its frame. False
+// when this is no X display.
+bool frameOrigin(SDL_Window* w, int& x, int& y);
 
 }  // namespace pc::sdl

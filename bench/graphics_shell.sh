@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The graphics shell as a program, against the text shell (/C) on the same
+# sample issue in the same run: start to the first menu frame (a headless
+# run that quits at once), the CPU the menu uses while it waits for a key
+# headless (virtual time: CPU per second of the PC's clock) and in the
+# window on an Xvfb of its own (utime + stime from /proc), and a screenshot
+# of that window.
+# Usage: bench/graphics_shell.sh [build-dir] [seconds] [screenshot.png]
+set -euo pipefail
+build=${1:-build/release}
+seconds=${2:-10}
+shot=${3:-}
+bin=$(realpath "$build/bin")
+[ -x "$bin/qrx" ] || { echo "no $bin/qrx (build qrx first)" >&2; exit 1; }
+[ -d "$build/issue/disk" ] || { echo "no $build/issue/disk (build sample_issue first)" >&2; exit 1; }
+work=$(mktemp -d /tmp/graphics-shell.XXXXXX)
+pids=()
+cleanup() {
+  for ((i=${#pids[@]}-1; i>=0; i--)); do kill "${pids[i]}" 2>/dev/null || true; sleep 0.2; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cp -r "$build/issue/disk" "$work/issue"
+status() {  # the menu position 1: no title screen
+  printf '%s\r\n' "Status file for ZENTROVA PUBLISHING" "Zentrova Publishing" "12" "The Craft Issue" \
+    "1" "1" "0" "0" "Autumn 1993" > "$work/issue/STATUS.QRY"
+}
+qrx() {  # keys switches...
+  local keys=$1; shift
+  status
+  (cd "$work/issue" && env PELLAVON_VIDEO=headless PELLAVON_MACHINE=vga "PELLAVON_DRIVES=A=$work/issue" \
+     'PELLAVON_CWD=A:\' "PELLAVON_KEYS=$keys" "$bin/qrx" "$@" >/dev/null 2>&1)
+}
+hz=$(getconf CLK_TCK)
+
+startup() {  # label switches...
+  local label=$1; shift
+  local runs=20 start end
+  start=$(date +%s%N)
+  for _ in $(seq $runs); do qrx "Esc y" "$@"; done
+  end=$(date +%s%N)
+  awk -v l="$label" -v ns=$((end - start)) -v n=$runs 'BEGIN { printf "%-44s %.2f ms a run\n", l, ns / n / 1e6 }'
+}
+startup "start to first menu frame, graphics" 
+startup "start to first menu frame, text (/C)" /C
+
+headlessIdle() {  # label switches...
+  local label=$1; shift
+  # 1820 ticks: 100 s of the PC's clock spent waiting at the menu.
+  TIMEFORMAT=%U+%S
+  local cpu
+  cpu=$( { time qrx "wait:1820 Esc y" "$@"; } 2>&1 )
+  awk -v l="$label" -v c="$cpu" 'BEGIN { split(c, p, "+"); printf "%-44s %.3f s CPU per 100 s waiting = %.3f%% of one core\n", l, p[1] + p[2], p[1] + p[2] }'
+}
+headlessIdle "menu waiting headless, graphics"
+headlessIdle "menu waiting headless, text (/C)" /C
+
+if command -v Xvfb >/dev/null; then
+  exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+  read -r -t 10 display <&3 || true
+  if [ -n "${display:-}" ]; then
+    pids+=($(pgrep -n -x Xvfb))
+    window() {  # label switches...
+      local label=$1; shift
+      status
+      (cd "$work/issue" && exec env DISPLAY=:$display SDL_AUDIODRIVER=dummy PELLAVON_VIDEO=sdl PELLAVON_MACHINE=vga \
+         "PELLAVON_DRIVES=A=$work/issue" 'PELLAVON_CWD=A:\' "$bin/qrx" "$@") & local p=$!
+      pids+=($p)
+      sleep 2
+      local before after
+      before=$(awk '{print $14 + $15}' /proc/$p/stat)
+      sleep "$seconds"
+      after=$(awk '{print $14 + $15}' /proc/$p/stat)
+      awk -v l="$label" -v u=$((after - before)) -v hz="$hz" -v s="$seconds" \
+        'BEGIN { printf "%-44s %.2f s CPU in %d s = %.3f%% of one core\n", l, u / hz, s, 100 * u / hz / s }'
+      if [ -n "$shot" ] && [ $# -eq 0 ] && command -v import >/dev/null; then
+        DISPLAY=:$display import -window root "$work/root.png" && convert "$work/root.png" -trim "$shot" || true
+      fi
+      kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true
+    }
+    window "menu waiting in the window (Xvfb), graphics"
+    window "menu waiting in the window (Xvfb), text (/C)" /C
+  fi
+else
+  echo "Xvfb missing: the window is not measured"
+fi

@@ -1,0 +1,46 @@
+// The graphics shell's article screen: the set's pager operations, and the
+// article's title pictures as the script player left them. The player sits
+// above the reader, so the pixel set's init hands it in as a table.
+// Only the pixel set's init includes this.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "pc/pstring.h"
+
+#include "shell/reader/pager.h"
+
+namespace qrx::reader {
+
+extern const PagerOps PAGER_PIXELS;
+
+struct ScriptPicture {
+    int16_t x = 0, y = 0;
+    const uint8_t* picture = nullptr;   // a PlanarImage; nullptr for none
+};
+
+// What the graphics script of the loaded article gave its title screen.
+// Every slot may be null: the article then has no pictures of its own.
+struct TitleScript {
+    bool (*gavePictures)() = nullptr;
+    int (*stillCount)() = nullptr;
+    // Still picture k (1..stillCount); 0 is the logo, whose picture nullptr
+    // means the standard one.
+    ScriptPicture (*still)(int k) = nullptr;
+    bool (*logoDelayed)() = nullptr;
+    // The 17 palette bytes of the pictures.
+    const uint8_t* (*palette)() = nullptr;
+    // Runs the animation channels; the key that cut them short, or 0.
+    KeyCode (*runAnimation)() = nullptr;
+    // Frees the article's pictures and animation buffers.
+    void (*releasePictures)() = nullptr;
+    // The channel table back as read, to play again on reopening.
+    void (*restoreChannels)() = nullptr;
+};
+extern TitleScript titleScript;
+
+// The article title with the font's blank spacers between its characters,
+// padding it toward 300 pixels in the current (title) font.
+pc::String255 spacedTitle(std::string_view title);
+
+}  // namespace qrx::reader
