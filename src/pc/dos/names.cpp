@@ -169,24 +169,31 @@ int64_t unpackTime(uint16_t date, uint16_t time) {
 // Alias basis of a host name: the first six of its name and the first three
 // of its last extension, upper case, invalid characters as "_", spaces and
 // extra dots dropped.
-static void aliasBasis(const std::string& cp, std::string& base, std::string& ext) {
+struct AliasBasis {
+    char base[7];   // one to six characters
+    char ext[4];    // none to three
+    size_t baseLen = 0, extLen = 0;
+};
+
+static void aliasBasis(std::string_view cp, AliasBasis& out) {
     size_t start = cp.find_first_not_of('.');
-    std::string s = start == std::string::npos ? std::string() : cp.substr(start);
+    std::string_view s = start == std::string_view::npos ? std::string_view() : cp.substr(start);
     size_t dot = s.rfind('.');
-    std::string b = dot == std::string::npos ? s : s.substr(0, dot);
-    std::string e = dot == std::string::npos ? std::string() : s.substr(dot + 1);
-    auto clean = [](const std::string& in, size_t keep) {
-        std::string r;
-        for (char c : upperAscii(in)) {
+    std::string_view b = dot == std::string_view::npos ? s : s.substr(0, dot);
+    std::string_view e = dot == std::string_view::npos ? std::string_view() : s.substr(dot + 1);
+    auto clean = [](std::string_view in, char* to, size_t keep) {
+        size_t n = 0;
+        for (char c : in) {
+            if (n == keep) break;
             if (c == ' ' || c == '.') continue;
-            r += validNameChar(uint8_t(c)) ? c : '_';
-            if (r.size() == keep) break;
+            if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+            to[n++] = validNameChar(uint8_t(c)) ? c : '_';
         }
-        return r;
+        return n;
     };
-    base = clean(b, 6);
-    ext = clean(e, 3);
-    if (base.empty()) base.assign(1, '_');
+    out.baseLen = clean(b, out.base, 6);
+    out.extLen = clean(e, out.ext, 3);
+    if (out.baseLen == 0) out.base[out.baseLen++] = '_';
 }
 
 namespace {
@@ -332,24 +339,28 @@ void assignDosNames(std::vector<Entry>& entries) {
         NameTable next(aliases ? rest.size() : 0);
         for (size_t i : rest) {
             if (entries[i].dos[0]) continue;
-            std::string base, ext;
-            aliasBasis(std::string(cp[i]), base, ext);
+            AliasBasis basis;
+            aliasBasis(cp[i], basis);
+            char key[12];   // "BASE.EXT", the counter's name
+            std::memcpy(key, basis.base, basis.baseLen);
+            key[basis.baseLen] = '.';
+            std::memcpy(key + basis.baseLen + 1, basis.ext, basis.extLen);
             bool fresh;
-            unsigned& counter = next.at(base + "." + ext, fresh);
+            unsigned& counter = next.at(std::string_view(key, basis.baseLen + 1 + basis.extLen), fresh);
             if (counter == 0) counter = 1;
             for (; counter <= 9999999; ++counter) {
                 char digits[8];
                 size_t nd = 0;
                 for (unsigned v = counter; v; v /= 10) digits[nd++] = char('0' + v % 10);
                 char alias[16];
-                size_t len = std::min(base.size(), 7 - nd);
-                std::memcpy(alias, base.data(), len);
+                size_t len = std::min(basis.baseLen, 7 - nd);
+                std::memcpy(alias, basis.base, len);
                 alias[len++] = '~';
                 while (nd) alias[len++] = digits[--nd];
-                if (!ext.empty()) {
+                if (basis.extLen) {
                     alias[len++] = '.';
-                    std::memcpy(alias + len, ext.data(), ext.size());
-                    len += ext.size();
+                    std::memcpy(alias + len, basis.ext, basis.extLen);
+                    len += basis.extLen;
                 }
                 std::string_view a(alias, len);
                 if (taken.insert(a)) {
