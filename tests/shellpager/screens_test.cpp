@@ -138,3 +138,44 @@ TEST(PixelScreens, AClickOnABoxButtonAnswersIt) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(issue.file("GO1.BAT"), "VIDEZO\r\n");
 }
+
+namespace {
+
+// The runs of rows inside a box that hold anything but its face colour:
+// each text line and each row of buttons is one, unless they touch.
+std::vector<std::pair<int, int>> inkRuns(const Screen& s, const Box& b) {
+    const uint32_t face = s.at(b.x1 + 4, b.y1 + 4);
+    std::vector<std::pair<int, int>> runs;
+    for (int y = b.y1 + 3; y <= b.y2 - 3; ++y) {
+        bool ink = false;
+        for (int x = b.x1 + 3; x <= b.x2 - 3 && !ink; ++x) ink = s.at(x, y) != face;
+        if (!ink) continue;
+        if (!runs.empty() && runs.back().second == y - 1) runs.back().second = y;
+        else runs.push_back({y, y});
+    }
+    return runs;
+}
+
+}  // namespace
+
+TEST(PixelScreens, BoxButtonsStandClearOfTheLineAbove) {
+    // The quit box (Yes/No) and the paper question (Single-sheet/Continuous)
+    // put their buttons right under a line of text.
+    PixelIssue issue;
+    auto r = issue.run("wait:2 dump:menu Esc wait:10 dump:quit n wait:2 Down Enter wait:10 Esc wait:2 Enter wait:10 "
+                       "dump:page P wait:5 dump:status Space wait:5 dump:paper C wait:20 Esc wait:2 Esc wait:2 y",
+                       {{"PELLAVON_MOUSE", "on"}});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    struct Case { const char* under; const char* box; };
+    for (const Case& c : {Case{"menu", "quit"}, Case{"status", "paper"}}) {
+        Screen under = dump(issue, c.under), box = dump(issue, c.box);
+        Box b = difference(under, box);
+        ASSERT_FALSE(b.empty()) << c.box;
+        auto runs = inkRuns(box, b);
+        // The question, then the buttons, with face colour between them.
+        ASSERT_EQ(runs.size(), 2u) << c.box;
+        EXPECT_GE(runs[0].second - runs[0].first + 1, 9) << c.box << ": the text line is whole";
+        EXPECT_GE(runs[1].second - runs[1].first + 1, 20) << c.box << ": the buttons are two lines tall";
+    }
+    EXPECT_FALSE(issue.file("GO1.BAT").empty());
+}

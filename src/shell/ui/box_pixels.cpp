@@ -139,13 +139,15 @@ int16_t pairWidth(const MessageLine* texts, int count) {
     return w;
 }
 
-void placeButtons(BoxRecord& box, int line, const MessageLine* texts, int count) {
+// The buttons stand in the `rows` rows from `line` on, centred in them and
+// below the cell of the line above, whose descenders they would cut.
+void placeButtons(BoxRecord& box, int line, int rows, const MessageLine* texts, int count) {
     if (count <= 0) return;
     count = std::min(count, 2);
     int16_t fh = boxFont();
     const BoxScheme& own = schemeOf(otherScheme(box.style.scheme));
     int16_t x = int16_t(box.left + (box.width - pairWidth(texts, count)) / 2);
-    int16_t y1 = int16_t(lineY(box, line) - 3);
+    int16_t y1 = int16_t(lineY(box, line) + 1 + std::max(0, rows - 2) * fh / 2);
     int16_t y2 = int16_t(std::min<int>(y1 + 2 * fh - 1, boxBottom(box) - 3));
     for (int i = 1; i <= count; ++i) {
         int16_t w = buttonWidth(texts[i - 1].view());
@@ -287,7 +289,7 @@ KeyCode showMessagePixels(BoxStyle style, const MessageLine* lines, int count, s
         int16_t y = lineY(box, i + 1);
         lastLine = LastLine{drawBoxString(x, y, style.textColour, shown, int16_t(boxRight(box) - 3)), y};
     }
-    if (lay.buttonCount > 0) placeButtons(box, lay.buttonLine, lay.buttonText, lay.buttonCount);
+    if (lay.buttonCount > 0) placeButtons(box, lay.buttonLine, extra, lay.buttonText, lay.buttonCount);
     if (answers.empty()) return 0;
 
     KeyCode key = waitAnswerPixels(answers);
@@ -335,7 +337,7 @@ void withBox(F&& draw) {
 void drawBoxButtonsPixels(int line, std::string_view first, std::string_view second) {
     withBox([&](BoxRecord& box) {
         MessageLine texts[2] = {MessageLine(first), MessageLine(second)};
-        placeButtons(box, line, texts, second.empty() ? 1 : 2);
+        placeButtons(box, line, 2, texts, second.empty() ? 1 : 2);
     });
 }
 
