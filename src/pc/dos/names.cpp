@@ -13,11 +13,22 @@
 
 namespace pc::dos::detail {
 
-bool validNameChar(uint8_t c) {
-    if (c >= 0x80) return true;
-    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-    return c != 0 && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
-}
+namespace {
+// Which bytes a DOS name may hold, looked up for every character of every
+// name a listing reads.
+struct NameChars {
+    bool ok[256] = {};
+    constexpr NameChars() {
+        for (int c = 0x80; c < 256; ++c) ok[c] = true;
+        for (int c = 'A'; c <= 'Z'; ++c) ok[c] = true;
+        for (int c = '0'; c <= '9'; ++c) ok[c] = true;
+        for (const char* p = "!#$%&'()-@^_`{}~"; *p; ++p) ok[uint8_t(*p)] = true;
+    }
+};
+constexpr NameChars NAME_CHARS;
+}  // namespace
+
+bool validNameChar(uint8_t c) { return NAME_CHARS.ok[c]; }
 
 bool isValid83(std::string_view n) {
     size_t dot = n.find('.');
