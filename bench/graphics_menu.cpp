@@ -4,12 +4,10 @@
 // picture libraries, the screen). The reference in the same run is the
 // text shell's menu screen on the same issue.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <climits>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
+
+#include "sample_shell.h"
 
 #include "pc/pc.h"
 #include "shell/core/shell_main.h"
@@ -27,29 +25,7 @@ namespace mn = qrx::menu;
 
 namespace {
 
-std::string sampleIssue() {
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    buf[n > 0 ? n : 0] = 0;
-    return (std::filesystem::path(buf).parent_path() / ".." / "issue" / "disk").lexically_normal().string();
-}
-
-// A headless VGA with the sample issue as drive C, in mode 10h.
-void bootOnce() {
-    static bool booted = false;
-    if (booted) return;
-    booted = true;
-    std::string drives = "C=" + sampleIssue();
-    setenv("PELLAVON_VIDEO", "headless", 1);
-    setenv("PELLAVON_DRIVES", drives.c_str(), 1);
-    setenv("PELLAVON_CWD", "C:\\", 1);
-    setenv("PELLAVON_MACHINE", "vga", 1);
-    setenv("PELLAVON_PRINTER", "/dev/null", 1);
-    pc::boot("bench_graphics_menu");
-    sc::graphicsScreensBuilt = true;
-    const char* argv[] = {"qrx"};
-    qrx::core::startShell(1, argv);
-}
+void bootOnce() { benchshell::bootSampleShell("bench_graphics_menu"); }
 
 void readIssue() {
     qrx::disk::readStatus();
@@ -82,10 +58,7 @@ static void BM_MenuScreenPixels(benchmark::State& state) {
     qrx::core::usePixelSet();
     sc::selectBackPage(false);
     readIssue();
-    for (auto _ : state) {
-        showMenu();
-        sc::showBackPage();   // the boxes' set still shows only text
-    }
+    for (auto _ : state) showMenu();
 }
 BENCHMARK(BM_MenuScreenPixels)->Unit(benchmark::kMicrosecond);
 
@@ -117,7 +90,6 @@ static void BM_FirstMenuFramePixels(benchmark::State& state) {
         sc::selectBackPage(false);
         readIssue();
         showMenu();
-        sc::showBackPage();
     }
 }
 BENCHMARK(BM_FirstMenuFramePixels)->Unit(benchmark::kMicrosecond);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # vexum against GNU du over the same tree: `vexum X:\ /A /ND` and
-# `du -s --apparent-size`, warm cache, best of several runs each (taking
-# turns), with the peak resident memory of each (/usr/bin/time). Also runs
+# `du -s --apparent-size`, warm cache, the median of several runs each
+# (taking turns), with the peak resident memory of each (/usr/bin/time). Also runs
 # vexum on a tenth of the tree, so memory that grew with the tree would show.
 #
 #   bench/vexum_vs_du.sh [TREE...]   TREE: existing directories to measure
@@ -93,7 +93,7 @@ one_time() {
   e=$EPOCHREALTIME
   awk -v s="$s" -v e="$e" 'BEGIN { printf "%.4f", e - s }'
 }
-min() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'; }
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 # Peak resident memory in KB of one run.
 peak_rss() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1; }
 
@@ -106,18 +106,19 @@ echo "vexum: ${summary%%  *}"
 echo "du -sb: $(du -sb "$tree" | cut -f1) bytes (directories' own sizes included)"
 
 sub="X:\\$(basename "$first")"
-# Best of $runs each, the programs taking turns so a busy machine hurts both alike.
-vt="" dt="" st=""
+# Median of $runs each, the programs taking turns so a busy machine hurts both alike.
+vts=() dts=() sts=()
 for _ in $(seq "$runs"); do
-  vt=$(min "$(one_time run_vexum 'X:\')" "$vt")
-  dt=$(min "$(one_time run_du)" "$dt")
-  st=$(min "$(one_time run_vexum "$sub")" "$st")
+  vts+=("$(one_time run_vexum 'X:\')")
+  dts+=("$(one_time run_du)")
+  sts+=("$(one_time run_vexum "$sub")")
 done
+vt=$(median "${vts[@]}") dt=$(median "${dts[@]}") st=$(median "${sts[@]}")
 vr=$(peak_rss "${vexum_env[@]}" "$vexum" 'X:\' /A /ND)
 dr=$(peak_rss du -s --apparent-size "$tree")
 sr=$(peak_rss "${vexum_env[@]}" "$vexum" "$sub" /A /ND)
 
-printf '%-36s %9s %14s\n' "" "best (s)" "peak RSS (KB)"
+printf '%-36s %9s %14s\n' "" "median (s)" "peak RSS (KB)"
 printf '%-36s %9s %14s\n' "vexum X:\\ /A /ND" "$vt" "$vr"
 printf '%-36s %9s %14s\n' "du -s --apparent-size" "$dt" "$dr"
 printf '%-36s %9s %14s\n' "vexum $sub /A /ND (first folder)" "$st" "$sr"

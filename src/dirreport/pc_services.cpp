@@ -43,6 +43,16 @@ uint16_t findFirst(void*, const char* pattern, uint8_t attr, pc::dos::FindData& 
 }
 uint16_t findNext(void*, pc::dos::FindData& f) { return pc::dos::findNext(f); }
 void findClose(void*, pc::dos::FindData& f) { pc::dos::findClose(f); }
+bool openFolder(void*, const char* dirPath, pc::dos::Folder& dir) {
+    return pc::dos::openFolder(dirPath, dir) == pc::dos::ERR_NONE;
+}
+bool openSubfolder(void*, const pc::dos::Folder& parent, const char* name, pc::dos::Folder& dir) {
+    return pc::dos::openSubfolder(parent, name, dir) == pc::dos::ERR_NONE;
+}
+uint16_t findFirstIn(void*, const pc::dos::Folder& dir, const char* pattern, uint8_t attr, pc::dos::FindData& f) {
+    return pc::dos::findFirstIn(dir, pattern, attr, f);
+}
+void closeFolder(void*, pc::dos::Folder& dir) { pc::dos::closeFolder(dir); }
 
 void speakerOff(void*) { pc::speaker::noSound(); }
 
@@ -83,6 +93,10 @@ Services pcServices(void (*onWriteFailure)()) {
     s.dirs.findFirst = findFirst;
     s.dirs.findNext = findNext;
     s.dirs.findClose = findClose;
+    s.dirs.openFolder = openFolder;
+    s.dirs.openSubfolder = openSubfolder;
+    s.dirs.findFirstIn = findFirstIn;
+    s.dirs.closeFolder = closeFolder;
     s.speakerOff = speakerOff;
     s.warn = warn;
     s.columnsByte = pc::bios::bdaByte(BDA_COLUMNS);

@@ -20,10 +20,12 @@ constexpr uint8_t IS_DIR_OR_LABEL = pc::dos::ATTR_DIRECTORY | pc::dos::ATTR_VOLU
 
 bool isFile(const FindData& f) { return (f.attr & IS_DIR_OR_LABEL) == 0; }
 
-// Starts a search and steps over "." and "..", which a subdirectory's
-// "*.*" always begins with.
-uint16_t firstEntry(const DirOps& ops, const char* pattern, uint8_t attr, FindData& f) {
-    uint16_t rc = ops.findFirst(ops.ctx, pattern, attr, f);
+// Starts a search (in the folder held, when there is one, else by its
+// path) and steps over "." and "..", which a subdirectory's "*.*" always
+// begins with.
+uint16_t firstEntry(const DirOps& ops, const pc::dos::Folder* in, const char* pattern, const char* filePattern,
+                    uint8_t attr, FindData& f) {
+    uint16_t rc = in ? ops.findFirstIn(ops.ctx, *in, filePattern, attr, f) : ops.findFirst(ops.ctx, pattern, attr, f);
     if (rc == 0 && std::strcmp(f.name, ".") == 0) {
         rc = ops.findNext(ops.ctx, f);
         if (rc == 0 && std::strcmp(f.name, "..") == 0) rc = ops.findNext(ops.ctx, f);
@@ -97,9 +99,28 @@ Subdir subdirOf(const FindData& f) {
     return d;
 }
 
+// A folder held open for as long as the scan is in it.
+struct HeldFolder {
+    const DirOps& ops;
+    pc::dos::Folder dir;
+    bool held = false;
+    explicit HeldFolder(const DirOps& o) : ops(o) {}
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+    ~HeldFolder() {
+        if (held) ops.closeFolder(ops.ctx, dir);
+    }
+    const pc::dos::Folder* get() const { return held ? &dir : nullptr; }
+};
+
+bool holdsFolders(const DirOps& ops) {
+    return ops.openFolder && ops.openSubfolder && ops.findFirstIn && ops.closeFolder;
+}
+
 // One directory of a recursive scan (top: the mask's own, which may well
-// not be there) and then the directories below it.
-bool scanBelow(Scanner& s, std::string_view mask, bool top) {
+// not be there, and is searched by its path) and then the directories
+// below it. here: the directory held open, when it is.
+bool scanBelow(Scanner& s, std::string_view mask, bool top, const pc::dos::Folder* here) {
     Output& out = *s.out;
     // The directory part ends in its last backslash; a mask that never
     // expanded ("Q:FOO" on a missing drive) keeps at least its drive.
@@ -116,7 +137,8 @@ bool scanBelow(Scanner& s, std::string_view mask, bool top) {
     std::vector<Subdir> subdirs;
 
     FindData f;
-    uint16_t rc = firstEntry(s.ops, pattern.c_str(), pc::dos::ATTR_ALL, f);
+    Path fileOnly(filePattern);
+    uint16_t rc = firstEntry(s.ops, top ? nullptr : here, pattern.c_str(), fileOnly.c_str(), pc::dos::ATTR_ALL, f);
     // A directory met in the walk that cannot be searched is told of at the end.
     if (!top && rc != 0 && rc != pc::dos::ERR_NO_MORE_FILES && rc != pc::dos::ERR_FILE_NOT_FOUND) ++s.unreadable;
     for (; rc == 0; rc = s.ops.findNext(s.ops.ctx, f)) {
@@ -160,7 +182,9 @@ bool scanBelow(Scanner& s, std::string_view mask, bool top) {
         sub += d.name.view();
         sub += '\\';
         sub += filePattern;
-        return scanBelow(s, sub, false);
+        HeldFolder below(s.ops);
+        below.held = here && s.ops.openSubfolder(s.ops.ctx, *here, d.name.c_str(), below.dir);
+        return scanBelow(s, sub, false, below.get());
     };
     if (everyName) {
         for (const Subdir& d : subdirs)
@@ -169,7 +193,7 @@ bool scanBelow(Scanner& s, std::string_view mask, bool top) {
     }
     Path all(dirPart);
     all += "*.*";
-    for (uint16_t r2 = firstEntry(s.ops, all.c_str(), WITH_DIRECTORIES, f); r2 == 0;
+    for (uint16_t r2 = firstEntry(s.ops, here, all.c_str(), "*.*", WITH_DIRECTORIES, f); r2 == 0;
          r2 = s.ops.findNext(s.ops.ctx, f)) {
         if ((f.attr & pc::dos::ATTR_DIRECTORY) && !descend(subdirOf(f))) break;
     }
@@ -181,7 +205,14 @@ bool scanBelow(Scanner& s, std::string_view mask, bool top) {
 
 bool recursiveScan(Scanner& s, std::string_view mask) {
     s.walked.clear();
-    return scanBelow(s, mask, true);
+    HeldFolder top(s.ops);
+    if (holdsFolders(s.ops)) {
+        size_t cut = mask.rfind('\\');
+        if (cut == std::string_view::npos) cut = mask.find(':');
+        Path dirPart(mask.substr(0, cut == std::string_view::npos ? 0 : cut + 1));
+        top.held = s.ops.openFolder(s.ops.ctx, dirPart.c_str(), top.dir);
+    }
+    return scanBelow(s, mask, true, top.get());
 }
 
 }  // namespace dirreport

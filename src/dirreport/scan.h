@@ -18,6 +18,14 @@ struct DirOps {
     uint16_t (*findFirst)(void* ctx, const char* pattern, uint8_t attrMask, pc::dos::FindData& f) = nullptr;
     uint16_t (*findNext)(void* ctx, pc::dos::FindData& f) = nullptr;
     void (*findClose)(void* ctx, pc::dos::FindData& f) = nullptr;
+    // Folders held open, so a recursive scan goes down one step at a time
+    // instead of walking every path from the drive's root again. Optional:
+    // without them (or when one fails) the scan searches by path.
+    bool (*openFolder)(void* ctx, const char* dirPath, pc::dos::Folder& dir) = nullptr;
+    bool (*openSubfolder)(void* ctx, const pc::dos::Folder& parent, const char* name, pc::dos::Folder& dir) = nullptr;
+    uint16_t (*findFirstIn)(void* ctx, const pc::dos::Folder& dir, const char* pattern, uint8_t attrMask,
+                            pc::dos::FindData& f) = nullptr;
+    void (*closeFolder)(void* ctx, pc::dos::Folder& dir) = nullptr;
 };
 
 // The longest search path the scan can write down. The DOS layer takes

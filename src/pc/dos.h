@@ -101,6 +101,26 @@ uint16_t findNext(FindData& f);                                            // 0 
 // nothing; the host does). Safe to call on a finished search.
 void findClose(FindData& f);
 
+// --- Folders held open (a tree walk) ---
+// A walk down a tree opens each folder from the one above it by one step
+// instead of walking its whole path again. A folder is what it was when
+// opened: a name swapped for a link afterwards is not followed; links met
+// in it are followed only while they stay in the drive, as everywhere.
+// At most MAX_FOLDERS are open at once; past that, opening fails (4) and a
+// walk goes on by paths.
+struct Folder {
+    int32_t id = -1;
+};
+constexpr int MAX_FOLDERS = 256;
+// The folder a directory path names ("C:\\QRX\\", "C:", "" for the current
+// one). 0; 3 when it is not a folder; 4 when too many are open.
+uint16_t openFolder(const char* dirPath, Folder& dir);
+// name (an 8.3 name the last search in parent found) opened from parent.
+uint16_t openSubfolder(const Folder& parent, const char* name, Folder& dir);
+// findFirst with pattern (a name or a wildcard pattern, no path) in dir.
+uint16_t findFirstIn(const Folder& dir, const char* pattern, uint8_t attrMask, FindData& f);
+void closeFolder(Folder& dir);   // safe on a folder never opened
+
 // --- Files by handle ---
 // Handles 0-4 are standard input, output (through the console), error,
 // the auxiliary device (a null device here) and the printer; up to 20 user

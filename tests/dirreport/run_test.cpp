@@ -332,9 +332,10 @@ TEST(Run, EveryFolderCountsOnceWhateverLinksLeadToIt) {
         std::string d = fan / ("D" + std::to_string(i));
         ::mkdir(d.c_str(), 0755);
         makeFile(d + "/F.TXT", 1, 1992, 3, 7, 9, 5);
-        if (i < 13)
+        if (i < 13) {
             for (const char* l : {"/L1", "/L2"})
                 ASSERT_EQ(symlink(("../D" + std::to_string(i + 1)).c_str(), (d + l).c_str()), 0);
+        }
     }
     RunResult r = testsupport::runProgram("vexum", {"/A", "/ND"}, {{"PELLAVON_DRIVES", "X=" + fan.path}, {"PELLAVON_CWD", "X:\\"}});
     EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -56,40 +56,70 @@ struct FakeTree {
     std::vector<std::vector<FindData>> searches;
     std::vector<std::string> patterns;
 
+    // With folders on, the scan may hold folders open; refused ones do not open.
+    bool folders = false;
+    std::vector<std::string> refused;
+    std::vector<std::string> held;   // the folder of each id
+
     DirOps ops() {
         DirOps d;
         d.ctx = this;
         d.findFirst = [](void* c, const char* pattern, uint8_t attr, FindData& f) -> uint16_t {
-            auto* t = static_cast<FakeTree*>(c);
-            t->patterns.push_back(pattern);
-            std::string p(pattern);
-            size_t cut = p.rfind('\\');
-            std::string dir = p.substr(0, cut + 1), pat = p.substr(cut + 1);
-            auto entries = t->listing(dir);
-            if (!entries) return pc::dos::ERR_ACCESS_DENIED;
-            std::vector<FindData> found;
-            if (dir.size() > 3) {
-                found.push_back(item(".", pc::dos::ATTR_DIRECTORY));
-                found.push_back(item("..", pc::dos::ATTR_DIRECTORY));
-            }
-            found.insert(found.end(), entries->begin(), entries->end());
-            std::vector<FindData> hits;
-            for (auto& e : found) {
-                uint8_t special = e.attr & (pc::dos::ATTR_HIDDEN | pc::dos::ATTR_SYSTEM |
-                                            pc::dos::ATTR_DIRECTORY | pc::dos::ATTR_VOLUME);
-                if ((special & ~attr) == 0 && nameMatches(pat, e.name)) hits.push_back(e);
-            }
-            if (hits.empty()) return pc::dos::ERR_NO_MORE_FILES;
-            std::reverse(hits.begin(), hits.end());
-            t->searches.push_back(hits);
-            f.search = int32_t(t->searches.size() - 1);
-            return next(t, f);
+            return search(static_cast<FakeTree*>(c), pattern, pattern, attr, f);
         };
         d.findNext = [](void* c, FindData& f) { return next(static_cast<FakeTree*>(c), f); };
         d.findClose = [](void* c, FindData& f) {
             if (f.search >= 0) static_cast<FakeTree*>(c)->searches[size_t(f.search)].clear();
         };
+        if (!folders) return d;
+        d.openFolder = [](void* c, const char* dir, pc::dos::Folder& h) {
+            return hold(static_cast<FakeTree*>(c), dir, h);
+        };
+        d.openSubfolder = [](void* c, const pc::dos::Folder& parent, const char* name, pc::dos::Folder& h) {
+            auto* t = static_cast<FakeTree*>(c);
+            return hold(t, t->held.at(size_t(parent.id)) + name + "\\", h);
+        };
+        d.findFirstIn = [](void* c, const pc::dos::Folder& h, const char* pattern, uint8_t attr, FindData& f) {
+            auto* t = static_cast<FakeTree*>(c);
+            std::string full = t->held.at(size_t(h.id)) + pattern;
+            return search(t, full, "held " + full, attr, f);
+        };
+        d.closeFolder = [](void* c, pc::dos::Folder& h) {
+            static_cast<FakeTree*>(c)->held.at(size_t(h.id)) = "closed ";
+            h.id = -1;
+        };
         return d;
+    }
+    static bool hold(FakeTree* t, const std::string& dir, pc::dos::Folder& h) {
+        if (std::find(t->refused.begin(), t->refused.end(), dir) != t->refused.end() || !t->listing(dir))
+            return false;
+        h.id = int32_t(t->held.size());
+        t->held.push_back(dir);
+        return true;
+    }
+    static uint16_t search(FakeTree* t, const std::string& p, const std::string& asked, uint8_t attr, FindData& f) {
+        t->patterns.push_back(asked);
+        size_t cut = p.rfind('\\');
+        std::string dir = p.substr(0, cut + 1), pat = p.substr(cut + 1);
+        auto entries = t->listing(dir);
+        if (!entries) return pc::dos::ERR_ACCESS_DENIED;
+        std::vector<FindData> found;
+        if (dir.size() > 3) {
+            found.push_back(item(".", pc::dos::ATTR_DIRECTORY));
+            found.push_back(item("..", pc::dos::ATTR_DIRECTORY));
+        }
+        found.insert(found.end(), entries->begin(), entries->end());
+        std::vector<FindData> hits;
+        for (auto& e : found) {
+            uint8_t special = e.attr & (pc::dos::ATTR_HIDDEN | pc::dos::ATTR_SYSTEM |
+                                        pc::dos::ATTR_DIRECTORY | pc::dos::ATTR_VOLUME);
+            if ((special & ~attr) == 0 && nameMatches(pat, e.name)) hits.push_back(e);
+        }
+        if (hits.empty()) return pc::dos::ERR_NO_MORE_FILES;
+        std::reverse(hits.begin(), hits.end());
+        t->searches.push_back(hits);
+        f.search = int32_t(t->searches.size() - 1);
+        return next(t, f);
     }
     static uint16_t next(FakeTree* t, FindData& f) {
         if (f.search < 0) return pc::dos::ERR_NO_MORE_FILES;
@@ -167,6 +197,40 @@ TEST(Scan, RecursivePatternAppliesAtEveryLevelDirectoryFirst) {
     EXPECT_EQ(s.totals.totalOccupied, 4096u);
     // Every directory was walked, though ZED has no .COM file.
     EXPECT_NE(std::find(tree.patterns.begin(), tree.patterns.end(), "X:\\ZED\\*.*"), tree.patterns.end());
+}
+
+// Folders held open: the scan goes down from them, searching by path only
+// for the mask itself and where a folder does not open, and reports the same.
+TEST(Scan, HeldFoldersGiveTheSameReportAndPathsOnlyWhereTheyFail) {
+    auto run = [](bool folders, std::vector<std::string>& patterns) {
+        FakeTree tree;
+        tree.folders = folders;
+        tree.refused = {"X:\\SUB\\INNER\\"};
+        tree.listing = [](const std::string& dir) -> std::optional<std::vector<FindData>> {
+            if (dir == "X:\\")
+                return std::vector<FindData>{item("A.COM", 0x20, 1), item("SUB", pc::dos::ATTR_DIRECTORY),
+                                             item("ZED", pc::dos::ATTR_DIRECTORY)};
+            if (dir == "X:\\SUB\\")
+                return std::vector<FindData>{item("C.COM", 0x20, 1024), item("INNER", pc::dos::ATTR_DIRECTORY)};
+            if (dir == "X:\\SUB\\INNER\\") return std::vector<FindData>{item("D.COM", 0x20, 7)};
+            if (dir == "X:\\ZED\\") return std::vector<FindData>{item("E.COM", 0x20, 3)};
+            return std::nullopt;
+        };
+        Capture cap;
+        Scanner s = scanner(cap, tree);
+        s.perDirReport = true;
+        EXPECT_TRUE(recursiveScan(s, "X:\\*.COM"));
+        EXPECT_EQ(s.totals.fileCount, 4u);
+        patterns = tree.patterns;
+        for (auto& h : tree.held) EXPECT_EQ(h, "closed ");   // every folder let go
+        return cap.lines();
+    };
+    std::vector<std::string> byPath, byFolder;
+    EXPECT_EQ(run(true, byFolder), run(false, byPath));
+    EXPECT_EQ(byFolder, (std::vector<std::string>{
+                            "X:\\*.COM", "held X:\\*.*", "held X:\\SUB\\*.COM", "held X:\\SUB\\*.*",
+                            "X:\\SUB\\INNER\\*.COM", "X:\\SUB\\INNER\\*.*", "held X:\\ZED\\*.COM",
+                            "held X:\\ZED\\*.*"}));
 }
 
 TEST(Scan, WideRowOfADirectoryWithoutFilesIsEnded) {

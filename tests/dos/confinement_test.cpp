@@ -185,6 +185,41 @@ TEST_P(Confined, ALinkSwappedWhileRunningIsLookedAtAgain) {
     EXPECT_EQ(t.read("outside/V.TXT"), PRECIOUS);
 }
 
+// A walk that goes down from folders it holds open: each step stays in the
+// folder it came from, links are taken only while they stay in the drive,
+// and a name swapped for a link out meanwhile is not followed.
+TEST_P(Confined, HeldFoldersGoDownOnlyInsideTheDrive) {
+    t.dir("drive/TREE");
+    t.dir("drive/TREE/A");
+    t.file("drive/TREE/A/A.TXT", "a");
+    t.link("../SUB", "drive/TREE/LNK");
+    t.link("../../outside/DIR", "drive/TREE/OUT");
+    t.link("..", "drive/TREE/UP");
+    Folder tree, a, lnk, other;
+    ASSERT_EQ(openFolder("C:\\TREE", tree), 0);
+    EXPECT_EQ(join(dostest::findAllIn(tree, "*.*", ATTR_ALL)), ". .. A LNK");
+    ASSERT_EQ(openSubfolder(tree, "A", a), 0);
+    EXPECT_EQ(join(dostest::findAllIn(a, "*.*", ATTR_ALL)), ". .. A.TXT");
+    ASSERT_EQ(openSubfolder(tree, "LNK", lnk), 0);
+    EXPECT_EQ(join(dostest::findAllIn(lnk, "*.*", 0)), "DEEP.TXT");
+    EXPECT_EQ(openSubfolder(tree, "OUT", other), ERR_PATH_NOT_FOUND);
+    EXPECT_EQ(openSubfolder(tree, "UP", other), ERR_PATH_NOT_FOUND);   // a loop is no folder to walk
+    EXPECT_EQ(openSubfolder(a, "A.TXT", other), ERR_PATH_NOT_FOUND);
+
+    // A moved away and a link out put in its place while the walk holds
+    // TREE and A: the walk goes on in the A it opened and never reaches
+    // outside through the new name.
+    ASSERT_EQ(::rename(t.path("drive/TREE/A").c_str(), t.path("drive/TREE/GONE").c_str()), 0);
+    t.link("../../outside/DIR", "drive/TREE/A");
+    EXPECT_EQ(join(dostest::findAllIn(a, "*.*", 0)), "A.TXT");
+    EXPECT_EQ(openSubfolder(tree, "A", other), ERR_PATH_NOT_FOUND);
+    EXPECT_EQ(join(dostest::findAllIn(tree, "*.*", ATTR_DIRECTORY)), ". .. GONE LNK");
+    closeFolder(a);
+    closeFolder(lnk);
+    closeFolder(tree);
+    EXPECT_EQ(join(dostest::findAllIn(tree, "*.*", 0)), "error 3");   // closed: no folder any more
+}
+
 INSTANTIATE_TEST_SUITE_P(KernelAndWalk, Confined, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "OwnWalk" : "Openat2"; });
 

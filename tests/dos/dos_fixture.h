@@ -36,6 +36,21 @@ inline std::vector<std::string> findAll(const std::string& pattern, uint8_t attr
     return names;
 }
 
+// Every name a search in a held folder returns, in order ("error N" when
+// the search cannot start).
+inline std::vector<std::string> findAllIn(const pc::dos::Folder& dir, const char* pattern, uint8_t attr) {
+    std::vector<std::string> names;
+    pc::dos::FindData f;
+    uint16_t err = pc::dos::findFirstIn(dir, pattern, attr, f);
+    if (err && err != pc::dos::ERR_NO_MORE_FILES && err != pc::dos::ERR_FILE_NOT_FOUND)
+        names.push_back("error " + std::to_string(err));
+    while (err == 0) {
+        names.push_back(f.name);
+        err = pc::dos::findNext(f);
+    }
+    return names;
+}
+
 inline std::string fullOf(const char* path) {
     std::string full;
     uint16_t err = pc::dos::fullPath(path, full);

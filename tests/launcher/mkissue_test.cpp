@@ -224,9 +224,9 @@ TEST(ArticleChecks, WarnOfWhatThePagerAndTheScriptPlayerDrop) {
     const ArticleCase cases[] = {
         {repeat("x\r\n", 1899), ""},
         // 1,899 display lines, then the pager stops: file line 1 is the title.
-        {repeat("x\r\n", 1900), "text/art.txt:1901: warning: the pager shows the article up to here"},
+        {repeat("x\r\n", 1900), "text/art.txt:1901: warning: the pager stops reading the article here"},
         // 28,000 bytes: 560 lines of 49 characters and their length bytes.
-        {repeat(std::string(49, 'x') + "\r\n", 600), "text/art.txt:562: warning: the pager shows the article up to here"},
+        {repeat(std::string(49, 'x') + "\r\n", 600), "text/art.txt:562: warning: the pager stops reading the article here"},
         {"AG\r\nANIM\r\nT#1-3 5 100 50 4\r\nL#2 1 0 100 300 100 5 2 B\r\n\r\nafter\r\nSG\r\n", ""},
         {"text\r\nAG\r\nANIM\r\n" + repeat("T#1 1 0 0 1\r\n", 61) + "\r\n",
          "text/art.txt:3: warning: the graphics script player drops 1 channel line(s) past the 60th"},

@@ -151,8 +151,9 @@ int firstUnshownLine(std::string_view dosText) {
 
 void checkArticle(const Issue& issue, const IssueFile& article, Diagnostics& diag) {
     if (int line = firstUnshownLine(article.bytes))
-        diag.warning(at(article, line), "the pager shows the article up to here: it holds 1,899 lines and 28,000 "
-                                        "bytes of an article in the text shell (the printout has it all)");
+        diag.warning(at(article, line), "the pager stops reading the article here: it holds at most 1,899 "
+                                        "display lines or 28,000 bytes of one article in the text shell "
+                                        "(the printout has it all)");
 
     gLibrary = issue.find("ISSUEIMG.QRX");
     std::vector<std::string> lines = splitLines(article.bytes);

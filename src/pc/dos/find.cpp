@@ -4,9 +4,12 @@
 // program leaves half done (DOS keeps no state, so programs do) lose their
 // listing to newer ones and list the directory again if they are resumed.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "pc/dos.h"
 #include "pc/dos/dos_internal.h"
@@ -31,13 +34,14 @@ struct Search {
     uint16_t gen = 0;
     uint64_t lastUse = 0;
     std::shared_ptr<const Listing> listing;
-    std::string dir, root, rel;   // rel: dir below root
+    std::string root, rel;   // rel: the folder below the drive's root
     char pattern[11] = {};
     uint8_t attr = 0;
     bool volumeOnly = false, atRoot = false;
     std::string label;       // as find shows it ("" when none)
     size_t step = 0;         // next step to look at
-    std::string resumeAfter; // DOS name of the last entry looked at
+    // DOS name of the last entry looked at, kept when the listing is let go.
+    std::string resumeAfter;
     // "." and ".." as the path's walk found them (no look of their own).
     bool dotsKnown = false;
     struct stat dotSt {}, dotDotSt {};
@@ -81,6 +85,8 @@ void limitListings() {
         Search* oldest = nullptr;
         for (auto& s : slots)
             if (s.used && s.listing && (!oldest || s.lastUse < oldest->lastUse)) oldest = &s;
+        if (oldest->step > STEP_ENTRIES)
+            oldest->resumeAfter = oldest->listing->entries[oldest->step - STEP_ENTRIES - 1].dos;
         oldest->listing.reset();
         --held;
     }
@@ -138,12 +144,14 @@ bool advance(Search& s) {
         limitListings();
     }
     const auto& es = s.listing->entries;
+    const bool everyName = std::all_of(s.pattern, s.pattern + 11, [](char c) { return c == '?'; });
     while (s.step - STEP_ENTRIES < es.size()) {
         const Entry& e = es[s.step - STEP_ENTRIES];
         ++s.step;
-        s.resumeAfter = e.dos;
-        toFcb(e.dos, fcb);
-        if (!fcbMatch(s.pattern, fcb)) continue;
+        if (!everyName) {
+            toFcb(e.dos, fcb);
+            if (!fcbMatch(s.pattern, fcb)) continue;
+        }
         EntryInfo info;
         if (!entryInfo(*s.listing, e, info) || !wanted(s, info)) continue;
         std::memcpy(s.pending.name, e.dos, 13);
@@ -165,7 +173,6 @@ void release(Search& s) {
     s.used = false;
     s.listing.reset();
     s.resumeAfter.clear();
-    s.dir.clear();
     s.rel.clear();
     s.dotsKnown = false;
 }
@@ -224,16 +231,92 @@ std::string labelName(const std::string& label) {
 
 }  // namespace
 
-namespace detail {
-void closeAllSearches() {
-    for (auto& s : searches().slots) release(s);
+
+namespace {
+
+// Starts a search of the folder rel below the drive's root, listed already;
+// st and upSt are the folder and the one above it as the caller found them.
+uint16_t startSearch(uint8_t drive, const std::string& rel, std::shared_ptr<const Listing> listing,
+                     const struct stat& st, const struct stat& upSt, const std::string& lastDos,
+                     uint8_t attrMask, FindData& f) {
+    int32_t id = allocate();
+    Search& s = searches().slots[size_t(id & 0xFFFF)];
+    s.listing = std::move(listing);
+    s.root = driveRoot(drive);
+    s.rel = rel;
+    s.dotsKnown = true;
+    s.dotSt = st;
+    s.dotDotSt = upSt;
+    toFcb(lastDos, s.pattern);
+    s.attr = attrMask;
+    s.volumeOnly = attrMask == ATTR_VOLUME;
+    s.atRoot = rel.empty();
+    s.label.clear();
+    if ((attrMask & ATTR_VOLUME) && s.atRoot) s.label = labelName(state().drives[drive].label);
+    s.step = STEP_LABEL;
+    s.resumeAfter.clear();
+    s.lastUse = ++searches().clock;
+    limitListings();
+    if (!advance(s)) {
+        release(s);
+        f.search = -1;
+        return hasWildcards(lastDos) ? ERR_NO_MORE_FILES : ERR_FILE_NOT_FOUND;
+    }
+    f.search = id;
+    deliver(s, f);
+    return ERR_NONE;
 }
 
-void closeSearchesOn(const std::string& root) {
-    for (auto& s : searches().slots)
-        if (s.used && s.root == root) release(s);
+// Open folders: each holds its descriptor, and the listing it was last
+// searched with, which names its subfolders.
+struct OpenFolder {
+    bool used = false;
+    uint16_t gen = 0;
+    uint8_t drive = 0;
+    std::string root, rel;
+    HeldFd rootFd, fd;
+    struct stat st {}, upSt {};   // as its last search found it, and the folder above
+    std::shared_ptr<const Listing> listing;
+};
+
+std::vector<OpenFolder>& folders() {
+    static std::vector<OpenFolder> f;
+    return f;
 }
-}  // namespace detail
+
+OpenFolder* lookupFolder(const Folder& d) {
+    if (d.id < 0) return nullptr;
+    size_t slot = size_t(d.id & 0xFFFF);
+    auto& all = folders();
+    if (slot >= all.size() || !all[slot].used || all[slot].gen != uint16_t(d.id >> 16)) return nullptr;
+    return &all[slot];
+}
+
+OpenFolder* newFolder(Folder& d) {
+    auto& all = folders();
+    size_t slot = all.size();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (!all[i].used) {
+            slot = i;
+            break;
+        }
+    if (slot == size_t(MAX_FOLDERS)) return nullptr;
+    if (slot == all.size()) all.emplace_back();
+    OpenFolder& o = all[slot];
+    o.used = true;
+    o.gen = uint16_t((o.gen + 1) & 0x7FFF);
+    if (o.gen == 0) o.gen = 1;
+    d.id = int32_t(slot) | (int32_t(o.gen) << 16);
+    return &o;
+}
+
+void releaseFolder(OpenFolder& o) {
+    uint16_t gen = o.gen;
+    o = OpenFolder();
+    o.gen = gen;
+}
+
+}  // namespace
 
 uint16_t findFirst(const char* pattern, uint8_t attrMask, FindData& f) {
     findClose(f);
@@ -243,33 +326,87 @@ uint16_t findFirst(const char* pattern, uint8_t attrMask, FindData& f) {
     if (r.isRoot || r.full.back() == '\\') return ERR_PATH_NOT_FOUND;
     auto listing = listDir(driveRoot(r.drive), r.parentRel, r.root, r.parent, &r.parentSt);
     if (!listing) return ERR_PATH_NOT_FOUND;
-    int32_t id = allocate();
-    Search& s = searches().slots[size_t(id & 0xFFFF)];
-    s.listing = listing;
-    s.dir = r.parentDir;
-    s.root = driveRoot(r.drive);
-    s.rel = r.parentRel;
-    s.dotsKnown = true;
-    s.dotSt = r.parentSt;
-    s.dotDotSt = r.upSt;
-    toFcb(r.lastDos, s.pattern);
-    s.attr = attrMask;
-    s.volumeOnly = attrMask == ATTR_VOLUME;
-    s.atRoot = s.dir == s.root;
-    s.label.clear();
-    if ((attrMask & ATTR_VOLUME) && s.atRoot) s.label = labelName(state().drives[r.drive].label);
-    s.step = STEP_LABEL;
-    s.resumeAfter.clear();
-    s.lastUse = ++searches().clock;
-    limitListings();
-    if (!advance(s)) {
-        release(s);
-        f.search = -1;
-        return hasWildcards(r.lastDos) ? ERR_NO_MORE_FILES : ERR_FILE_NOT_FOUND;
-    }
-    f.search = id;
-    deliver(s, f);
+    return startSearch(r.drive, r.parentRel, std::move(listing), r.parentSt, r.upSt, r.lastDos, attrMask, f);
+}
+
+uint16_t openFolder(const char* dirPath, Folder& dir) {
+    closeFolder(dir);
+    std::string p = dirPath ? dirPath : "";
+    if (!p.empty() && p.back() != '\\' && p.back() != '/' && p.back() != ':') p += '\\';
+    p += "*.*";
+    Resolved r;
+    if (resolve(p.c_str(), r) || r.isRoot) return ERR_PATH_NOT_FOUND;
+    OpenFolder* o = newFolder(dir);
+    if (!o) return ERR_TOO_MANY_OPEN_FILES;
+    o->drive = r.drive;
+    o->root = driveRoot(r.drive);
+    o->rel = r.parentRel;
+    o->rootFd = r.root;
+    o->fd = r.parent;
+    o->st = r.parentSt;
+    o->upSt = r.upSt;
     return ERR_NONE;
+}
+
+uint16_t openSubfolder(const Folder& parent, const char* name, Folder& dir) {
+    closeFolder(dir);
+    OpenFolder* p = lookupFolder(parent);
+    if (!p || !name) return ERR_PATH_NOT_FOUND;
+    // The names of the folder's last search (the one that found name), or
+    // a fresh listing when it has none yet.
+    if (!p->listing) {
+        if (fstat(p->fd.get(), &p->st) != 0) return ERR_PATH_NOT_FOUND;
+        p->listing = listDir(p->root, p->rel, p->rootFd, p->fd, &p->st);
+        if (!p->listing) return ERR_PATH_NOT_FOUND;
+    }
+    const Entry* e = p->listing->find(normalize83(upperAscii(name)));
+    if (!e) return ERR_PATH_NOT_FOUND;
+    std::string rel = beneath::joinRel(p->rel, e->host);
+    int fd = -1;
+    if (e->type == DT_DIR) {
+        // A folder itself: one step, never through a link put in its place.
+        fd = ::openat(p->fd.get(), e->host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    } else {
+        // A link (or a name the listing could not type): what DOS sees of
+        // it, and then the confined open from the root.
+        EntryInfo info;
+        if (!entryInfo(*p->listing, *e, info) || !info.isDir) return ERR_PATH_NOT_FOUND;
+        fd = beneath::openBeneath(p->rootFd.get(), rel, O_RDONLY | O_DIRECTORY);
+    }
+    if (fd < 0) return errno == EMFILE || errno == ENFILE ? ERR_TOO_MANY_OPEN_FILES : ERR_PATH_NOT_FOUND;
+    HeldFd held(fd);
+    // The slot last: p may move when the table grows.
+    const uint8_t drive = p->drive;
+    const std::string root = p->root;
+    const HeldFd rootFd = p->rootFd;
+    const struct stat up = p->st;
+    OpenFolder* o = newFolder(dir);
+    if (!o) return ERR_TOO_MANY_OPEN_FILES;
+    o->drive = drive;
+    o->root = root;
+    o->rel = std::move(rel);
+    o->rootFd = rootFd;
+    o->fd = std::move(held);
+    o->upSt = up;
+    return ERR_NONE;
+}
+
+uint16_t findFirstIn(const Folder& dir, const char* pattern, uint8_t attrMask, FindData& f) {
+    findClose(f);
+    OpenFolder* o = lookupFolder(dir);
+    if (!o || !pattern) return ERR_PATH_NOT_FOUND;
+    if (o->root != driveRoot(o->drive)) return ERR_PATH_NOT_FOUND;   // another disk went in
+    if (fstat(o->fd.get(), &o->st) != 0) return ERR_PATH_NOT_FOUND;
+    auto listing = listDir(o->root, o->rel, o->rootFd, o->fd, &o->st);
+    if (!listing) return ERR_PATH_NOT_FOUND;
+    o->listing = listing;
+    return startSearch(o->drive, o->rel, std::move(listing), o->st, o->upSt, normalize83(upperAscii(pattern)),
+                       attrMask, f);
+}
+
+void closeFolder(Folder& dir) {
+    if (OpenFolder* o = lookupFolder(dir)) releaseFolder(*o);
+    dir.id = -1;
 }
 
 uint16_t findNext(FindData& f) {
@@ -286,5 +423,19 @@ void findClose(FindData& f) {
     if (Search* s = lookup(f)) release(*s);
     f.search = -1;
 }
+
+namespace detail {
+void closeAllSearches() {
+    for (auto& s : searches().slots) release(s);
+    for (auto& o : folders()) releaseFolder(o);
+}
+
+void closeSearchesOn(const std::string& root) {
+    for (auto& s : searches().slots)
+        if (s.used && s.root == root) release(s);
+    for (auto& o : folders())
+        if (o.used && o.root == root) releaseFolder(o);
+}
+}  // namespace detail
 
 }  // namespace pc::dos

@@ -92,20 +92,23 @@ std::shared_ptr<const Listing> readListing(const HeldFd& rootFd, const HeldFd& d
     l->ino = st.st_ino;
     l->mtimeNs = mtimeNs(st);
     l->listedNs = nowNs();
+    struct Dirent64 {
+        uint64_t ino;
+        int64_t off;
+        unsigned short reclen;
+        unsigned char type;
+        char name[1];
+    };
     alignas(8) char buf[32768];
     for (;;) {
         long n = syscall(SYS_getdents64, fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return nullptr;
         if (n == 0) break;
+        size_t records = 0;
+        for (long at = 0; at < n; ++records) at += reinterpret_cast<const Dirent64*>(buf + at)->reclen;
+        l->entries.reserve(l->entries.size() + records);
         for (long at = 0; at < n;) {
-            struct Dirent64 {
-                uint64_t ino;
-                int64_t off;
-                unsigned short reclen;
-                unsigned char type;
-                char name[1];
-            };
             const auto* de = reinterpret_cast<const Dirent64*>(buf + at);
             at += de->reclen;
             const char* name = de->name;

@@ -1,6 +1,8 @@
 // 8.3 names: validity, the aliases of host names DOS cannot show, the
 // wildcard rules of find first, and packed dates.
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -118,7 +120,24 @@ bool hasWildcards(std::string_view s) {
     return s.find_first_of("*?") != std::string_view::npos;
 }
 
+static void packTimeOf(int64_t seconds, uint16_t& date, uint16_t& time);
+
 void packTime(int64_t seconds, uint16_t& date, uint16_t& time) {
+    // The files of a folder mostly share their times: the last one is kept.
+    static int64_t lastSeconds = INT64_MIN;
+    static uint16_t lastDate = 0, lastTime = 0;
+    if (seconds == lastSeconds) {
+        date = lastDate;
+        time = lastTime;
+        return;
+    }
+    packTimeOf(seconds, date, time);
+    lastSeconds = seconds;
+    lastDate = date;
+    lastTime = time;
+}
+
+static void packTimeOf(int64_t seconds, uint16_t& date, uint16_t& time) {
     time_t t = time_t(seconds);
     struct tm tm {};
     if (!localtime_r(&t, &tm) || tm.tm_year < 80) {
@@ -150,24 +169,31 @@ int64_t unpackTime(uint16_t date, uint16_t time) {
 // Alias basis of a host name: the first six of its name and the first three
 // of its last extension, upper case, invalid characters as "_", spaces and
 // extra dots dropped.
-static void aliasBasis(const std::string& cp, std::string& base, std::string& ext) {
+struct AliasBasis {
+    char base[7];   // one to six characters
+    char ext[4];    // none to three
+    size_t baseLen = 0, extLen = 0;
+};
+
+static void aliasBasis(std::string_view cp, AliasBasis& out) {
     size_t start = cp.find_first_not_of('.');
-    std::string s = start == std::string::npos ? std::string() : cp.substr(start);
+    std::string_view s = start == std::string_view::npos ? std::string_view() : cp.substr(start);
     size_t dot = s.rfind('.');
-    std::string b = dot == std::string::npos ? s : s.substr(0, dot);
-    std::string e = dot == std::string::npos ? std::string() : s.substr(dot + 1);
-    auto clean = [](const std::string& in, size_t keep) {
-        std::string r;
-        for (char c : upperAscii(in)) {
+    std::string_view b = dot == std::string_view::npos ? s : s.substr(0, dot);
+    std::string_view e = dot == std::string_view::npos ? std::string_view() : s.substr(dot + 1);
+    auto clean = [](std::string_view in, char* to, size_t keep) {
+        size_t n = 0;
+        for (char c : in) {
+            if (n == keep) break;
             if (c == ' ' || c == '.') continue;
-            r += validNameChar(uint8_t(c)) ? c : '_';
-            if (r.size() == keep) break;
+            if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+            to[n++] = validNameChar(uint8_t(c)) ? c : '_';
         }
-        return r;
+        return n;
     };
-    base = clean(b, 6);
-    ext = clean(e, 3);
-    if (base.empty()) base = "_";
+    out.baseLen = clean(b, out.base, 6);
+    out.extLen = clean(e, out.ext, 3);
+    if (out.baseLen == 0) out.base[out.baseLen++] = '_';
 }
 
 namespace {
@@ -242,68 +268,121 @@ static void setDos(Entry& e, std::string_view name) {
     std::memcpy(e.dos, name.data(), std::min<size_t>(name.size(), 12));
 }
 
+namespace {
+
+// The order of DOS names as two big-endian words: the twelve NUL-padded
+// bytes compare as the strings do, without a memcmp for every comparison.
+struct SortKey {
+    uint64_t hi;
+    uint32_t lo;
+    uint32_t index;
+};
+
+SortKey sortKey(const Entry& e, size_t index) {
+    SortKey k{0, 0, uint32_t(index)};
+    for (int i = 0; i < 8; ++i) k.hi = (k.hi << 8) | uint8_t(e.dos[i]);
+    for (int i = 8; i < 12; ++i) k.lo = (k.lo << 8) | uint8_t(e.dos[i]);
+    return k;
+}
+
+}  // namespace
+
 void assignDosNames(std::vector<Entry>& entries) {
     size_t n = entries.size();
-    NameTable taken(n);
     std::vector<size_t> rest;
-    std::vector<std::string> cp(n);
-    std::vector<char> lossless(n);
+    // Code page 437 forms; a plain ASCII host name is its own.
+    std::vector<std::string> converted(n);
+    std::vector<std::string_view> cp(n);
+    std::vector<char> lossless(n, 1);
     // Real upper-case 8.3 names keep their name whatever else is there.
     for (size_t i = 0; i < n; ++i) {
-        lossless[i] = hostToCp437(entries[i].host, cp[i]);
+        const std::string& host = entries[i].host;
+        if (std::all_of(host.begin(), host.end(), [](char c) { return uint8_t(c) < 0x80; })) {
+            cp[i] = host;
+        } else {
+            lossless[i] = hostToCp437(host, converted[i]);
+            cp[i] = converted[i];
+        }
         if (lossless[i] && isValid83(cp[i])) {
             setDos(entries[i], cp[i]);
-            taken.insert(cp[i]);   // host names are distinct: never there yet
         } else {
             entries[i].dos[0] = 0;
             rest.push_back(i);
         }
     }
-    // The others in host-name order, so the same content names the same.
-    std::sort(rest.begin(), rest.end(), [&](size_t a, size_t b) { return entries[a].host < entries[b].host; });
-    // First 8.3 names in another case, first come first served.
-    for (size_t i : rest) {
-        if (!lossless[i]) continue;
-        std::string up = upperAscii(cp[i]);
-        if (isValid83(up) && taken.insert(up)) setDos(entries[i], up);
-    }
-    // Then NAME~N.EXT, N counting up per basis.
-    NameTable next(rest.size());
-    for (size_t i : rest) {
-        if (entries[i].dos[0]) continue;
-        std::string base, ext;
-        aliasBasis(cp[i], base, ext);
-        bool fresh;
-        unsigned& counter = next.at(base + "." + ext, fresh);
-        if (counter == 0) counter = 1;
-        for (; counter <= 9999999; ++counter) {
-            char digits[8];
-            size_t nd = 0;
-            for (unsigned v = counter; v; v /= 10) digits[nd++] = char('0' + v % 10);
-            char alias[16];
-            size_t len = std::min(base.size(), 7 - nd);
-            std::memcpy(alias, base.data(), len);
-            alias[len++] = '~';
-            while (nd) alias[len++] = digits[--nd];
-            if (!ext.empty()) {
-                alias[len++] = '.';
-                std::memcpy(alias + len, ext.data(), ext.size());
-                len += ext.size();
+    if (!rest.empty()) {
+        // Host names are distinct, so the names kept never clash; the
+        // others are given names around them.
+        NameTable taken(n);
+        for (size_t i = 0; i < n; ++i)
+            if (entries[i].dos[0]) taken.insert(cp[i]);
+        // The others in host-name order, so the same content names the same.
+        std::sort(rest.begin(), rest.end(), [&](size_t a, size_t b) { return entries[a].host < entries[b].host; });
+        // First 8.3 names in another case, first come first served.
+        bool aliases = false;
+        for (size_t i : rest) {
+            if (lossless[i] && cp[i].size() <= 12) {
+                char up[12];
+                for (size_t k = 0; k < cp[i].size(); ++k) {
+                    char c = cp[i][k];
+                    up[k] = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+                }
+                std::string_view u(up, cp[i].size());
+                if (isValid83(u) && taken.insert(u)) {
+                    setDos(entries[i], u);
+                    continue;
+                }
             }
-            std::string_view a(alias, len);
-            if (taken.insert(a)) {
-                setDos(entries[i], a);
-                ++counter;
-                break;
+            aliases = true;
+        }
+        // Then NAME~N.EXT, N counting up per basis.
+        NameTable next(aliases ? rest.size() : 0);
+        for (size_t i : rest) {
+            if (entries[i].dos[0]) continue;
+            AliasBasis basis;
+            aliasBasis(cp[i], basis);
+            char key[12];   // "BASE.EXT", the counter's name
+            std::memcpy(key, basis.base, basis.baseLen);
+            key[basis.baseLen] = '.';
+            std::memcpy(key + basis.baseLen + 1, basis.ext, basis.extLen);
+            bool fresh;
+            unsigned& counter = next.at(std::string_view(key, basis.baseLen + 1 + basis.extLen), fresh);
+            if (counter == 0) counter = 1;
+            for (; counter <= 9999999; ++counter) {
+                char digits[8];
+                size_t nd = 0;
+                for (unsigned v = counter; v; v /= 10) digits[nd++] = char('0' + v % 10);
+                char alias[16];
+                size_t len = std::min(basis.baseLen, 7 - nd);
+                std::memcpy(alias, basis.base, len);
+                alias[len++] = '~';
+                while (nd) alias[len++] = digits[--nd];
+                if (basis.extLen) {
+                    alias[len++] = '.';
+                    std::memcpy(alias + len, basis.ext, basis.extLen);
+                    len += basis.extLen;
+                }
+                std::string_view a(alias, len);
+                if (taken.insert(a)) {
+                    setDos(entries[i], a);
+                    ++counter;
+                    break;
+                }
             }
         }
+        // Ten million clashes of one basis are left unnamed: unreachable.
+        entries.erase(std::remove_if(entries.begin(), entries.end(), [](const Entry& e) { return e.dos[0] == 0; }),
+                      entries.end());
     }
-    // Ten million clashes of one basis are left unnamed: unreachable.
-    entries.erase(std::remove_if(entries.begin(), entries.end(), [](const Entry& e) { return e.dos[0] == 0; }),
-                  entries.end());
-    // The names are NUL-padded, so twelve bytes compare as the strings do.
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry& a, const Entry& b) { return std::memcmp(a.dos, b.dos, 12) < 0; });
+    std::vector<SortKey> keys;
+    keys.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) keys.push_back(sortKey(entries[i], i));
+    std::sort(keys.begin(), keys.end(),
+              [](const SortKey& a, const SortKey& b) { return a.hi != b.hi ? a.hi < b.hi : a.lo < b.lo; });
+    std::vector<Entry> sorted;
+    sorted.reserve(entries.size());
+    for (const SortKey& k : keys) sorted.push_back(std::move(entries[k.index]));
+    entries = std::move(sorted);
 }
 
 }  // namespace pc::dos::detail

@@ -145,6 +145,8 @@ KeyCode runDropMenu() {
             // reaches into it and must stay whole on top.
             menuOps->drawMainWindow();
             menuOps->drawDropMenu();
+            // The article's title pictures brought their own colours.
+            menuOps->setShellPalette();
         } else if (key == screen::KEY_DOWN) {
             ++menu.dropPos;
         } else if (key == screen::KEY_UP) {

@@ -59,12 +59,14 @@ void fullClip() {
     sc::setClip(r.x1, r.y1, r.x2, r.y2);
 }
 
-// Pictures are clipped to the screen: one larger than its place is cut
-// there, never written past display memory.
+// The article's pictures are cut at the window: one larger than its place
+// never reaches the menu panel beside it, the screen's edge or past
+// display memory.
 void putPicture(int16_t x, int16_t y, const uint8_t* picture) {
     if (!picture) return;
-    fullClip();
+    sc::setClip(WINDOW_X1, WINDOW_Y1, WINDOW_X2, WINDOW_Y2);
     sc::putImage(x, y, picture, sc::WRITE_COPY);
+    fullClip();
 }
 
 bool scriptHasPictures() { return titleScript.gavePictures && titleScript.gavePictures(); }
