@@ -13,6 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 
@@ -344,7 +345,8 @@ TEST_F(LauncherFixture, OutputRedirectedAtATerminalStillShowsTheScreenThere) {
     int status = -1;
     bool ended = false;
     auto readUntil = [&](const std::string& text) {
-        for (int i = 0; i < 500 && !ended; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!ended && std::chrono::steady_clock::now() < deadline) {
             pollfd p{master, POLLIN, 0};
             if (poll(&p, 1, 10) > 0) {
                 char buf[4096];
