@@ -2,7 +2,7 @@
 // every directory below it, adding up the space three ways.
 #pragma once
 #include <cstdint>
-#include <set>
+#include <unordered_set>
 #include <utility>
 #include <string_view>
 
@@ -44,7 +44,12 @@ struct Scanner {
     RunTotals totals;
     // Host folders (device, inode) walked in this mask's scan: one reached
     // again by another name (a link) is not walked twice.
-    std::set<std::pair<uint64_t, uint64_t>> walked;
+    struct IdHash {
+        size_t operator()(const std::pair<uint64_t, uint64_t>& id) const {
+            return size_t((id.first * 0x9E3779B97F4A7C15ull) ^ id.second);
+        }
+    };
+    std::unordered_set<std::pair<uint64_t, uint64_t>, IdHash> walked;
     uint32_t tooDeep = 0;       // directories left out: their paths do not fit
     uint32_t unreadable = 0;    // directories that could not be searched
 };

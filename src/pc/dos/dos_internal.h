@@ -46,10 +46,14 @@ int diskIn(uint8_t drive);
 // A descriptor shared by whoever holds it (a resolved path and the walk
 // that keeps its folders open).
 struct HeldFd {
-    std::shared_ptr<beneath::Fd> fd;
+    struct Held {
+        beneath::Fd fd;
+        bool listed = false;   // a listing has read it: it is no longer at its start
+    };
+    std::shared_ptr<Held> held;
     HeldFd() = default;
-    explicit HeldFd(int raw) : fd(std::make_shared<beneath::Fd>(raw)) {}
-    int get() const { return fd ? fd->get() : -1; }
+    explicit HeldFd(int raw) : held(std::make_shared<Held>(Held{beneath::Fd(raw)})) {}
+    int get() const { return held ? held->fd.get() : -1; }
     bool ok() const { return get() >= 0; }
 };
 

@@ -280,7 +280,11 @@ struct OpenFolder {
 };
 
 std::vector<OpenFolder>& folders() {
-    static std::vector<OpenFolder> f;
+    static std::vector<OpenFolder> f = [] {
+        std::vector<OpenFolder> v;
+        v.reserve(size_t(MAX_FOLDERS));   // slots never move while a folder is open
+        return v;
+    }();
     return f;
 }
 
@@ -375,19 +379,14 @@ uint16_t openSubfolder(const Folder& parent, const char* name, Folder& dir) {
     }
     if (fd < 0) return errno == EMFILE || errno == ENFILE ? ERR_TOO_MANY_OPEN_FILES : ERR_PATH_NOT_FOUND;
     HeldFd held(fd);
-    // The slot last: p may move when the table grows.
-    const uint8_t drive = p->drive;
-    const std::string root = p->root;
-    const HeldFd rootFd = p->rootFd;
-    const struct stat up = p->st;
-    OpenFolder* o = newFolder(dir);
+    OpenFolder* o = newFolder(dir);   // the table never grows past its room: p stays
     if (!o) return ERR_TOO_MANY_OPEN_FILES;
-    o->drive = drive;
-    o->root = root;
+    o->drive = p->drive;
+    o->root = p->root;
     o->rel = std::move(rel);
-    o->rootFd = rootFd;
+    o->rootFd = p->rootFd;
     o->fd = std::move(held);
-    o->upSt = up;
+    o->upSt = p->st;
     return ERR_NONE;
 }
 

@@ -79,7 +79,9 @@ void fillChain(const Listing& l) {
 std::shared_ptr<const Listing> readListing(const HeldFd& rootFd, const HeldFd& dirFd, const std::string& root,
                                            const std::string& rel, const struct stat& st) {
     const int fd = dirFd.get();
-    if (lseek(fd, 0, SEEK_SET) != 0) return nullptr;
+    // A folder just opened is at its start; one listed before is rewound.
+    if (dirFd.held->listed && lseek(fd, 0, SEEK_SET) != 0) return nullptr;
+    dirFd.held->listed = true;
     auto l = std::make_shared<Listing>();
     l->dirHeld = dirFd;
     l->rootHeld = rootFd;

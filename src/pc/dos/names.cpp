@@ -13,11 +13,22 @@
 
 namespace pc::dos::detail {
 
-bool validNameChar(uint8_t c) {
-    if (c >= 0x80) return true;
-    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-    return c != 0 && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
-}
+namespace {
+// Which bytes a DOS name may hold, looked up for every character of every
+// name a listing reads.
+struct NameChars {
+    bool ok[256] = {};
+    constexpr NameChars() {
+        for (int c = 0x80; c < 256; ++c) ok[c] = true;
+        for (int c = 'A'; c <= 'Z'; ++c) ok[c] = true;
+        for (int c = '0'; c <= '9'; ++c) ok[c] = true;
+        for (const char* p = "!#$%&'()-@^_`{}~"; *p; ++p) ok[uint8_t(*p)] = true;
+    }
+};
+constexpr NameChars NAME_CHARS;
+}  // namespace
+
+bool validNameChar(uint8_t c) { return NAME_CHARS.ok[c]; }
 
 bool isValid83(std::string_view n) {
     size_t dot = n.find('.');
@@ -287,22 +298,41 @@ SortKey sortKey(const Entry& e, size_t index) {
 
 }  // namespace
 
-void assignDosNames(std::vector<Entry>& entries) {
-    size_t n = entries.size();
+// Room kept from one directory to the next: a walk names thousands.
+struct NamingScratch {
     std::vector<size_t> rest;
+    std::vector<std::string> converted;
+    std::vector<std::string_view> cp;
+    std::vector<char> lossless;
+    std::vector<SortKey> keys;
+    std::vector<Entry> sorted;
+};
+
+void assignDosNames(std::vector<Entry>& entries) {
+    static thread_local NamingScratch scratch;
+    NamingScratch& sc = scratch;
+    size_t n = entries.size();
+    std::vector<size_t>& rest = sc.rest;
+    rest.clear();
     // Code page 437 forms; a plain ASCII host name is its own.
-    std::vector<std::string> converted(n);
-    std::vector<std::string_view> cp(n);
-    std::vector<char> lossless(n, 1);
+    auto ascii = [](const std::string& h) {
+        return std::all_of(h.begin(), h.end(), [](char c) { return uint8_t(c) < 0x80; });
+    };
+    std::vector<std::string_view>& cp = sc.cp;
+    std::vector<char>& lossless = sc.lossless;
+    cp.assign(n, std::string_view());
+    lossless.assign(n, 1);
+    for (size_t i = 0; i < n; ++i) {
+        if (ascii(entries[i].host)) {
+            cp[i] = entries[i].host;
+            continue;
+        }
+        if (sc.converted.size() < n) sc.converted.resize(n);
+        lossless[i] = hostToCp437(entries[i].host, sc.converted[i]);
+        cp[i] = sc.converted[i];
+    }
     // Real upper-case 8.3 names keep their name whatever else is there.
     for (size_t i = 0; i < n; ++i) {
-        const std::string& host = entries[i].host;
-        if (std::all_of(host.begin(), host.end(), [](char c) { return uint8_t(c) < 0x80; })) {
-            cp[i] = host;
-        } else {
-            lossless[i] = hostToCp437(host, converted[i]);
-            cp[i] = converted[i];
-        }
         if (lossless[i] && isValid83(cp[i])) {
             setDos(entries[i], cp[i]);
         } else {
@@ -374,15 +404,21 @@ void assignDosNames(std::vector<Entry>& entries) {
         entries.erase(std::remove_if(entries.begin(), entries.end(), [](const Entry& e) { return e.dos[0] == 0; }),
                       entries.end());
     }
-    std::vector<SortKey> keys;
-    keys.reserve(entries.size());
+    std::vector<SortKey>& keys = sc.keys;
+    keys.clear();
     for (size_t i = 0; i < entries.size(); ++i) keys.push_back(sortKey(entries[i], i));
     std::sort(keys.begin(), keys.end(),
               [](const SortKey& a, const SortKey& b) { return a.hi != b.hi ? a.hi < b.hi : a.lo < b.lo; });
-    std::vector<Entry> sorted;
+    std::vector<Entry>& sorted = sc.sorted;
+    sorted.clear();
+    // A huge directory's room is not handed to a small one's listing.
+    if (sorted.capacity() > 2 * entries.size() + 64) std::vector<Entry>().swap(sorted);
     sorted.reserve(entries.size());
     for (const SortKey& k : keys) sorted.push_back(std::move(entries[k.index]));
-    entries = std::move(sorted);
+    // The old buffer stays behind as room for the next directory.
+    entries.swap(sorted);
+    sorted.clear();
+    cp.clear();
 }
 
 }  // namespace pc::dos::detail
