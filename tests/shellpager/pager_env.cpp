@@ -36,9 +36,12 @@ PixelIssue::PixelIssue() {
         "anim.exe",
         "1R:Plain,PLAIN.TXT",
         "2E:Far,FAR.TXT,FAR",
+        "1S:Features",
+        "1R:Inside,ANIM.TXT",
+        "1Z:Back to menu",
     }));
     writeFile(dir / "CONTENTS.QRY", dosLines({"CONTENTS.QRY", "Animated", "Moves.", "", "Plain", "Pages.", "",
-                                              "Far", "Elsewhere.", ""}));
+                                              "Far", "Elsewhere.", "", "Features", "Inside.", ""}));
     // Sprites of the sample's space report: one turned in place, then one
     // moved along a line (some sixty ticks).
     std::vector<std::string> anim = {"Animated", "BANNER COLORS 2 10", "SG", "VEXUM", "32 61", "AG",

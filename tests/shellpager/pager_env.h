@@ -14,7 +14,7 @@
 namespace pagertest {
 
 // Entries, in menu order.
-enum : int { ANIMATED = 1, PLAIN = 2, FAR = 3 };
+enum : int { ANIMATED = 1, PLAIN = 2, FAR = 3, FEATURES = 4 };   // 5 in the drop menu
 
 struct PixelIssue {
     PixelIssue();

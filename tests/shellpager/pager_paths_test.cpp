@@ -70,3 +70,27 @@ TEST(PagerPaths, CommandsThroughTheGraphicsScreens) {
         c.check(issue);
     }
 }
+
+TEST(PagerPaths, TheEntryFieldTakesSixtyFourCharactersAndNoMorePixelsThanItHas) {
+    // Seventy keys into the empty destination field of the copy dialog:
+    // narrow letters stop at 64 characters, wide ones where the field ends.
+    // Each refusal is one error beep of two tones.
+    struct Case {
+        const char* letter;
+        bool narrow;   // 64 of them fit in the field's pixels
+    };
+    for (const Case c : {Case{"I", true}, Case{"W", false}}) {
+        SCOPED_TRACE(c.letter);
+        PixelIssue issue;
+        std::string seventy;
+        for (int i = 0; i < 70; ++i) seventy += std::string(c.letter) + " ";
+        auto r = issue.run("wait:2 Enter wait:150 Space wait:2 C wait:2 " + seventy +
+                           "wait:2 Esc wait:5 Esc wait:3 Esc wait:3 y");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::string log = readFile(issue.dumps / "speaker.log");
+        int tones = 0;
+        for (size_t at = log.find("800 170"); at != std::string::npos; at = log.find("800 170", at + 1)) ++tones;
+        if (c.narrow) EXPECT_EQ(tones, 2 * (70 - 64));
+        else EXPECT_GT(tones, 2 * (70 - 64));
+    }
+}

@@ -103,3 +103,38 @@ TEST(PixelScreens, AKeyInTheFirstStepFinishesEveryChannelAtOnce) {
     ASSERT_EQ(cut.width, 640);
     EXPECT_TRUE(cut == waited);
 }
+
+TEST(PixelScreens, BackFromADropMenuArticleTheMenuHasItsColours) {
+    // The article's title pictures set their palette; the menu puts its own
+    // back whichever way the reader comes home.
+    PixelIssue issue;
+    issue.writeStatus(issue.dir.path, 1, FEATURES, 0);
+    auto r = issue.run("wait:2 dump:before Enter wait:2 Enter wait:150 Space wait:2 Esc wait:2 Esc wait:2 "
+                       "dump:after Esc wait:2 y");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Screen before = dump(issue, "before"), after = dump(issue, "after");
+    ASSERT_EQ(before.width, 640);
+    EXPECT_TRUE(before == after);
+}
+
+TEST(PixelScreens, AClickOnABoxButtonAnswersIt) {
+    // The quit box as drawn tells where its Yes button is; a click there
+    // (pixel coordinates in the graphics shell) answers Y.
+    PixelIssue ask;
+    auto r = ask.run("wait:2 dump:before Esc wait:10 dump:ask n wait:2 Esc wait:2 y", {{"PELLAVON_MOUSE", "on"}});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Screen before = dump(ask, "before"), box = dump(ask, "ask");
+    Box b = difference(before, box);
+    ASSERT_FALSE(b.empty());
+    const int row = b.y1 + 27;   // through the buttons, a line under the text
+    const uint32_t face = box.at(b.x1 + 4, row);
+    int x = b.x1 + 4;
+    while (x < b.x2 && box.at(x, row) == face) ++x;
+    ASSERT_LT(x, (b.x1 + b.x2) / 2) << "the Yes button is left of the centre";
+
+    PixelIssue issue;
+    r = issue.run("wait:2 Esc wait:10 click:" + std::to_string(x + 12) + "," + std::to_string(row) + " wait:5",
+                  {{"PELLAVON_MOUSE", "on"}});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(issue.file("GO1.BAT"), "VIDEZO\r\n");
+}
