@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <type_traits>
 
 #include "pc/cp437.h"
 #include "pc/dos/dos_internal.h"
@@ -215,7 +216,12 @@ namespace {
 // a second cache miss per name.
 class NameTable {
 public:
-    explicit NameTable(size_t n) {
+    struct Slot {
+        char name[12];
+        unsigned value;
+    };
+    // room: storage the caller keeps, so a table a directory is no allocation.
+    NameTable(size_t n, std::vector<Slot>& room) : slots_(room) {
         size_t cap = 16;
         while (cap < n * 2 + 2) cap <<= 1;
         slots_.assign(cap, Slot{});
@@ -253,10 +259,6 @@ public:
     }
 
 private:
-    struct Slot {
-        char name[12];
-        unsigned value;
-    };
     void grow() {
         std::vector<Slot> old = std::move(slots_);
         slots_.assign(old.size() * 2, Slot{});
@@ -268,7 +270,7 @@ private:
                 at(std::string_view(s.name, strnlen(s.name, 12)), added) = s.value;
             }
     }
-    std::vector<Slot> slots_;
+    std::vector<Slot>& slots_;
     size_t mask_ = 0, count_ = 0;
 };
 
@@ -306,6 +308,7 @@ struct NamingScratch {
     std::vector<char> lossless;
     std::vector<SortKey> keys;
     std::vector<Entry> sorted;
+    std::vector<NameTable::Slot> taken, next;
 };
 
 void assignDosNames(std::vector<Entry>& entries) {
@@ -343,7 +346,7 @@ void assignDosNames(std::vector<Entry>& entries) {
     if (!rest.empty()) {
         // Host names are distinct, so the names kept never clash; the
         // others are given names around them.
-        NameTable taken(n);
+        NameTable taken(n, sc.taken);
         for (size_t i = 0; i < n; ++i)
             if (entries[i].dos[0]) taken.insert(cp[i]);
         // The others in host-name order, so the same content names the same.
@@ -366,7 +369,7 @@ void assignDosNames(std::vector<Entry>& entries) {
             aliases = true;
         }
         // Then NAME~N.EXT, N counting up per basis.
-        NameTable next(aliases ? rest.size() : 0);
+        NameTable next(aliases ? rest.size() : 0, sc.next);
         for (size_t i : rest) {
             if (entries[i].dos[0]) continue;
             AliasBasis basis;
@@ -418,7 +421,19 @@ void assignDosNames(std::vector<Entry>& entries) {
     // The old buffer stays behind as room for the next directory.
     entries.swap(sorted);
     sorted.clear();
-    cp.clear();
+    // Room is kept for directories of everyday size, not for the largest met.
+    auto trim = [](auto& v) {
+        using V = std::remove_reference_t<decltype(v)>;
+        if (v.capacity() > 4096) V().swap(v);
+    };
+    trim(rest);
+    trim(sc.converted);
+    trim(cp);
+    trim(lossless);
+    trim(keys);
+    trim(sorted);
+    trim(sc.taken);
+    trim(sc.next);
 }
 
 }  // namespace pc::dos::detail
