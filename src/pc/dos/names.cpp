@@ -132,38 +132,41 @@ bool hasWildcards(std::string_view s) {
     return s.find_first_of("*?") != std::string_view::npos;
 }
 
-static void packTimeOf(int64_t seconds, uint16_t& date, uint16_t& time);
+// False when the time lies outside what DOS can hold (its first or last moment then).
+static bool packTimeOf(int64_t seconds, uint16_t& date, uint16_t& time);
 
 void packTime(int64_t seconds, uint16_t& date, uint16_t& time) {
-    // The files of a folder mostly share their times: the last one is kept.
-    static int64_t lastSeconds = INT64_MIN;
+    // Files' times crowd together: the last minute converted is kept. Local
+    // time moves to another offset only on a whole minute (any time DOS
+    // can hold), so within one minute only the seconds differ.
+    static int64_t lastMinute = INT64_MIN;
     static uint16_t lastDate = 0, lastTime = 0;
-    if (seconds == lastSeconds) {
-        date = lastDate;
-        time = lastTime;
-        return;
+    static bool lastClamped = false;
+    int64_t minute = seconds >= 0 ? seconds / 60 : -((59 - seconds) / 60);
+    if (minute != lastMinute) {
+        lastClamped = !packTimeOf(seconds, lastDate, lastTime);
+        lastMinute = minute;
     }
-    packTimeOf(seconds, date, time);
-    lastSeconds = seconds;
-    lastDate = date;
-    lastTime = time;
+    date = lastDate;
+    time = lastClamped ? lastTime : uint16_t((lastTime & ~31u) | uint16_t((seconds - minute * 60) / 2));
 }
 
-static void packTimeOf(int64_t seconds, uint16_t& date, uint16_t& time) {
+static bool packTimeOf(int64_t seconds, uint16_t& date, uint16_t& time) {
     time_t t = time_t(seconds);
     struct tm tm {};
     if (!localtime_r(&t, &tm) || tm.tm_year < 80) {
         date = (0 << 9) | (1 << 5) | 1;   // 1-Jan-1980, the earliest DOS can hold
         time = 0;
-        return;
+        return false;
     }
     if (tm.tm_year > 207) {
         date = uint16_t((127 << 9) | (12 << 5) | 31);
         time = uint16_t((23 << 11) | (59 << 5) | 29);
-        return;
+        return false;
     }
     date = uint16_t(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
     time = uint16_t((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+    return true;
 }
 
 int64_t unpackTime(uint16_t date, uint16_t time) {
