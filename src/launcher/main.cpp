@@ -1,9 +1,12 @@
 // pellavon: the outside batch file of the issue. Hosts the virtual PC,
 // maps drive A to the issue and C to the reader's own folder, and runs the
 // chain of the shell and the programs it asks for.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +78,11 @@ int main(int argc, char** argv) {
 
     IssuePlace place;
     if (!findDisks(issueDir, place, error)) return fail(error);
+    // Two launchers on one issue would each run the GO1.BAT the other's
+    // shell wrote: the second is refused while the first holds the lock.
+    int issueLock = ::open(place.disks[0].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (issueLock >= 0 && flock(issueLock, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        return fail(issueDir + " is open in another pellavon already");
     place.media = o.media.empty() ? chooseMedia(place) : o.media;
 
     const std::string data = userDataDir();

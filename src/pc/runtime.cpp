@@ -83,6 +83,7 @@ struct RunTime {
 
     std::vector<ExitProc> exitProcs;
     bool finished = false;
+    bool ownFront = false;        // a program on its own, not one of a chain
     bool inAtexit = false;
     volatile sig_atomic_t pendingSignal = 0;
 };
@@ -148,6 +149,35 @@ uint32_t ticksSinceMidnight() {
     std::exit(code);
 }
 
+// A window closes with its program and headless shows nothing: what a
+// program on its own, started at a terminal, leaves on a text screen
+// (`vexum /?`) is written to that terminal, as DOS left it on the screen.
+void leaveTextOnTerminal() {
+    if (!gRun.ownFront || !gRun.machine || !gRun.front || !isatty(1)) return;
+    const char* name = gRun.front->name();
+    if (std::strcmp(name, "sdl") != 0 && std::strcmp(name, "headless") != 0) return;
+    std::string text = dump::screenText(*gRun.machine), out;
+    size_t keep = 0;   // out's length up to its last line with text
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        size_t last = text.find_last_not_of(' ', end - 1);
+        if (end > at && last != std::string::npos && last >= at) {
+            out.append(text, at, last + 1 - at);
+            keep = out.size() + 1;
+        }
+        out += '\n';
+        at = end + 1;
+    }
+    out.resize(keep);
+    std::fflush(stdout);
+    for (size_t at = 0; at < out.size();) {
+        ssize_t n = ::write(1, out.data() + at, out.size() - at);
+        if (n <= 0) break;
+        at += size_t(n);
+    }
+}
+
 void finishRun() {
     if (gRun.finished) return;
     gRun.finished = true;
@@ -159,6 +189,7 @@ void finishRun() {
         if (!gRun.virtualTime) rt::presentIfChanged(true);
         gRun.front->restore();
     }
+    leaveTextOnTerminal();
 }
 
 void runExitChain() {
@@ -621,6 +652,7 @@ void boot(const char* programName) {
         rt::startMachine(m, settings::machineFor(s, *front), s.mouse, s.ticksGiven ? &s.ticks : nullptr);
         if (!script::load(m, s.keys.empty() ? nullptr : s.keys.c_str(), error)) rt::settingError("PELLAVON_KEYS: " + error);
         startOn(m, std::move(front));
+        gRun.ownFront = true;
         adoptConsoleSize(m);
     }
     installSignals();

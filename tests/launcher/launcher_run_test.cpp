@@ -6,12 +6,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 
@@ -134,6 +136,23 @@ TEST_F(LauncherFixture, ARelativeDumpFolderServesTheWholeChain) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(readFile(tmp / "here/closing.txt").find("Thank you for reading."), std::string::npos);
     EXPECT_FALSE(fs::exists(disk + "/here"));   // nothing strays onto drive A
+}
+
+// A second launcher on an issue that one has open would run the GO1.BAT
+// of the other's shell: it is refused, and the issue opens once it is free.
+TEST_F(LauncherFixture, AnIssueOpenInAnotherLauncherIsRefused) {
+    std::string disk = makeDisk(tmp / "issue", "!none\r\n");
+    int held = ::open(disk.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);   // as the first launcher holds it
+    testsupport::RunResult r = launch({disk});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("is open in another pellavon already"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(log));   // no shell was started
+    ::close(held);
+    r = launch({disk});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(log), "qrx in A:\\ disk 1\n");
 }
 
 // Ctrl+F9 ends the running program through its exit chain and the whole
@@ -326,7 +345,8 @@ TEST_F(LauncherFixture, OutputRedirectedAtATerminalStillShowsTheScreenThere) {
     int status = -1;
     bool ended = false;
     auto readUntil = [&](const std::string& text) {
-        for (int i = 0; i < 500 && !ended; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!ended && std::chrono::steady_clock::now() < deadline) {
             pollfd p{master, POLLIN, 0};
             if (poll(&p, 1, 10) > 0) {
                 char buf[4096];

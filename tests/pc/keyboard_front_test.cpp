@@ -3,6 +3,7 @@
 // and leaves the terminal as it found it.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -35,20 +36,10 @@ bool within(F cond) {
     return false;
 }
 
-}  // namespace
-
-TEST(KeyboardFront, RedirectedOutputStillTakesKeysFromTheTerminal) {
-    int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    int slave = ::open(ptsname(master), O_RDWR | O_NOCTTY);
-    ASSERT_GE(slave, 0);
-    testsupport::TempDir dir;
-    int out = ::open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(out, 0);
-
-    // No display, no video setting, no script: the choice is the layer's.
+// Starts PELLAVON_BIN_DIR/program with the given standard streams, no
+// display, no PELLAVON_ setting but the extra ones and the printer.
+pid_t spawnWith(const std::string& program, const std::vector<std::string>& args,
+                const std::vector<std::string>& extraEnv, int in, int out, int err) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string s = *e;
@@ -57,20 +48,52 @@ TEST(KeyboardFront, RedirectedOutputStillTakesKeysFromTheTerminal) {
         env.push_back(s);
     }
     env.push_back("PELLAVON_PRINTER=/dev/null");
+    for (const std::string& e : extraEnv) env.push_back(e);
     std::vector<char*> envp;
     for (auto& s : env) envp.push_back(s.data());
     envp.push_back(nullptr);
-    std::string path = testsupport::binPath("pcdemo");
-    char* argv[] = {path.data(), nullptr};
-
+    std::string path = testsupport::binPath(program);
+    std::vector<std::string> argStore = args;
+    std::vector<char*> argv{path.data()};
+    for (auto& a : argStore) argv.push_back(a.data());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, slave, 0);
+    posix_spawn_file_actions_adddup2(&fa, in, 0);
     posix_spawn_file_actions_adddup2(&fa, out, 1);
-    posix_spawn_file_actions_adddup2(&fa, out, 2);
+    posix_spawn_file_actions_adddup2(&fa, err, 2);
     pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, path.c_str(), &fa, nullptr, argv, envp.data()), 0);
+    if (posix_spawn(&pid, path.c_str(), &fa, nullptr, argv.data(), envp.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&fa);
+    return pid;
+}
+
+struct Pty {
+    int master = -1, slave = -1;
+    Pty() {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
+        slave = ::open(ptsname(master), O_RDWR | O_NOCTTY);
+    }
+    ~Pty() {
+        if (slave >= 0) ::close(slave);
+        if (master >= 0) ::close(master);
+    }
+};
+
+}  // namespace
+
+TEST(KeyboardFront, RedirectedOutputStillTakesKeysFromTheTerminal) {
+    Pty pty;
+    ASSERT_GE(pty.slave, 0);
+    int master = pty.master;
+    testsupport::TempDir dir;
+    int out = ::open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(out, 0);
+
+    // No display, no video setting, no script: the choice is the layer's.
+    pid_t pid = spawnWith("pcdemo", {}, {}, pty.slave, out, out);
+    ASSERT_GT(pid, 0);
     ::close(out);
 
     // Once the program reads keys one at a time, Esc ends it.
@@ -89,6 +112,26 @@ TEST(KeyboardFront, RedirectedOutputStillTakesKeysFromTheTerminal) {
     ASSERT_TRUE(ended) << testsupport::readFile(dir / "out");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << testsupport::readFile(dir / "out");
     EXPECT_TRUE(canonical(master));   // the terminal is put back
-    ::close(slave);
-    ::close(master);
+}
+
+// A program on its own whose screen nobody sees after it ends (headless
+// here, a window that closes) leaves its last text screen on the terminal
+// it was started from, as DOS left it on the screen.
+TEST(KeyboardFront, TheLastTextScreenIsLeftOnTheTerminal) {
+    Pty pty;
+    ASSERT_GE(pty.slave, 0);
+    pid_t pid = spawnWith("vexum", {"/?"}, {"PELLAVON_VIDEO=headless"}, pty.slave, pty.slave, pty.slave);
+    ASSERT_GT(pid, 0);
+    int status = -1;
+    ASSERT_TRUE(within([&] { return waitpid(pid, &status, WNOHANG) == pid; }));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::string shown;
+    char buf[4096];
+    for (pollfd p{pty.master, POLLIN, 0}; poll(&p, 1, 50) > 0;) {
+        ssize_t n = ::read(pty.master, buf, sizeof buf);
+        if (n <= 0) break;
+        shown.append(buf, size_t(n));
+    }
+    EXPECT_NE(shown.find("Syntax:  VEXUM [filemasks]"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("      \r\n"), std::string::npos) << shown;   // no blank tails or rows
 }

@@ -382,3 +382,34 @@ TEST(ShellRun, WithoutItsStatusFileTheShellEndsAtOnce) {
         EXPECT_EQ(issue.file("GO1.BAT"), "old\r\n") << c.name;
     }
 }
+
+// The text menu has rows for nine top-level entries; the pointer stays on
+// those, however many MENU.QRY has.
+TEST(ShellRun, PointerStaysOnTheEntriesWithARow) {
+    IssueDisk issue;
+    std::vector<std::string> menu = {"MENU.QRY", "title line"};
+    for (int i = 1; i <= 11; ++i) menu.push_back("1:Entry " + std::to_string(i) + ",E" + std::to_string(i) + ".TXT");
+    testsupport::writeFile(issue.dir / "MENU.QRY", dosLines(menu));
+    issue.writeStatus(issue.dir.path, 1, 11, 0);
+    struct Case { const char* name; const char* keys; int menuPos; };
+    const Case cases[] = {
+        {"Up from the first", "Up", 9},
+        {"End", "End", 9},
+        {"Down from the ninth wraps", "End Down", 1},
+        {"Down eight times", "Down Down Down Down Down Down Down Down", 9},
+    };
+    for (const Case& c : cases) {
+        IssueDisk run;
+        testsupport::writeFile(run.dir / "MENU.QRY", dosLines(menu));
+        auto r = run.run(std::string("wait:1 ") + c.keys + " wait:1 dump:menu Esc y");
+        ASSERT_EQ(r.exitCode, 0) << c.name << r.err;
+        // The arrow stands beside the entry's row.
+        int row = c.menuPos == 1 ? 5 : 2 * c.menuPos + 5;
+        EXPECT_EQ(run.column("menu", row, "\u25ba\u25ba"), 57) << c.name;
+        EXPECT_NE(run.column("menu", row, "Entry " + std::to_string(c.menuPos)), 0) << c.name;
+    }
+    // A saved position past the rows starts at the first entry.
+    auto r = issue.run("wait:1 dump:menu Esc y");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(issue.column("menu", 5, "\u25ba\u25ba"), 57);
+}

@@ -310,8 +310,9 @@ def cga_top_band():
                 c.set(x, y, C0)
     cga_recess(c, 85, 15, 110, 27)
     cga_recess(c, 233, 15, 294, 27)
-    c.text8(36, 18, "MISSES", C3)
-    c.text8(188, 18, "SCORE", C3)
+    # Black reads on the cyan plate; white with a shadow would crowd the dots.
+    c.text8(36, 18, "MISSES", C0, bold=True)
+    c.text8(188, 18, "SCORE", C0, bold=True)
     name = "GLYFALL"
     x = (320 - len(name) * 16) // 2
     c.text8(x + 1, 4, name, C0, 2, 1, bold=True)

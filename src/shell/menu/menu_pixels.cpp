@@ -444,6 +444,7 @@ constinit const MenuOps MENU_PIXELS{
     .dimDropMenu = &dimDropMenuPixels,
     .followPointer = &nothing,
     .setShellPalette = &setShellPalettePixels,
+    .shownEntries = issue::ENTRY_MAX,   // the picture column spreads over them all
 };
 
 constinit const ui::ButtonOps BUTTONS_PIXELS{

@@ -47,15 +47,20 @@ KeyCode waitKey() {
 
 }  // namespace
 
-int16_t menuDown(int16_t pos) {
-    int16_t next = int16_t(pos + issue::groupSize(pos) + 1);
-    return next > issue::current.entryCount ? int16_t(1) : next;
+int16_t lastShownEntry(int shown) {
+    int count = issue::topLevelCount();
+    return int16_t(issue::topLevelEntry(std::max(1, std::min(count, shown))));
 }
 
-int16_t menuUp(int16_t pos) {
+int16_t menuDown(int16_t pos, int shown) {
+    int16_t next = int16_t(pos + issue::groupSize(pos) + 1);
+    return next > issue::current.entryCount || pos >= lastShownEntry(shown) ? int16_t(1) : next;
+}
+
+int16_t menuUp(int16_t pos, int shown) {
     // The line above is a top-level entry or the last item of a
     // department, which stands for its head.
-    if (pos - 1 < 1) return int16_t(issue::lastTopLevelEntry());
+    if (pos - 1 < 1) return lastShownEntry(shown);
     return topLevelOf(pos - 1);
 }
 
@@ -241,7 +246,10 @@ int16_t runMenuScreen() {
     reader::pager.lastDrawnPage = -1;
     reader::computePageLength();
     if (menuPos() < 1) menuPos() = 1;
-    if (menuPos() > issue::current.entryCount || topLevelOf(menuPos()) != menuPos())
+    const int shown = menuOps->shownEntries;
+    // A saved position on an entry without a row starts at the top instead.
+    if (menuPos() > issue::current.entryCount || topLevelOf(menuPos()) != menuPos() ||
+        menuPos() > lastShownEntry(shown))
         menuPos() = 1;
     menu.runEntry = 0;
     menu.dropPos = 1;
@@ -263,13 +271,13 @@ int16_t runMenuScreen() {
         if (empty) {
             // Without MENU.QRY entries there is nothing to move to or open.
         } else if (key == screen::KEY_DOWN) {
-            menuPos() = menuDown(menuPos());
+            menuPos() = menuDown(menuPos(), shown);
         } else if (key == screen::KEY_UP) {
-            menuPos() = menuUp(menuPos());
+            menuPos() = menuUp(menuPos(), shown);
         } else if (key == screen::KEY_HOME) {
             menuPos() = 1;
         } else if (key == screen::KEY_END) {
-            menuPos() = int16_t(issue::lastTopLevelEntry());
+            menuPos() = lastShownEntry(shown);
         }
         if (key == screen::KEY_ESC || ch == 'Q') {
             KeyCode answer = ui::showMessage(ui::STANDARD_STYLE, {"Quit!  Are you sure?"}, ui::ANSWER_YN);
@@ -292,7 +300,7 @@ int16_t runMenuScreen() {
                 result = k;
             }
         }
-        if (menuPos() == 0 && result != 0) menuPos() = int16_t(issue::lastTopLevelEntry());
+        if (menuPos() == 0 && result != 0) menuPos() = lastShownEntry(shown);
         if (menuPos() > issue::current.entryCount) menuPos() = 1;
         if (result != -1) break;   // leaving: the screen stays as it is (the Running box on it)
         menu.dropPos = menuPos();

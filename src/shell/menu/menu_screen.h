@@ -80,6 +80,9 @@ struct MenuOps {
     screen::Slot<void()> followPointer;
     // Programs the shell palette again (graphics).
     screen::Slot<void()> setShellPalette;
+    // How many top-level entries the screen has room for: the pointer never
+    // goes to one past them, where it would have no row to stand on.
+    screen::Setting<int16_t> shownEntries;
 };
 // The set in use; null until a set is put in.
 extern const MenuOps* menuOps;
@@ -105,8 +108,11 @@ int16_t runMenuScreen();
 // at dropPos, 0 for Esc or M, Enter for the closing item.
 KeyCode runDropMenu();
 
-// Navigation rules, on the entry table.
-int16_t menuDown(int16_t pos);
-int16_t menuUp(int16_t pos);
+// Navigation rules, on the entry table, over the first `shown` top-level
+// entries (the ones the screen has rows for).
+int16_t menuDown(int16_t pos, int shown = issue::ENTRY_MAX);
+int16_t menuUp(int16_t pos, int shown = issue::ENTRY_MAX);
+// The last top-level entry of those first `shown`.
+int16_t lastShownEntry(int shown = issue::ENTRY_MAX);
 
 }  // namespace qrx::menu

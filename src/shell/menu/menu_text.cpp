@@ -25,6 +25,10 @@ using screen::writeAt;
 constexpr int TITLE_COLUMN = 59;
 constexpr int LAST_ENTRY_ROW = 23;        // rows below would run into the frame and off the screen
 constexpr int CONTENTS_TOP = 5, CONTENTS_BOTTOM = 22;
+// Entry rows: the first on row 5, the second on 9, then one every two rows
+// down to LAST_ENTRY_ROW; the entries after those have no row.
+constexpr int16_t SHOWN_ENTRIES = 2 + (LAST_ENTRY_ROW - 9) / 2;
+static_assert(SHOWN_ENTRIES == 9);
 constexpr int CONTENTS_COLUMN = 3;
 constexpr const char PUBLISHER_NOTICE[] = "(c) Zentrova Publishing";
 
@@ -272,6 +276,7 @@ constinit const MenuOps MENU_TEXT{
     .dimDropMenu = &nothing,
     .followPointer = &followPointerText,
     .setShellPalette = &nothing,
+    .shownEntries = SHOWN_ENTRIES,
 };
 
 constinit const ui::ButtonOps BUTTONS_TEXT{
