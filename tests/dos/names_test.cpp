@@ -99,4 +99,13 @@ TEST(Names, PackedTimeRoundTripsAndClampsToDosRange) {
     packTime(0, date, time);                        // 1970 is before DOS began
     EXPECT_EQ(date, (1 << 5) | 1);
     EXPECT_EQ(time, 0);
+    // Times one after another, across a minute and a day, each as its own.
+    int64_t night = unpackTime(uint16_t((14 << 9) | (6 << 5) | 15), uint16_t((23 << 11) | (59 << 5) | 28));
+    for (int64_t s = night - 3; s <= night + 63; ++s) {
+        packTime(s, date, time);
+        EXPECT_EQ(unpackTime(date, time), s - s % 2) << s - night;   // DOS keeps even seconds
+    }
+    packTime(0, date, time);
+    packTime(1, date, time);
+    EXPECT_EQ(time, 0);                             // clamped, whatever the second
 }

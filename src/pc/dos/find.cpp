@@ -63,17 +63,18 @@ std::string parentOf(const std::string& rel) {
     return p == std::string::npos ? std::string() : rel.substr(0, p);
 }
 
-bool dirInfo(const Search& s, const std::string& rel, EntryInfo& info) {
-    if (s.dotsKnown) return infoFromStat(rel == s.rel ? s.dotSt : s.dotDotSt, info, "");
+// "." (up false) or ".." of the search's folder.
+bool dirInfo(const Search& s, bool up, EntryInfo& info) {
+    if (s.dotsKnown) return infoFromStat(up ? s.dotDotSt : s.dotSt, info, "");
     if (s.listing) {
         // The search's own descriptors: no walk from the root for "."
         struct stat st;
-        if (rel == s.rel) return fstat(s.listing->fd, &st) == 0 && infoFromStat(st, info, "");
+        if (!up) return fstat(s.listing->fd, &st) == 0 && infoFromStat(st, info, "");
         // "..": the folder that holds this one (in the drive: the root has none).
         return fstatat(s.listing->fd, "..", &st, 0) == 0 && infoFromStat(st, info, "");
     }
     beneath::Fd root(::open(s.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    return root.ok() && infoBeneath(root.get(), rel, info, "");
+    return root.ok() && infoBeneath(root.get(), up ? parentOf(s.rel) : s.rel, info, "");
 }
 
 // Only the most recently used searches keep their listings.
@@ -109,7 +110,7 @@ bool advance(Search& s) {
                 std::memcpy(s.pending.name, s.label.data(), std::min<size_t>(s.label.size(), 12));
                 s.pending.info = EntryInfo();
                 s.pending.info.attr = ATTR_VOLUME;
-                dirInfo(s, "", s.pending.info);
+                dirInfo(s, false, s.pending.info);
                 s.pending.info.attr = ATTR_VOLUME;
                 s.pending.info.isDir = false;
                 s.pending.info.dev = s.pending.info.ino = 0;
@@ -125,7 +126,7 @@ bool advance(Search& s) {
         toFcb(name, fcb);
         if (!fcbMatch(s.pattern, fcb)) continue;
         EntryInfo info;
-        if (!dirInfo(s, step == STEP_DOT ? s.rel : parentOf(s.rel), info)) continue;
+        if (!dirInfo(s, step == STEP_DOTDOT, info)) continue;
         info.attr = ATTR_DIRECTORY;
         if (!wanted(s, info)) continue;
         std::memset(s.pending.name, 0, 13);

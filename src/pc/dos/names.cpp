@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <type_traits>
 
 #include "pc/cp437.h"
 #include "pc/dos/dos_internal.h"
@@ -131,38 +132,41 @@ bool hasWildcards(std::string_view s) {
     return s.find_first_of("*?") != std::string_view::npos;
 }
 
-static void packTimeOf(int64_t seconds, uint16_t& date, uint16_t& time);
+// False when the time lies outside what DOS can hold (its first or last moment then).
+static bool packTimeOf(int64_t seconds, uint16_t& date, uint16_t& time);
 
 void packTime(int64_t seconds, uint16_t& date, uint16_t& time) {
-    // The files of a folder mostly share their times: the last one is kept.
-    static int64_t lastSeconds = INT64_MIN;
+    // Files' times crowd together: the last minute converted is kept. Local
+    // time moves to another offset only on a whole minute (any time DOS
+    // can hold), so within one minute only the seconds differ.
+    static int64_t lastMinute = INT64_MIN;
     static uint16_t lastDate = 0, lastTime = 0;
-    if (seconds == lastSeconds) {
-        date = lastDate;
-        time = lastTime;
-        return;
+    static bool lastClamped = false;
+    int64_t minute = seconds >= 0 ? seconds / 60 : -((59 - seconds) / 60);
+    if (minute != lastMinute) {
+        lastClamped = !packTimeOf(seconds, lastDate, lastTime);
+        lastMinute = minute;
     }
-    packTimeOf(seconds, date, time);
-    lastSeconds = seconds;
-    lastDate = date;
-    lastTime = time;
+    date = lastDate;
+    time = lastClamped ? lastTime : uint16_t((lastTime & ~31u) | uint16_t((seconds - minute * 60) / 2));
 }
 
-static void packTimeOf(int64_t seconds, uint16_t& date, uint16_t& time) {
+static bool packTimeOf(int64_t seconds, uint16_t& date, uint16_t& time) {
     time_t t = time_t(seconds);
     struct tm tm {};
     if (!localtime_r(&t, &tm) || tm.tm_year < 80) {
         date = (0 << 9) | (1 << 5) | 1;   // 1-Jan-1980, the earliest DOS can hold
         time = 0;
-        return;
+        return false;
     }
     if (tm.tm_year > 207) {
         date = uint16_t((127 << 9) | (12 << 5) | 31);
         time = uint16_t((23 << 11) | (59 << 5) | 29);
-        return;
+        return false;
     }
     date = uint16_t(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
     time = uint16_t((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+    return true;
 }
 
 int64_t unpackTime(uint16_t date, uint16_t time) {
@@ -215,7 +219,12 @@ namespace {
 // a second cache miss per name.
 class NameTable {
 public:
-    explicit NameTable(size_t n) {
+    struct Slot {
+        char name[12];
+        unsigned value;
+    };
+    // room: storage the caller keeps, so a table a directory is no allocation.
+    NameTable(size_t n, std::vector<Slot>& room) : slots_(room) {
         size_t cap = 16;
         while (cap < n * 2 + 2) cap <<= 1;
         slots_.assign(cap, Slot{});
@@ -253,10 +262,6 @@ public:
     }
 
 private:
-    struct Slot {
-        char name[12];
-        unsigned value;
-    };
     void grow() {
         std::vector<Slot> old = std::move(slots_);
         slots_.assign(old.size() * 2, Slot{});
@@ -268,7 +273,7 @@ private:
                 at(std::string_view(s.name, strnlen(s.name, 12)), added) = s.value;
             }
     }
-    std::vector<Slot> slots_;
+    std::vector<Slot>& slots_;
     size_t mask_ = 0, count_ = 0;
 };
 
@@ -306,6 +311,7 @@ struct NamingScratch {
     std::vector<char> lossless;
     std::vector<SortKey> keys;
     std::vector<Entry> sorted;
+    std::vector<NameTable::Slot> taken, next;
 };
 
 void assignDosNames(std::vector<Entry>& entries) {
@@ -343,7 +349,7 @@ void assignDosNames(std::vector<Entry>& entries) {
     if (!rest.empty()) {
         // Host names are distinct, so the names kept never clash; the
         // others are given names around them.
-        NameTable taken(n);
+        NameTable taken(n, sc.taken);
         for (size_t i = 0; i < n; ++i)
             if (entries[i].dos[0]) taken.insert(cp[i]);
         // The others in host-name order, so the same content names the same.
@@ -366,7 +372,7 @@ void assignDosNames(std::vector<Entry>& entries) {
             aliases = true;
         }
         // Then NAME~N.EXT, N counting up per basis.
-        NameTable next(aliases ? rest.size() : 0);
+        NameTable next(aliases ? rest.size() : 0, sc.next);
         for (size_t i : rest) {
             if (entries[i].dos[0]) continue;
             AliasBasis basis;
@@ -418,7 +424,19 @@ void assignDosNames(std::vector<Entry>& entries) {
     // The old buffer stays behind as room for the next directory.
     entries.swap(sorted);
     sorted.clear();
-    cp.clear();
+    // Room is kept for directories of everyday size, not for the largest met.
+    auto trim = [](auto& v) {
+        using V = std::remove_reference_t<decltype(v)>;
+        if (v.capacity() > 4096) V().swap(v);
+    };
+    trim(rest);
+    trim(sc.converted);
+    trim(cp);
+    trim(lossless);
+    trim(keys);
+    trim(sorted);
+    trim(sc.taken);
+    trim(sc.next);
 }
 
 }  // namespace pc::dos::detail
