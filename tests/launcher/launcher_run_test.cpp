@@ -352,6 +352,7 @@ TEST_F(LauncherFixture, OutputRedirectedAtATerminalStillShowsTheScreenThere) {
                 char buf[4096];
                 ssize_t n = ::read(master, buf, sizeof buf);
                 if (n > 0) shown.append(buf, size_t(n));
+                else usleep(10000);  // hung up: the run may still be on its way out
             }
             if (!text.empty() && shown.find(text) != std::string::npos) return true;
             ended = waitpid(pid, &status, WNOHANG) == pid;
