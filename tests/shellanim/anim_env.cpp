@@ -1,10 +1,7 @@
 #include "anim_env.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
-#include "library.h"
 #include "pc/bios.h"
 #include "pc/memory.h"
 #include "pc/pc.h"
@@ -22,14 +19,6 @@ std::vector<Drawn> drawn;
 namespace {
 
 std::vector<FakeGroup> library;
-std::function<void(int)> tickFn;
-int tickCount = 0;
-
-void testHook() {
-    if (tickFn) tickFn(tickCount++);
-    sc::inputTick();
-}
-
 sc::ChannelDrawing recorder() {
     sc::ChannelDrawing d;
     d.setClip = [](int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
@@ -127,34 +116,8 @@ testsupport::TempDir& driveC() {
     return dir;
 }
 
-std::vector<uint8_t> solidImage(uint16_t w, uint16_t h, uint8_t colour, bool masked) {
-    std::vector<uint8_t> img = {uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8)};
-    uint32_t plane = sc::planeBytes(w, h);
-    if (masked) img.insert(img.end(), plane, 0x00);
-    // Bits past the width stay 0 in the colour planes.
-    uint16_t row = sc::imageRowBytes(w);
-    uint8_t last = uint8_t(0xFF << ((8 - w % 8) % 8));
-    for (int p = 3; p >= 0; --p)
-        for (uint16_t y = 0; y < h; ++y)
-            for (uint16_t b = 0; b < row; ++b)
-                img.push_back((colour >> p) & 1 ? (b + 1 == row ? last : 0xFF) : 0x00);
-    if (masked)   // the mask is transparent (1) past the width
-        for (uint16_t y = 0; y < h; ++y) img[4 + y * row + row - 1] = uint8_t(~last);
-    return img;
-}
-
 void writeLibrary(const std::vector<LibraryGroup>& groups) {
-    std::vector<qrxpic::Group> out;
-    for (const LibraryGroup& g : groups) {
-        qrxpic::Group q;
-        q.name = g.name;
-        std::memcpy(q.palette, g.palette, 8);
-        q.images = g.images;
-        out.push_back(q);
-    }
-    std::vector<uint8_t> bytes = qrxpic::buildLibrary(out);
-    testsupport::writeFile(driveC() / "ISSUEIMG.QRX",
-                           std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    testsupport::writeLibraryFile(driveC() / "ISSUEIMG.QRX", groups);
 }
 
 void RealLibraryTest::SetUp() {
@@ -167,36 +130,22 @@ void RealLibraryTest::TearDown() {
     std::remove((driveC() / "ISSUEIMG.QRX").c_str());
 }
 
-void onEachTick(std::function<void(int)> f) {
-    tickFn = std::move(f);
-    tickCount = 0;
-}
-
 void typeKey(uint16_t key) { pc::bios::keyStuff(key); }
 
 void AnimTest::SetUp() {
     static bool booted = false;
     if (!booted) {
         booted = true;
-        std::string layout = "C=" + driveC().path;
-        setenv("PELLAVON_VIDEO", "headless", 1);
-        setenv("PELLAVON_DRIVES", layout.c_str(), 1);
-        setenv("PELLAVON_CWD", "C:\\", 1);
-        setenv("PELLAVON_MOUSE", "off", 1);
-        setenv("PELLAVON_MACHINE", "vga", 1);
-        unsetenv("PELLAVON_KEYS");
-        unsetenv("PELLAVON_MEMORY");
-        pc::boot("shellanim_tests");
+        testsupport::bootHeadless({"shellanim_tests", "C=" + driveC().path, false, ""});
     }
     pc::memory::configure(nullptr);
     sc::clearChunkTable();
     sc::resetInputState();
     sc::input.mouseInUse = false;
     sc::input.variant = sc::TickVariant::KeyboardOnly;
-    pc::setTickHook(testHook);
+    pc::setTickHook(testsupport::testTickHook);
     onEachTick(nullptr);
-    uint16_t w;
-    while (pc::bios::keyPeek(w)) pc::bios::keyRead();
+    testsupport::drainKeys();
     drawn.clear();
     setLibrary({});
     sc::display.fullScreenRect = {0, 0, 639, 349};

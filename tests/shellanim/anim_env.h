@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "shell/menu/script_player.h"
+#include "support/picture_files.h"
 #include "support/run.h"
+#include "support/shell_machine.h"
 #include "shell/screen/animation.h"
 #include "shell/screen/graphics.h"
 
@@ -46,18 +48,12 @@ testsupport::TempDir& driveC();
 // returns the line the article loader gets back.
 std::string readBlock(std::vector<std::string> lines);
 
-// A w x h image, plain or masked (all opaque), every pixel of `colour`.
-std::vector<uint8_t> solidImage(uint16_t w, uint16_t h, uint8_t colour, bool masked);
+using testsupport::LibraryGroup;
+using testsupport::solidImage;
 // Writes ISSUEIMG.QRX of the groups (name, then images) to drive C.
-struct LibraryGroup {
-    std::string name;
-    std::vector<std::vector<uint8_t>> images;
-    uint8_t palette[8] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07};
-};
 void writeLibrary(const std::vector<LibraryGroup>& groups);
 
-// Runs f(n) on each tick before the input handler; n counts from 0.
-void onEachTick(std::function<void(int n)> f);
+using testsupport::onEachTick;
 // Types a key: it reaches the input queue at the next tick.
 void typeKey(uint16_t key);
 

@@ -1,10 +1,8 @@
 #include "pixel_env.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 
-#include "library.h"
 #include "pc/bios.h"
 #include "pc/dos.h"
 #include "pc/dump.h"
@@ -28,27 +26,11 @@ namespace sc = qrx::screen;
 namespace fs = std::filesystem;
 
 namespace {
-std::function<void(int)> tickFn;
-int tickCount = 0;
-void testHook() {
-    if (tickFn) tickFn(tickCount++);
-    sc::inputTick();
-}
-
 void bootOnce() {
     static bool booted = false;
     if (booted) return;
     booted = true;
-    std::string layout = "C=" + driveC().path;
-    setenv("PELLAVON_VIDEO", "headless", 1);
-    setenv("PELLAVON_DRIVES", layout.c_str(), 1);
-    setenv("PELLAVON_CWD", "C:\\", 1);
-    setenv("PELLAVON_MOUSE", "on", 1);
-    setenv("PELLAVON_MACHINE", "vga", 1);
-    unsetenv("PELLAVON_KEYS");
-    unsetenv("PELLAVON_MEMORY");
-    setenv("PELLAVON_PRINTER", "/dev/null", 1);
-    pc::boot("shellpixels_tests");
+    testsupport::bootHeadless({"shellpixels_tests", "C=" + driveC().path, true, "/dev/null"});
     // Mode 10h stays set for every test, whatever set the screens have.
     sc::graphicsScreensBuilt = true;
     const char* argv[] = {"qrx"};
@@ -69,30 +51,7 @@ void copySampleIssue() {
 }
 
 void writeLibrary(const std::string& file, const std::vector<Group>& groups) {
-    std::vector<qrxpic::Group> out;
-    for (const Group& g : groups) {
-        qrxpic::Group q;
-        q.name = g.name;
-        std::memcpy(q.palette, g.palette, 8);
-        q.images = g.images;
-        out.push_back(q);
-    }
-    std::vector<uint8_t> bytes = qrxpic::buildLibrary(out);
-    testsupport::writeFile(driveC() / file, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
-
-std::vector<uint8_t> solidImage(uint16_t w, uint16_t h, uint8_t colour, bool masked) {
-    std::vector<uint8_t> img = {uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8)};
-    uint16_t row = sc::imageRowBytes(w);
-    uint8_t last = uint8_t(0xFF << ((8 - w % 8) % 8));
-    if (masked)
-        for (uint16_t y = 0; y < h; ++y)
-            for (uint16_t b = 0; b < row; ++b) img.push_back(b + 1 == row ? uint8_t(~last) : 0x00);
-    for (int p = 3; p >= 0; --p)
-        for (uint16_t y = 0; y < h; ++y)
-            for (uint16_t b = 0; b < row; ++b)
-                img.push_back((colour >> p) & 1 ? (b + 1 == row ? last : 0xFF) : 0x00);
-    return img;
+    testsupport::writeLibraryFile(driveC() / file, groups);
 }
 
 int pixel(int x, int y) {
@@ -116,21 +75,11 @@ void look(const std::string& name) {
     if (dir && *dir) pc::dump::writeScreen(pc::machine(), dir, name);
 }
 
-void typeKeys(std::initializer_list<uint16_t> words) {
-    for (uint16_t w : words) pc::bios::keyStuff(w);
-}
-
-void onEachTick(std::function<void(int)> f) {
-    tickFn = std::move(f);
-    tickCount = 0;
-}
-
 void PixelTest::SetUp() {
     bootOnce();
     pc::machine().idleTicksAfterScript = 0;
     pc::memory::configure(nullptr);
-    uint16_t w;
-    while (pc::bios::keyPeek(w)) pc::bios::keyRead();
+    testsupport::drainKeys();
     onEachTick(nullptr);
     pc::machine().mouse.buttons = 0;
     sc::clearInput();
@@ -141,7 +90,7 @@ void PixelTest::SetUp() {
     sc::selectBackPage(false);
     sc::input.mouseInUse = true;
     sc::installTickHook();
-    pc::setTickHook(testHook);
+    pc::setTickHook(testsupport::testTickHook);
     pc::dos::setCurrentDrive(2);
     pc::dos::changeDir("C:\\");
 }

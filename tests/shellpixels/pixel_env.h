@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "support/picture_files.h"
 #include "support/run.h"
+#include "support/shell_machine.h"
 
 namespace pixeltest {
 
@@ -20,14 +22,9 @@ testsupport::TempDir& driveC();
 // The built sample issue's files onto drive C (replacing what was there).
 void copySampleIssue();
 // An ISSUEIMG.QRX or STANDARD.QRX on drive C from groups of images.
-struct Group {
-    std::string name;
-    std::vector<std::vector<uint8_t>> images;
-    uint8_t palette[8] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07};
-};
+using Group = testsupport::LibraryGroup;
 void writeLibrary(const std::string& file, const std::vector<Group>& groups);
-// A plain (or all-opaque masked) w x h image of one colour.
-std::vector<uint8_t> solidImage(uint16_t w, uint16_t h, uint8_t colour, bool masked = false);
+using testsupport::solidImage;
 
 // Colour number of a pixel of the front page, and the page whole.
 int pixel(int x, int y);
@@ -35,9 +32,8 @@ std::vector<uint8_t> frontPage();
 // Writes the front page as NAME.png into PELLAVON_LOOK (when set), to look at.
 void look(const std::string& name);
 
-void typeKeys(std::initializer_list<uint16_t> words);
-// Runs f(n) on each tick before the input handler; n counts from 0.
-void onEachTick(std::function<void(int n)> f);
+using testsupport::onEachTick;
+using testsupport::typeKeys;
 
 // Each test: the shell back at its start values with the pixel set in,
 // mode 10h drawing in the back page, STATUS.QRY read, the issue's menu and

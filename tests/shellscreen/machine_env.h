@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/run.h"
+#include "support/shell_machine.h"
 
 namespace shelltest {
 
@@ -19,11 +20,8 @@ struct Drives {
 Drives& drives();
 void bootOnce();
 
-// Puts keys into the BIOS buffer as typed.
-void typeKeys(std::initializer_list<uint16_t> words);
-// Runs before the input handler on every tick (nullptr for none); n counts
-// the ticks from the call.
-void onEachTick(std::function<void(int n)> f);
+using testsupport::onEachTick;
+using testsupport::typeKeys;
 // Left button down or up at a text cell.
 void setMouse(int column, int row, bool down);
 
