@@ -18,6 +18,12 @@
 
 namespace animtest {
 
+// What every animation test reaches for.
+namespace mn = qrx::menu;
+namespace sc = qrx::screen;
+using qrx::menu::scriptPlayer;
+using qrx::screen::animation;
+
 // One drawing call of a channel.
 struct Drawn {
     char op;   // 'M' masked sprite, 'I' plain image, 'G' get, 'R' restore, 'C' clip, 'S' show

@@ -14,9 +14,6 @@
 #include "shell/screen/input.h"
 
 using namespace animtest;
-using qrx::screen::animation;
-namespace mn = qrx::menu;
-namespace sc = qrx::screen;
 
 namespace {
 

@@ -12,9 +12,6 @@
 #include "support/memory_lines.h"
 
 using namespace animtest;
-using qrx::screen::animation;
-namespace mn = qrx::menu;
-namespace sc = qrx::screen;
 
 namespace {
 

@@ -9,10 +9,6 @@
 #include "support/memory_lines.h"
 
 using namespace animtest;
-using qrx::menu::scriptPlayer;
-using qrx::screen::animation;
-namespace mn = qrx::menu;
-namespace sc = qrx::screen;
 
 namespace {
 

@@ -12,10 +12,6 @@
 #include "mkissue/issue_text.h"
 
 using namespace animtest;
-using qrx::menu::scriptPlayer;
-using qrx::screen::animation;
-namespace mn = qrx::menu;
-namespace sc = qrx::screen;
 
 namespace {
 

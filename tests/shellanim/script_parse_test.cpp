@@ -12,11 +12,7 @@
 #include "support/memory_lines.h"
 
 using namespace animtest;
-using qrx::menu::scriptPlayer;
-using qrx::screen::animation;
 using qrx::screen::AnimationChannel;
-namespace mn = qrx::menu;
-namespace sc = qrx::screen;
 
 namespace {
 
