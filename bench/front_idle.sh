@@ -4,6 +4,7 @@
 # (the launcher at the shell's menu: host and shell together).
 # Usage: bench/front_idle.sh [build-dir] [seconds]
 set -euo pipefail
+. "$(dirname "$0")/bench_lib.sh"
 build=${1:-build/release}
 seconds=${2:-10}
 bin=$(realpath "$build/bin")
@@ -13,31 +14,26 @@ work=$(mktemp -d /tmp/front-idle.XXXXXX)
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 pids=()
 cleanup() {
-  # Programs first, the X server last.
-  for ((i=${#pids[@]}-1; i>=0; i--)); do kill "${pids[i]}" 2>/dev/null || true; sleep 0.2; done
+  stop_pids
   [ -n "${sock:-}" ] && tmux -S "$sock" kill-server 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-ticks() { local t=0; for p in "$@"; do t=$((t + $(awk '{print $14 + $15}' "/proc/$p/stat"))); done; echo $t; }
 measure() {  # label pid...
   local label=$1; shift
   sleep 1
   local before after
-  before=$(ticks "$@")
+  before=$(cpu_ticks "$@")
   sleep "$seconds"
-  after=$(ticks "$@")
+  after=$(cpu_ticks "$@")
   awk -v l="$label" -v u=$((after - before)) -v hz="$hz" -v s="$seconds" \
     'BEGIN { printf "%-40s %.2f s CPU in %d s = %.3f%% of one core\n", l, u / hz, s, 100 * u / hz / s }'
 }
 newest() { local p=""; for _ in $(seq 50); do p=$(pgrep -n -x "$1" || true); [ -n "$p" ] && break; sleep 0.1; done; echo "$p"; }
 
 if command -v Xvfb >/dev/null; then
-  exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
-  read -r -t 10 display <&3 || true
-  if [ -n "${display:-}" ]; then
-    pids+=($(pgrep -n -x Xvfb))
+  if start_xvfb; then
     DISPLAY=:$display SDL_AUDIODRIVER=dummy PELLAVON_VIDEO=sdl "$bin/pcdemo" & demo=$!
     pids+=($demo)
     measure "pcdemo in the window (Xvfb)" "$demo"

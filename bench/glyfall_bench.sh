@@ -8,6 +8,7 @@
 #   ESC on the title to the shell's menu again (as bench/launch_latency.sh).
 # Usage: bench/glyfall_bench.sh [BUILD-DIR] [SECONDS]; RUNS=N for start-up
 set -euo pipefail
+. "$(dirname "$0")/bench_lib.sh"
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 seconds=${2:-10}
@@ -21,26 +22,22 @@ work=$(mktemp -d /tmp/glyfall-bench.XXXXXX)
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 pids=()
 cleanup() {
-  for ((i=${#pids[@]}-1; i>=0; i--)); do kill "${pids[i]}" 2>/dev/null || true; sleep 0.2; done
+  stop_pids
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 cpu() {  # label pid -> percent of one core over $seconds
   local before after
-  before=$(ticks "$2")
+  before=$(cpu_ticks "$2")
   sleep "$seconds"
-  after=$(ticks "$2")
+  after=$(cpu_ticks "$2")
   awk -v l="$1" -v u=$((after - before)) -v hz="$hz" -v s="$seconds" \
     'BEGIN { printf "%-44s %.3f%% of one core\n", l, 100 * u / hz / s }'
 }
 
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
-  exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
-  read -r -t 10 display <&3 || true
-  if [ -n "${display:-}" ]; then
-    pids+=($(pgrep -n -x Xvfb))
+  if start_xvfb; then
     export DISPLAY=:$display SDL_AUDIODRIVER=dummy
     PELLAVON_VIDEO=sdl "$bin/pcdemo" & demo=$!
     pids+=($demo)
@@ -64,7 +61,6 @@ else
   echo "Xvfb or xdotool missing: window not measured"
 fi
 
-ns() { date -r "$1" +%s%N; }
 toGame=()
 toMenu=()
 for i in $(seq "$runs"); do
@@ -81,13 +77,10 @@ for i in $(seq "$runs"); do
   done
   [ -f "$run/dump/t1.png" ] || { echo "run $i: t1 is not the game's screen" >&2; exit 1; }
   grep -q "►► Glyfall Typing Game" "$run/dump/t2.txt" || { echo "run $i: t2 is not the menu" >&2; exit 1; }
-  t0=$(ns "$run/dump/t0.txt"); t1=$(ns "$run/dump/t1.png"); t2=$(ns "$run/dump/t2.txt")
+  t0=$(file_ns "$run/dump/t0.txt"); t1=$(file_ns "$run/dump/t1.png"); t2=$(file_ns "$run/dump/t2.txt")
   toGame+=($(( (t1 - t0) / 1000 )))
   toMenu+=($(( (t2 - t1) / 1000 )))
 done
-stats() {
-  printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { printf "median %.1f ms, max %.1f ms", v[int((NR + 1) / 2)] / 1000, v[NR] / 1000 }'
-}
 echo "start-up runs: $runs ($build)"
 echo "R on the article -> glyfall's title drawn: $(stats "${toGame[@]}")"
 echo "ESC on the title -> the shell's menu:      $(stats "${toMenu[@]}")"

@@ -7,6 +7,7 @@
 # of that window.
 # Usage: bench/graphics_shell.sh [build-dir] [seconds] [screenshot.png]
 set -euo pipefail
+. "$(dirname "$0")/bench_lib.sh"
 build=${1:-build/release}
 seconds=${2:-10}
 shot=${3:-}
@@ -16,7 +17,7 @@ bin=$(realpath "$build/bin")
 work=$(mktemp -d /tmp/graphics-shell.XXXXXX)
 pids=()
 cleanup() {
-  for ((i=${#pids[@]}-1; i>=0; i--)); do kill "${pids[i]}" 2>/dev/null || true; sleep 0.2; done
+  stop_pids
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -56,10 +57,7 @@ headlessIdle "menu waiting headless, graphics"
 headlessIdle "menu waiting headless, text (/C)" /C
 
 if command -v Xvfb >/dev/null; then
-  exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
-  read -r -t 10 display <&3 || true
-  if [ -n "${display:-}" ]; then
-    pids+=($(pgrep -n -x Xvfb))
+  if start_xvfb; then
     window() {  # label switches...
       local label=$1; shift
       status
@@ -68,9 +66,9 @@ if command -v Xvfb >/dev/null; then
       pids+=($p)
       sleep 2
       local before after
-      before=$(awk '{print $14 + $15}' /proc/$p/stat)
+      before=$(cpu_ticks "$p")
       sleep "$seconds"
-      after=$(awk '{print $14 + $15}' /proc/$p/stat)
+      after=$(cpu_ticks "$p")
       awk -v l="$label" -v u=$((after - before)) -v hz="$hz" -v s="$seconds" \
         'BEGIN { printf "%-44s %.2f s CPU in %d s = %.3f%% of one core\n", l, u / hz, s, 100 * u / hz / s }'
       if [ -n "$shot" ] && [ $# -eq 0 ] && command -v import >/dev/null; then

@@ -6,6 +6,7 @@
 # a loop of its own, as many DOS programs wait).
 # Usage: bench/idle_cpu.sh [build-dir] [seconds]
 set -euo pipefail
+. "$(dirname "$0")/bench_lib.sh"
 build=${1:-build/release}
 seconds=${2:-10}
 demo=$(realpath "$build/bin/pcdemo")
@@ -27,11 +28,10 @@ measure() {
   pid=$(tmux -S "$sock" list-panes -t "$session" -F '#{pane_pid}')
   sleep 1  # let start-up settle
   [ -r "/proc/$pid/stat" ] || { echo "pcdemo did not start" >&2; exit 1; }
-  ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
   local before after
-  before=$(ticks)
+  before=$(cpu_ticks "$pid")
   sleep "$seconds"
-  after=$(ticks)
+  after=$(cpu_ticks "$pid")
   tmux -S "$sock" send-keys -t "$session" Escape
   awk -v u="$((after - before))" -v hz="$hz" -v s="$seconds" -v what="$label" \
     'BEGIN { printf "pcdemo %s: %.2f s CPU in %d s = %.3f%% of one core\n", what, u / hz, s, 100 * u / hz / s }'

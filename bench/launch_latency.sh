@@ -13,6 +13,7 @@
 #
 # Usage: bench/launch_latency.sh [BUILD-DIR] (default build/release); RUNS=N
 set -euo pipefail
+. "$(dirname "$0")/bench_lib.sh"
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 runs=${RUNS:-20}
@@ -23,7 +24,6 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-ns() { date -r "$1" +%s%N; }
 toRequest=()
 toMenu=()
 for i in $(seq "$runs"); do
@@ -40,14 +40,11 @@ for i in $(seq "$runs"); do
   done
   grep -q "Thank you for reading" "$run/dump/t1.txt" || { echo "run $i: t1 is not the closing screen" >&2; exit 1; }
   grep -q "►► Closing Screen" "$run/dump/t2.txt" || { echo "run $i: t2 is not the menu" >&2; exit 1; }
-  t0=$(ns "$run/dump/t0.txt"); t1=$(ns "$run/dump/t1.txt"); t2=$(ns "$run/dump/t2.txt")
+  t0=$(file_ns "$run/dump/t0.txt"); t1=$(file_ns "$run/dump/t1.txt"); t2=$(file_ns "$run/dump/t2.txt")
   toRequest+=($(( (t1 - t0) / 1000 )))
   toMenu+=($(( (t2 - t1) / 1000 )))
 done
 
-stats() {   # microseconds in, "median / max ms" out
-  printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { printf "median %.1f ms, max %.1f ms", v[int((NR + 1) / 2)] / 1000, v[NR] / 1000 }'
-}
 echo "runs: $runs ($build)"
 echo "request -> program's first screen: $(stats "${toRequest[@]}")"
 echo "program's end -> menu:             $(stats "${toMenu[@]}")"

@@ -5,6 +5,7 @@
 # detached tmux session, utime + stime from /proc).
 # Usage: bench/qrx_bench.sh [build-dir] [seconds]
 set -euo pipefail
+. "$(dirname "$0")/bench_lib.sh"
 build=${1:-build/release}
 seconds=${2:-10}
 bin=$(realpath "$build/bin")
@@ -40,10 +41,9 @@ done
 [ -n "$pid" ] || { echo "qrx did not start" >&2; exit 1; }
 sleep 1  # let start-up settle
 
-ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 hz=$(getconf CLK_TCK)
-before=$(ticks)
+before=$(cpu_ticks "$pid")
 sleep "$seconds"
-after=$(ticks)
+after=$(cpu_ticks "$pid")
 awk -v t=$((after - before)) -v hz="$hz" -v s="$seconds" \
   'BEGIN { printf "qrx menu idle: %.2f%% of one core over %d s\n", 100 * t / hz / s, s }'
