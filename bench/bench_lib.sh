@@ -8,6 +8,16 @@ cpu_ticks() {
   echo "$t"
 }
 
+# CPU clock ticks the processes given use over the next SECONDS.
+cpu_ticks_over() {
+  local seconds=$1 before after
+  shift
+  before=$(cpu_ticks "$@")
+  sleep "$seconds"
+  after=$(cpu_ticks "$@")
+  echo $((after - before))
+}
+
 # Kills the processes in the array pids, newest first (programs before
 # the X server they draw on).
 stop_pids() {

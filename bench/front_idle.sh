@@ -23,11 +23,9 @@ trap cleanup EXIT
 measure() {  # label pid...
   local label=$1; shift
   sleep 1
-  local before after
-  before=$(cpu_ticks "$@")
-  sleep "$seconds"
-  after=$(cpu_ticks "$@")
-  awk -v l="$label" -v u=$((after - before)) -v hz="$hz" -v s="$seconds" \
+  local used
+  used=$(cpu_ticks_over "$seconds" "$@")
+  awk -v l="$label" -v u="$used" -v hz="$hz" -v s="$seconds" \
     'BEGIN { printf "%-40s %.2f s CPU in %d s = %.3f%% of one core\n", l, u / hz, s, 100 * u / hz / s }'
 }
 newest() { local p=""; for _ in $(seq 50); do p=$(pgrep -n -x "$1" || true); [ -n "$p" ] && break; sleep 0.1; done; echo "$p"; }

@@ -28,11 +28,9 @@ cleanup() {
 trap cleanup EXIT
 
 cpu() {  # label pid -> percent of one core over $seconds
-  local before after
-  before=$(cpu_ticks "$2")
-  sleep "$seconds"
-  after=$(cpu_ticks "$2")
-  awk -v l="$1" -v u=$((after - before)) -v hz="$hz" -v s="$seconds" \
+  local used
+  used=$(cpu_ticks_over "$seconds" "$2")
+  awk -v l="$1" -v u="$used" -v hz="$hz" -v s="$seconds" \
     'BEGIN { printf "%-44s %.3f%% of one core\n", l, 100 * u / hz / s }'
 }
 

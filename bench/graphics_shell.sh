@@ -65,11 +65,9 @@ if command -v Xvfb >/dev/null; then
          "PELLAVON_DRIVES=A=$work/issue" 'PELLAVON_CWD=A:\' "$bin/qrx" "$@") & local p=$!
       pids+=($p)
       sleep 2
-      local before after
-      before=$(cpu_ticks "$p")
-      sleep "$seconds"
-      after=$(cpu_ticks "$p")
-      awk -v l="$label" -v u=$((after - before)) -v hz="$hz" -v s="$seconds" \
+      local used
+      used=$(cpu_ticks_over "$seconds" "$p")
+      awk -v l="$label" -v u="$used" -v hz="$hz" -v s="$seconds" \
         'BEGIN { printf "%-44s %.2f s CPU in %d s = %.3f%% of one core\n", l, u / hz, s, 100 * u / hz / s }'
       if [ -n "$shot" ] && [ $# -eq 0 ] && command -v import >/dev/null; then
         DISPLAY=:$display import -window root "$work/root.png" && convert "$work/root.png" -trim "$shot" || true

@@ -28,12 +28,10 @@ measure() {
   pid=$(tmux -S "$sock" list-panes -t "$session" -F '#{pane_pid}')
   sleep 1  # let start-up settle
   [ -r "/proc/$pid/stat" ] || { echo "pcdemo did not start" >&2; exit 1; }
-  local before after
-  before=$(cpu_ticks "$pid")
-  sleep "$seconds"
-  after=$(cpu_ticks "$pid")
+  local used
+  used=$(cpu_ticks_over "$seconds" "$pid")
   tmux -S "$sock" send-keys -t "$session" Escape
-  awk -v u="$((after - before))" -v hz="$hz" -v s="$seconds" -v what="$label" \
+  awk -v u="$used" -v hz="$hz" -v s="$seconds" -v what="$label" \
     'BEGIN { printf "pcdemo %s: %.2f s CPU in %d s = %.3f%% of one core\n", what, u / hz, s, 100 * u / hz / s }'
   sleep 0.5
 }

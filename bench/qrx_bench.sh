@@ -42,8 +42,6 @@ done
 sleep 1  # let start-up settle
 
 hz=$(getconf CLK_TCK)
-before=$(cpu_ticks "$pid")
-sleep "$seconds"
-after=$(cpu_ticks "$pid")
-awk -v t=$((after - before)) -v hz="$hz" -v s="$seconds" \
+used=$(cpu_ticks_over "$seconds" "$pid")
+awk -v t="$used" -v hz="$hz" -v s="$seconds" \
   'BEGIN { printf "qrx menu idle: %.2f%% of one core over %d s\n", 100 * t / hz / s, s }'
