@@ -69,7 +69,7 @@ for i in $(seq "$runs"); do
   sed -i '6s/.*/12\r/' "$run/issue/STATUS.QRY"
   XDG_DATA_HOME="$run/xdg" PELLAVON_VIDEO=headless PELLAVON_DUMP="$run/dump" \
     PELLAVON_KEYS='Enter Space dump:t0 R dump:t1 Esc Space dump:t2' \
-    "$bin/pellavon" "$run/issue" >/dev/null 2>"$run/err" || true
+    "$bin/pellavon" "$run/issue" /C >/dev/null 2>"$run/err" || true
   for t in t0 t1 t2; do
     [ -f "$run/dump/$t.txt" ] || [ -f "$run/dump/$t.png" ] || { echo "run $i: no $t dump" >&2; cat "$run/err" >&2; exit 1; }
   done
