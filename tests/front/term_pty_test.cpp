@@ -299,6 +299,9 @@ TEST(TermPty, SmallTerminalGetsAMessageAndResizingRedraws) {
     ws.ws_row = 25;
     ioctl(t.master, TIOCSWINSZ, &ws);  // the kernel signals SIGWINCH
     EXPECT_TRUE(t.waitFor("HELLO", true));
+    // The note is cleared away, also where the screen does not reach.
+    size_t noteAt = t.screen.find("at least 80 x 25");
+    EXPECT_LT(t.screen.find("\x1b[2J", noteAt), t.screen.find("HELLO"));
     t.type("\x1b");
     EXPECT_EQ(t.wait(), 0);
     EXPECT_EQ(t.reported, "ready\n2D78\n011B\n");

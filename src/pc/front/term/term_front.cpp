@@ -305,6 +305,7 @@ private:
             querySize();
             painter_.invalidate();
             noteShown_.clear();
+            clearFirst_ = true;
             if (gSig.tookOver) dirty_ = true;
         }
         pollfd p{0, POLLIN, 0};
@@ -347,6 +348,7 @@ private:
     void note(const std::string& text) {
         if (noteShown_ == text) return;
         noteShown_ = text;
+        clearFirst_ = true;
         std::string out = "\x1b[0m\x1b[2J\x1b[?25l";
         int row = rows_ / 2;
         size_t at = 0;
@@ -390,6 +392,13 @@ private:
             return;
         }
         noteShown_.clear();
+        out_.clear();
+        if (clearFirst_) {
+            // A note or a resize can leave text where the screen's cells do not
+            // reach (a note is centred on the whole terminal): that goes first.
+            out_ = "\x1b[0m\x1b[2J";
+            clearFirst_ = false;
+        }
         decoder_.setCellUnits(640 / v.columns, 8);
         term::Painter::Frame f;
         f.cells = v.cells;
@@ -401,7 +410,6 @@ private:
         f.cursorRow = v.cursorRow;
         f.cursorCol = v.cursorCol;
         f.cursorBlock = (v.cursorEnd & 0x1F) - (v.cursorStart & 0x1F) >= 3;
-        out_.clear();
         painter_.paint(f, out_);
         if (!out_.empty()) writeAll(1, out_.data(), out_.size());
     }
@@ -417,6 +425,7 @@ private:
     bool hungUp_ = false, quitSent_ = false;
     int cols_ = 80, rows_ = 25;
     std::string noteShown_;
+    bool clearFirst_ = false;  // clear the whole terminal before the next screen
     std::string out_;
     bool tooSmall_ = false;
     uint32_t noticeSerial_ = 0;
