@@ -2,11 +2,13 @@
 // them the way the shell will read them.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "issue_layout.h"
 #include "issue_model.h"
+#include "web_site.h"
 
 namespace {
 
@@ -23,6 +25,9 @@ const char* USAGE =
     "  --file NAME=FILE copies a data file onto the disks as it is; the picture\n"
     "                   libraries (.QRX) go on every disk\n"
     "  --check          checks the sources and writes nothing\n"
+    "  --web SITE-DIR   writes the issue's web edition into SITE-DIR instead of\n"
+    "                   disks (SOURCE-DIR may also be a built issue)\n"
+    "  --web-engine DIR where the web edition's page and module lie\n"
     "  --help           shows this text\n"
     "\n"
     "SOURCE-DIR holds issue.txt (number, name, publisher, date as \"key: value\"),\n"
@@ -30,6 +35,44 @@ const char* USAGE =
     "files/ (copied as they are). Texts become code page 437 with CR LF line\n"
     "ends; names become upper-case 8.3 names. Each disk must fit the floppy\n"
     "it stands for.\n";
+
+// --web: a built issue is wrapped as it is; sources are built into disks
+// beside the site first.
+int writeWeb(const std::vector<std::string>& positional, const std::string& site, std::string engine,
+             mkissue::Layout layout, const std::vector<mkissue::ProgramArg>& programs) {
+    using namespace mkissue;
+    if (positional.size() != 1) {
+        std::fputs(USAGE, stderr);
+        return 2;
+    }
+    if (engine.empty()) engine = defaultWebEngine();
+    std::string issueDir = positional[0], error;
+    if (!isBuiltIssue(issueDir)) {
+        Issue issue;
+        Diagnostics diag;
+        loadIssue(issueDir, programs, issue, diag);
+        checkIssue(issue, diag);
+        std::vector<Disk> disks = planDisks(issue, layout, diag);
+        issueDir = site + ".disks";
+        bool ok = diag.errorCount() == 0 && writeDisks(disks, layout, issueDir, diag);
+        std::fputs(diag.report(positional[0]).c_str(), stderr);
+        if (!ok) {
+            std::fprintf(stderr, "mkissue: %d error(s); no site written\n", diag.errorCount());
+            return 1;
+        }
+    }
+    bool written = writeWebSite(issueDir, engine, site, error);
+    if (issueDir != positional[0]) {
+        std::error_code ec;
+        std::filesystem::remove_all(issueDir, ec);
+    }
+    if (!written) {
+        std::fprintf(stderr, "mkissue: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("mkissue: the web edition is in %s; serve that folder from any web server\n", site.c_str());
+    return 0;
+}
 
 }  // namespace
 
@@ -39,6 +82,7 @@ int main(int argc, char** argv) {
     bool checkOnly = false;
     std::vector<ProgramArg> programs;
     std::vector<std::string> positional;
+    std::string webSite, webEngine;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -59,6 +103,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
             programs.push_back({value.substr(0, eq), value.substr(eq + 1), a == "--link", a == "--file"});
+        } else if ((a == "--web" || a == "--web-engine") && i + 1 < argc) {
+            (a == "--web" ? webSite : webEngine) = argv[++i];
         } else if (a.rfind("--", 0) == 0) {
             std::fprintf(stderr, "mkissue: unknown option %s\n%s", a.c_str(), USAGE);
             return 2;
@@ -66,6 +112,7 @@ int main(int argc, char** argv) {
             positional.push_back(a);
         }
     }
+    if (!webSite.empty()) return writeWeb(positional, webSite, webEngine, layout, programs);
     if (positional.empty() || positional.size() > 2 || (!checkOnly && positional.size() != 2)) {
         std::fputs(USAGE, stderr);
         return 2;
