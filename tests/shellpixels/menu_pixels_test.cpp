@@ -122,6 +122,37 @@ TEST_F(MenuPixelsTest, PicturesFillTheColumnUnderTheMasthead) {
         }
 }
 
+// The column moves left for the widest top-level title as the menu file
+// measured it, its pixel width plus its number of characters, which is
+// more than the width the bold bar draws it at.
+TEST_F(MenuPixelsTest, TheColumnMakesRoomForTheWidestTitleAsTheFileMeasuresIt) {
+    struct Case { const char* title; int16_t measured, columnX, titleX; };
+    const Case cases[] = {
+        {"Second Thoughts", 0, 460, 518},
+        // 114 wide, 18 characters: bold (115) it fits, measured (132) it is
+        // over by 14.
+        {"Closing Screen Now", 132, 450, 498},
+        // 119 wide, 18 characters: 137, over by 19; bold (120) it would be
+        // over by 2 only.
+        {"Vexum Space Report", 137, 447, 493},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        testsupport::writeFile(driveC() / "MENU.QRY", std::string("Pellavon menu file\r\nFixture\r\n1R:") + c.title +
+                                                            ",ONE.TXT\r\n1R:Second,TWO.TXT\r\n");
+        drawMenu();
+        if (c.measured) EXPECT_EQ(qrx::issue::current.maxTitleWidth, c.measured);
+        for (int j = 1; j <= 2; ++j) {
+            EXPECT_EQ(sc::clickZones.departmentZones[j].x1, c.columnX);
+            EXPECT_EQ(sc::clickZones.secondZones[j].x1, c.columnX + 44);
+        }
+        EXPECT_EQ(countColour(c.columnX, 64, c.columnX + 43, 103, 1), 44 * 40);
+        // The title's first bold column: nothing of colour 9 before it.
+        EXPECT_EQ(countColour(c.columnX + 46, 74, c.titleX - 1, 90, 9), 0);
+        EXPECT_GT(countColour(c.titleX, 74, c.titleX + 1, 90, 9), 0);
+    }
+}
+
 TEST_F(MenuPixelsTest, ThePointerStandsBesideItsTitleAndLeavesNoTrace) {
     drawMenu();
     std::vector<uint8_t> before = frontPage();

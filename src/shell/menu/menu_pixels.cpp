@@ -98,16 +98,6 @@ void readMenuPictures() {
     if (s.group.imageCount > 0) std::copy(s.group.palette, s.group.palette + 8, sc::shellPalette);
 }
 
-// Bold title width in the title bars' font, widest of the top-level entries.
-int16_t widestTitle() {
-    selectFont(sc::FONT_TEXT12);
-    int16_t w = 0;
-    int count = issue::topLevelCount();
-    for (int j = 1; j <= count; ++j)
-        w = std::max(w, boldWidth(issue::current.entryTable[issue::topLevelEntry(j)].title.view()));
-    return w;
-}
-
 void layoutPixels() {
     MenuPixels& s = mp();
     readMenuPictures();
@@ -127,7 +117,10 @@ void layoutPixels() {
             pictures[j] = nullptr;
         }
     }
-    layoutPictureColumn(s.column, widths, heights, count, widestTitle());
+    // The width check takes the titles as the menu file measured them (pixel
+    // width plus the number of characters), not as wide as the bold bars
+    // draw them.
+    layoutPictureColumn(s.column, widths, heights, count, issue::current.maxTitleWidth);
     sc::ClickZones& z = sc::clickZones;
     z.departmentCount = int16_t(count);
     for (int j = 1; j <= count; ++j) {
