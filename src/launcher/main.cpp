@@ -18,7 +18,7 @@
 #include "launcher/issue_place.h"
 #include "launcher/options.h"
 #include "launcher/pc_host.h"
-#include "pc/host.h"
+#include "pc/host/host.h"
 #include "pc/pc.h"
 #include "pc/settings.h"
 
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     place.media = o.media.empty() ? chooseMedia(place) : o.media;
 
     const std::string data = userDataDir();
-    if (data.empty()) return fail("neither XDG_DATA_HOME nor HOME is set: no place for drive C");
+    if (data.empty()) return fail("no home folder (neither HOME nor the password database gives one): no place for drive C");
     if (!writable(place) || !nameable(place)) {
         std::string original = place.disks.size() == 1 ? place.disks[0]
                                                        : std::filesystem::path(place.disks[0]).parent_path().string();
