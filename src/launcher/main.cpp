@@ -19,6 +19,7 @@
 #include "launcher/options.h"
 #include "launcher/pc_host.h"
 #include "pc/host.h"
+#include "pc/host_options.h"
 #include "pc/pc.h"
 #include "pc/settings.h"
 
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (o.version) {
-        std::printf("pellavon %s\n", PELLAVON_VERSION);
+        pc::printVersion("pellavon");
         return 0;
     }
     // The launcher gives the drives itself; every other setting of the
