@@ -6,6 +6,7 @@
 
 #include "mkissue/issue_layout.h"
 #include "mkissue/issue_model.h"
+#include "mkissue/issue_pictures.h"
 #include "mkissue/issue_text.h"
 #include "qrxpic/library.h"
 #include "shell/screen/graphics.h"
@@ -19,13 +20,12 @@ namespace {
 const std::vector<ProgramArg> LINKS = {{"VEXUM.EXE", "vexum", true}, {"VIDEZO.EXE", "videzo", true},
                                        {"GLYFALL.EXE", "glyfall", true}};
 
-// The sample's programs, and its picture libraries as the build packed them.
+// The sample's programs and the shell's pictures as the build packed them;
+// the issue's own pictures are packed from its pictures/ folder.
 Issue sampleIssue(Diagnostics& diag) {
     Issue issue;
-    std::vector<ProgramArg> args = LINKS;
-    for (const char* library : {"STANDARD.QRX", "ISSUEIMG.QRX"})
-        args.push_back({library, testsupport::binPath(std::string("../pictures/") + library), false, true});
-    loadIssue(testsupport::sourcePath("assets/issue"), args, issue, diag);
+    loadIssue(testsupport::sourcePath("assets/issue"), LINKS, issue, diag);
+    addStandardPictures({testsupport::binPath("../pictures/STANDARD.QRX")}, issue, diag);
     checkIssue(issue, diag);
     return issue;
 }

@@ -67,8 +67,8 @@ int list(const std::string& path) {
     if (!loadLibrary(path, groups, error)) return fail(error);
     for (size_t i = 0; i < groups.size(); ++i) {
         const auto& g = groups[i];
-        std::printf("%3zu  %-23s  %5u images  %8u bytes  palette", i + 1, g.name.c_str(),
-                    unsigned(g.imageCount), unsigned(g.unpackedSize));
+        std::printf("%3zu  %-23s  %5u %-6s  %8u bytes  palette", i + 1, g.name.c_str(), unsigned(g.imageCount),
+                    g.imageCount == 1 ? "image" : "images", unsigned(g.unpackedSize));
         for (uint8_t p : g.palette) std::printf(" %02X", p);
         std::printf("  crc %04X\n", unsigned(g.crc));
     }
