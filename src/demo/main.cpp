@@ -11,7 +11,7 @@
 #include "demo/picture.h"
 #include "pc/bios.h"
 #include "pc/console.h"
-#include "pc/host.h"
+#include "pc/host/host.h"
 #include "pc/host_options.h"
 #include "pc/mouse.h"
 #include "pc/pc.h"

@@ -18,7 +18,7 @@
 #include "launcher/issue_place.h"
 #include "launcher/options.h"
 #include "launcher/pc_host.h"
-#include "pc/host.h"
+#include "pc/host/host.h"
 #include "pc/host_options.h"
 #include "pc/pc.h"
 #include "pc/settings.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pc/front/host_link.h"
+#include "pc/host/link.h"
 
 namespace pc {
 

@@ -187,6 +187,7 @@ public:
     }
 
     const char* name() const override { return "terminal"; }
+    MachineKind defaultMachine() const override { return term::terminalHasColour() ? MachineKind::Cga : MachineKind::Mda; }
 
     void present(const Machine& m) override {
         if (last_ != &m) noticeSerial_ = m.noticeSerial;  // an old notice is not news
