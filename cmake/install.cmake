@@ -35,3 +35,35 @@ add_custom_target(man_pages ALL DEPENDS ${MAN_PAGES})
 
 install(FILES ${PROJECT_SOURCE_DIR}/dist/pellavon.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME pellavon)
+
+# The programs, together in one folder: the launcher runs qrx, videzo,
+# glyfall and vexum from its own folder, and every program finds the window
+# module beside itself.
+set(PELLAVON_PROGRAMS pellavon qrx vexum videzo glyfall mkissue qrxpic)
+install(TARGETS ${PELLAVON_PROGRAMS} RUNTIME DESTINATION ${PELLAVON_PROGRAM_DIR})
+if(TARGET pellavon_window)
+  install(TARGETS pellavon_window LIBRARY DESTINATION ${PELLAVON_PROGRAM_DIR})
+endif()
+# The ones a person starts, as relative links, so the tree can be moved.
+foreach(program pellavon vexum mkissue qrxpic)
+  install(CODE "
+    set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\")
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    file(REMOVE \"\${link}\")
+    file(CREATE_LINK ../${PELLAVON_PROGRAM_DIR}/${program} \"\${link}\" SYMBOLIC)
+    message(STATUS \"Installing: \${link} -> ../${PELLAVON_PROGRAM_DIR}/${program}\")")
+endforeach()
+
+# The sample issue in both layouts, and the shell's pictures for mkissue.
+install(DIRECTORY ${CMAKE_BINARY_DIR}/issue/disk/ DESTINATION ${PELLAVON_SAMPLE_DIR})
+install(DIRECTORY ${CMAKE_BINARY_DIR}/issue/360k/ DESTINATION ${PELLAVON_SAMPLE_DIR}-360k)
+install(FILES ${CMAKE_BINARY_DIR}/pictures/STANDARD.QRX DESTINATION ${CMAKE_INSTALL_DATADIR}/pellavon)
+
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES docs/front-ends.md docs/quirks.md docs/virtual-pc.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(DIRECTORY docs/images DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(FILES assets/issue/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME issue-guide.md)
+
+# Where the launcher finds the installed sample from its own folder.
+file(RELATIVE_PATH SAMPLE_FROM_PROGRAMS /p/${PELLAVON_PROGRAM_DIR} /p/${PELLAVON_SAMPLE_DIR})
+target_compile_definitions(pellavon PRIVATE PELLAVON_SAMPLE_FROM_PROGRAMS="${SAMPLE_FROM_PROGRAMS}")

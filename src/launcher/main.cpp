@@ -38,6 +38,13 @@ std::string binDir() {
     return std::filesystem::path(buf).parent_path().string();
 }
 
+// The sample: in a build tree the build's, else the one installed with
+// the programs (the tree is found from the launcher's own place).
+std::string sampleIssue(const std::string& bin) {
+    const std::string built = bin + "/../issue/disk";
+    return isDirectory(built) ? built : bin + "/" PELLAVON_SAMPLE_FROM_PROGRAMS;
+}
+
 int fail(const std::string& why, int code = 1) {
     std::fprintf(stderr, "pellavon: %s\n", why.c_str());
     return code;
@@ -75,7 +82,7 @@ int main(int argc, char** argv) {
 
     const std::string bin = binDir();
     if (access((bin + "/qrx").c_str(), X_OK) != 0) return fail("the shell qrx is not beside the launcher in " + bin);
-    std::string issueDir = o.issueDir.empty() ? bin + "/../issue/disk" : o.issueDir;
+    std::string issueDir = o.issueDir.empty() ? sampleIssue(bin) : o.issueDir;
 
     IssuePlace place;
     if (!findDisks(issueDir, place, error)) return fail(error);
