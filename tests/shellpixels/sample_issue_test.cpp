@@ -58,6 +58,12 @@ TEST_F(PixelsTest, SampleIssueMenuShowsItsPictures) {
     EXPECT_TRUE(showsImage(sc::LABEL_PICTURE_X, sc::LABEL_PICTURE_Y, sc::standardPicture(sc::STD_LABEL)));
     EXPECT_TRUE(showsImage(197, 329, sc::standardPicture(int(sc::STD_FIRST_BUTTON) + qrx::ui::PIC_INSTALL)));
     EXPECT_TRUE(showsImage(265, 329, sc::standardPicture(int(sc::STD_FIRST_BUTTON) + qrx::ui::PIC_QUIT)));
+    // "Vexum Space Report", 119 wide and 18 characters, moves the column
+    // from 460 to 447 and the titles 46 right of it.
+    EXPECT_EQ(qrx::issue::current.maxTitleWidth, 137);
+    EXPECT_EQ(sc::clickZones.departmentZones[1].x1, 447);
+    EXPECT_EQ(sc::clickZones.departmentZones[1].y1, 64);
+    EXPECT_EQ(sc::clickZones.secondZones[1].x1, 447 + 44);
     int count = qrx::issue::topLevelCount();
     EXPECT_GE(count, 1);
     for (int j = 1; j <= count; ++j) {

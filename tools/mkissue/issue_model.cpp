@@ -301,13 +301,13 @@ void parseMenu(std::string_view menuText, Issue& issue, Diagnostics& diag) {
     if (head)
         diag.warning(where(F, headLine), "department is not closed by a Z item: every entry after it is one of its "
                                          "items, and its drop menu gets an empty closing row after them");
-    // The text shell's menu has rows for nine top-level entries.
+    // The text shell's menu has rows for ten top-level entries.
     int top = 0;
     for (const MenuItem& e : issue.entries)
-        if (e.topLevel() && ++top == 10)
+        if (e.topLevel() && ++top == 11)
             diag.warning(where(F, e.line), "top-level entry " + std::to_string(top) + " of " +
                                                std::to_string(issue.topLevelCount) +
-                                               ": the text shell's menu shows 9, and this one and those after it "
+                                               ": the text shell's menu shows 10, and this one and those after it "
                                                "get no row");
 }
 
