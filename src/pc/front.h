@@ -41,6 +41,9 @@ public:
     // terminal.
     virtual void restore() {}
     virtual void setTitle(const char* title) { (void)title; }
+    // A screen of text cells only (a terminal that shows no pictures): the
+    // machine there is a CGA or MDA, and the launcher asks for the text shell.
+    virtual bool textOnly() const { return false; }
 };
 
 // Factories; each returns nullptr when that front-end cannot start here.

@@ -192,7 +192,7 @@ std::unique_ptr<Front> openFront(const Settings& s, const char* title, std::stri
 
 MachineKind machineFor(const Settings& s, const Front& front) {
     if (s.machineGiven) return s.machine;
-    if (std::strcmp(front.name(), "terminal") == 0) return term::terminalHasColour() ? MachineKind::Cga : MachineKind::Mda;
+    if (front.textOnly()) return term::terminalHasColour() ? MachineKind::Cga : MachineKind::Mda;
     return MachineKind::Vga;
 }
 

@@ -156,6 +156,7 @@ class SelfFront : public Front {
 public:
     explicit SelfFront(Host::Impl* h) : h_(h) {}
     const char* name() const override { return live() ? hostlink::selfFront(h_).name() : "hosted"; }
+    bool textOnly() const override { return live() && hostlink::selfFront(h_).textOnly(); }
     void present(const Machine& m) override { if (live()) hostlink::selfFront(h_).present(m); }
     bool pollEvent(HostEvent& e) override {
         if (!live()) return false;
