@@ -51,7 +51,7 @@ TEST_F(SampleChain, ReadAnArticleRunVexumComeBackAndQuitThroughVidezo) {
     // The program's report on the screen, a page at a time, then GO1.BAT's pause.
     EXPECT_TRUE(has(screen("report"), "Size report for A:")) << screen("report");
     EXPECT_TRUE(has(screen("report"), "--- Press A Key ---")) << screen("report");
-    EXPECT_TRUE(has(screen("pause"), "bytes in 20 files")) << screen("pause");
+    EXPECT_TRUE(has(screen("pause"), "bytes in 22 files")) << screen("pause");
     EXPECT_TRUE(has(screen("pause"), "Press any key to continue . . .")) << screen("pause");
     // Back in the menu with the pointer on the entry that ran.
     EXPECT_TRUE(has(screen("back"), "►► Vexum Space Report")) << screen("back");
@@ -65,9 +65,10 @@ TEST_F(SampleChain, ReadAnArticleRunVexumComeBackAndQuitThroughVidezo) {
 TEST_F(SampleChain, TwoFloppiesTheShellAsksForTheSecondAndVexumRunsFromIt) {
     std::string issue = buildIssue("360k");
     testsupport::RunResult r = launch(issue, TITLE + "Down Down Enter wait:2 R wait:2 dump:prompt swap Enter " +
-                                              "wait:2 dump:report " + SPACES + "wait:5 dump:again");
+                                              "wait:2 Space wait:2 dump:report " + SPACES + "wait:5 dump:again");
     EXPECT_TRUE(has(screen("prompt"), "Insert disk number 2")) << screen("prompt");
-    EXPECT_TRUE(has(screen("report"), "VEXUM.EXE")) << screen("report");   // the listing of disk 2
+    // The listing of disk 2, on its second page.
+    EXPECT_TRUE(has(screen("report"), "VEXUM.EXE")) << screen("report");
     EXPECT_FALSE(has(screen("report"), "Bad command")) << screen("report");
     // Disk 2 stayed in: the shell started again from it, fresh (the title,
     // then the pointer on entry 1), not from disk 1, which kept Vexum's place.

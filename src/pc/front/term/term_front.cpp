@@ -25,7 +25,7 @@
 #include "pc/front/notice.h"
 #include "pc/front/term/term_front.h"
 #include "pc/front/term/term_graphics.h"
-#include "pc/front/text_render.h"
+#include "pc/front/text_view.h"
 #include "pc/front/wakeable.h"
 
 namespace pc {
@@ -200,6 +200,12 @@ public:
     }
 
     const char* name() const override { return "terminal"; }
+    // A terminal that shows pictures is a VGA, as the window; one that
+    // shows text only a CGA, or an MDA without colours.
+    MachineKind defaultMachine() const override {
+        if (caps_.graphics != term::Graphics::None) return MachineKind::Vga;
+        return term::terminalHasColour() ? MachineKind::Cga : MachineKind::Mda;
+    }
 
     void present(const Machine& m) override {
         if (last_ != &m) noticeSerial_ = m.noticeSerial;  // an old notice is not news

@@ -7,7 +7,7 @@
 #include "png_file.h"
 #include "support/run.h"
 
-namespace gfxtest {
+namespace graphicstest {
 namespace {
 
 using testsupport::runProgram;
@@ -57,7 +57,8 @@ TEST(Qrxpic, PngToLibraryToPngRoundTrips) {
     const uint32_t six[6] = {0x000000FF, 0xAA0000FF, 0x55FF55FF, 0xFFFF55FF, 0xFFFFFFFF, 0xAAAAAAFF};
     writeRgba(d / "pic.png", 37, 21, [&](int x, int y) { return six[(x / 4 + y / 3) % 6]; });
     writeRgba(d / "sprite.png", 11, 9, [&](int x, int y) { return (x + y) % 3 ? six[(x + 2 * y) % 6] : 0u; });
-    auto packed = runProgram("qrxpic", {"pack", d / "T.QRX", "SHOW=" + d / "pic.png" + "," + d / "sprite.png", "EMPTY="}, {});
+    auto packed = runProgram("qrxpic", {"pack", d / "T.QRX", "SHOW=" + d / "pic.png" + "," + d / "sprite.png", "EMPTY=",
+                                          "ONE=" + d / "pic.png"}, {});
     ASSERT_EQ(packed.exitCode, 0) << packed.err;
 
     auto listed = runProgram("qrxpic", {"list", d / "T.QRX"}, {});
@@ -69,6 +70,7 @@ TEST(Qrxpic, PngToLibraryToPngRoundTrips) {
     EXPECT_NE(listed.out.find("palette 00 04 3A 3E 04 05 06 07"), std::string::npos) << listed.out;
     EXPECT_NE(listed.out.find("  2  EMPTY"), std::string::npos) << listed.out;
     EXPECT_NE(listed.out.find("0 images"), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("  3  ONE                          1 image "), std::string::npos) << listed.out;
 
     auto unpacked = runProgram("qrxpic", {"unpack", d / "T.QRX", d / "out"}, {});
     ASSERT_EQ(unpacked.exitCode, 0) << unpacked.err;
@@ -76,7 +78,8 @@ TEST(Qrxpic, PngToLibraryToPngRoundTrips) {
     EXPECT_EQ(colours(d / "out/1-2.png"), colours(d / "sprite.png"));
 
     // The unpacked files pack to the same library, byte for byte.
-    auto again = runProgram("qrxpic", {"pack", d / "U.QRX", "SHOW=" + d / "out/1-1.png," + d / "out/1-2.png", "EMPTY="}, {});
+    auto again = runProgram("qrxpic", {"pack", d / "U.QRX", "SHOW=" + d / "out/1-1.png," + d / "out/1-2.png", "EMPTY=",
+                                         "ONE=" + d / "out/3-1.png"}, {});
     ASSERT_EQ(again.exitCode, 0) << again.err;
     EXPECT_EQ(testsupport::readFile(d / "U.QRX"), testsupport::readFile(d / "T.QRX"));
 
@@ -127,4 +130,4 @@ TEST(Qrxpic, RefusalsNameTheProblem) {
 }
 
 }  // namespace
-}  // namespace gfxtest
+}  // namespace graphicstest
