@@ -86,6 +86,11 @@ struct BatchInterpreter::Frame {
     int depth = 0;                     // calls below the first batch file
     std::string nextPath;              // a batch file that takes this one's place
     std::vector<std::string> nextArgs;
+    // Where reading stands, and the part of the file read last: a few
+    // kilobytes, whatever the file's size.
+    uint64_t offset = 0;
+    uint64_t bufAt = 0;
+    std::string buf;
 };
 
 // One line as the command table sees it.
@@ -120,35 +125,41 @@ std::string BatchInterpreter::findProgram(const std::string& word) {
     return "";
 }
 
-bool BatchInterpreter::readLine(const std::string& path, uint64_t& offset, std::string& line, bool& missing) {
+bool BatchInterpreter::readLine(const std::string& path, Frame& f, std::string& line, bool& missing) {
     line.clear();
     missing = false;
-    if (offset == END_OF_FILE) return false;
-    // The rest of an overlong line is passed over in larger steps.
-    static char buf[65536];
     bool any = false;
     for (;;) {
-        uint32_t want = line.size() < MAX_LINE ? 256 : uint32_t(sizeof buf), got = 0;
-        if (!host_.readAt(path, offset, buf, want, got)) {
-            missing = true;
-            return false;
+        if (f.offset == END_OF_FILE) return any;
+        if (f.offset < f.bufAt || f.offset >= f.bufAt + f.buf.size()) {
+            // The rest of an overlong line is passed over in larger steps.
+            f.buf.resize(line.size() < MAX_LINE ? 4096 : 65536);
+            uint32_t got = 0;
+            if (!host_.readAt(path, f.offset, f.buf.data(), uint32_t(f.buf.size()), got)) {
+                f.buf.clear();
+                missing = true;
+                return false;
+            }
+            f.buf.resize(got);
+            f.bufAt = f.offset;
+            if (got == 0) return any;
         }
-        if (got == 0) return any;
-        std::string_view chunk(buf, got);
+        std::string_view chunk = std::string_view(f.buf).substr(size_t(f.offset - f.bufAt));
         size_t stop = chunk.find_first_of("\n\x1A");
         std::string_view part = chunk.substr(0, stop);
         if (line.size() < MAX_LINE) line.append(part.substr(0, MAX_LINE - line.size()));
         any = true;
         if (stop == std::string_view::npos) {
-            offset += got;
+            f.offset += chunk.size();
             continue;
         }
         if (chunk[stop] == '\x1A') {
             // A Ctrl+Z ends the file, as on DOS: nothing after it is read.
-            offset = END_OF_FILE;
-            return stop > 0 || !line.empty();
+            f.offset = END_OF_FILE;
+            if (line.empty()) return false;
+        } else {
+            f.offset += stop + 1;
         }
-        offset += stop + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         return true;
     }
@@ -310,17 +321,14 @@ BatchOutcome BatchInterpreter::runFrame(std::string path, std::vector<std::strin
         frame.depth = depth;
         frame.params.push_back(path.substr(path.find_last_of("\\:") + 1));
         for (std::string& p : params) frame.params.push_back(std::move(p));
-        uint64_t offset = 0;
         std::string line;
         bool missing = false, transferred = false;
-        // Each line is read afresh from where the last one ended, as
-        // COMMAND.COM did: a program may have changed the file meanwhile.
         while (!transferred) {
             if (host_.quitRequested()) {
                 out.quit = true;
                 return out;
             }
-            if (!readLine(path, offset, line, missing)) break;
+            if (!readLine(path, frame, line, missing)) break;
             if (++idleLines_ > MAX_IDLE_LINES) {
                 say(ENDLESS_BATCH);
                 out.stopped = true;

@@ -122,9 +122,9 @@ private:
     Step program(const Line&, Frame&, BatchOutcome&);
 
     BatchOutcome runFrame(std::string path, std::vector<std::string> params, int depth);
-    // The next line of a batch file from offset, cut at MAX_LINE; false at
+    // The next line of the frame's batch file, cut at MAX_LINE; false at
     // its end (or a Ctrl+Z); missing is set when it could not be read.
-    bool readLine(const std::string& path, uint64_t& offset, std::string& line, bool& missing);
+    bool readLine(const std::string& path, Frame& frame, std::string& line, bool& missing);
     void say(std::string_view line);
     std::string prompt();
     // Finds the file a command word names: "" when there is none.

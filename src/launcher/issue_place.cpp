@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "pc/dos/beneath.h"
+#include "pc/user_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -222,13 +223,7 @@ void keepReadersPlace(const std::string& oldDisk, int newDir) {
 
 }  // namespace
 
-std::string userDataDir() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg == '/') return std::string(xdg) + "/pellavon";
-    const char* home = std::getenv("HOME");
-    if (home && *home) return std::string(home) + "/.local/share/pellavon";
-    return "";
-}
+std::string userDataDir() { return pc::pellavonFolder(pc::UserFolder::Data); }
 
 bool findDisks(const std::string& dir, IssuePlace& place, std::string& error) {
     place = IssuePlace();

@@ -13,7 +13,7 @@
 #include "pc/bios.h"
 #include "pc/console.h"
 #include "pc/dos.h"
-#include "pc/host.h"
+#include "pc/host/host.h"
 #include "pc/machine.h"
 #include "pc/pc.h"
 #include "pc/settings.h"

@@ -48,6 +48,7 @@ public:
     bool removeFile(const std::string& dosPath) override;
     bool quitRequested() override;
     bool lastRunTookInput() override;
+    DiskSet* driveADisks() override { return &pcDriveA(); }
 
     // What the launcher exits with after the chain: 124 when a headless
     // run's key script ran dry (no batch line runs after that), else 128 +

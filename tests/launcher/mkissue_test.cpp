@@ -6,6 +6,7 @@
 
 #include "mkissue/issue_layout.h"
 #include "mkissue/issue_model.h"
+#include "mkissue/issue_pictures.h"
 #include "mkissue/issue_text.h"
 #include "qrxpic/library.h"
 #include "shell/screen/graphics.h"
@@ -19,13 +20,12 @@ namespace {
 const std::vector<ProgramArg> LINKS = {{"VEXUM.EXE", "vexum", true}, {"VIDEZO.EXE", "videzo", true},
                                        {"GLYFALL.EXE", "glyfall", true}};
 
-// The sample's programs, and its picture libraries as the build packed them.
+// The sample's programs and the shell's pictures as the build packed them;
+// the issue's own pictures are packed from its pictures/ folder.
 Issue sampleIssue(Diagnostics& diag) {
     Issue issue;
-    std::vector<ProgramArg> args = LINKS;
-    for (const char* library : {"STANDARD.QRX", "ISSUEIMG.QRX"})
-        args.push_back({library, testsupport::binPath(std::string("../pictures/") + library), false, true});
-    loadIssue(testsupport::sourcePath("assets/issue"), args, issue, diag);
+    loadIssue(testsupport::sourcePath("assets/issue"), LINKS, issue, diag);
+    addStandardPictures({testsupport::binPath("../pictures/STANDARD.QRX")}, issue, diag);
     checkIssue(issue, diag);
     return issue;
 }
@@ -164,19 +164,19 @@ TEST(MenuChecks, SayWhatTheShellWouldReadOtherwise) {
     }
 }
 
-TEST(MenuChecks, ThirtyEntriesAtMostAndNineRowsInTheTextMenu) {
+TEST(MenuChecks, ThirtyEntriesAtMostAndTenRowsInTheTextMenu) {
     std::string menu;
     for (int i = 0; i < 31; ++i) menu += "1:Entry,A.TXT\r\n";
     EXPECT_NE(checkMenu({menu.c_str(), ""}).find("more than 30 entries"), std::string::npos);
 
-    // Ten top-level entries around a department: the tenth is the one on line 14.
+    // Eleven top-level entries around a department: the eleventh is the one on line 15.
     menu = "1S:DEPARTMENTS\r\n1:Item,A.TXT\r\n1Z:Close\r\n";
-    for (int i = 0; i < 9; ++i) menu += "1:Entry,A.TXT\r\n";
+    for (int i = 0; i < 10; ++i) menu += "1:Entry,A.TXT\r\n";
     std::string report = checkMenu({menu.c_str(), ""});
-    EXPECT_NE(report.find("menu.qry:14: warning: top-level entry 10 of 10: the text shell's menu shows 9"),
+    EXPECT_NE(report.find("menu.qry:15: warning: top-level entry 11 of 11: the text shell's menu shows 10"),
               std::string::npos) << report;
     menu.resize(menu.size() - std::string("1:Entry,A.TXT\r\n").size());
-    EXPECT_EQ(checkMenu({menu.c_str(), ""}).find("the text shell's menu shows 9"), std::string::npos);
+    EXPECT_EQ(checkMenu({menu.c_str(), ""}).find("the text shell's menu shows 10"), std::string::npos);
 }
 
 // One article, ART.TXT, read by the shell's own loader and script player,

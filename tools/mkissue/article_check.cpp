@@ -102,7 +102,8 @@ void checkScriptBlock(const IssueFile& article, const std::vector<std::string>& 
                       Diagnostics& diag) {
     std::string where = at(article, int(from) + 1);
     if (!gLibrary) {
-        diag.warning(where, "a graphics script, but the issue has no ISSUEIMG.QRX for its pictures");
+        diag.warning(where, "a graphics script, but the issue has no ISSUEIMG.QRX for its pictures (a "
+                            "pictures/groups.txt makes one)");
         return;
     }
     for (const std::string& name : blockGroups(lines, from)) {
@@ -156,6 +157,11 @@ void checkArticle(const Issue& issue, const IssueFile& article, Diagnostics& dia
                                         "(the printout has it all)");
 
     gLibrary = issue.find("ISSUEIMG.QRX");
+    // A library that could not be packed is reported already.
+    if (gLibrary && gLibrary->broken) {
+        gLibrary = nullptr;
+        return;
+    }
     std::vector<std::string> lines = splitLines(article.bytes);
     for (size_t n = 1; n < lines.size(); ++n) {
         std::string u = upper(lines[n]);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "article_check.h"
+#include "issue_pictures.h"
 #include "issue_text.h"
 
 namespace fs = std::filesystem;
@@ -21,7 +22,7 @@ std::string Diagnostics::report(const std::string& sourceDir) const {
     for (const Item& i : items) {
         // Places inside the source folder are given as paths an editor can open.
         bool inSource = false;
-        for (const char* p : {"issue.txt", "menu.qry", "contents.qry", "text/", "files/"})
+        for (const char* p : {"issue.txt", "menu.qry", "contents.qry", "text/", "files/", "pictures/"})
             if (i.where.rfind(p, 0) == 0) inSource = true;
         std::string at = inSource && !sourceDir.empty() ? sourceDir + "/" + i.where : i.where;
         r += at + (i.error ? ": error: " : ": warning: ") + i.text + "\n";
@@ -36,30 +37,6 @@ const IssueFile* Issue::find(std::string_view dosName) const {
 }
 
 namespace {
-
-bool readHostFile(const fs::path& p, std::string& bytes) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    bytes = s.str();
-    return !in.bad();
-}
-
-std::string trim(std::string_view s) {
-    size_t a = s.find_first_not_of(" \t");
-    if (a == std::string_view::npos) return "";
-    size_t b = s.find_last_not_of(" \t");
-    return std::string(s.substr(a, b - a + 1));
-}
-
-std::string where(std::string_view file, int line, int column = 0) {
-    std::string w(file);
-    // Appended piecewise: g++ 12 warns falsely about ":" + std::to_string().
-    if (line > 0) { w += ':'; w += std::to_string(line); }
-    if (column > 0) { w += ':'; w += std::to_string(column); }
-    return w;
-}
 
 // Reads a UTF-8 source and converts it; false (with a message) when it cannot.
 bool readText(const fs::path& p, const std::string& shown, std::string& dos, Diagnostics& diag) {
@@ -324,13 +301,13 @@ void parseMenu(std::string_view menuText, Issue& issue, Diagnostics& diag) {
     if (head)
         diag.warning(where(F, headLine), "department is not closed by a Z item: every entry after it is one of its "
                                          "items, and its drop menu gets an empty closing row after them");
-    // The text shell's menu has rows for nine top-level entries.
+    // The text shell's menu has rows for ten top-level entries.
     int top = 0;
     for (const MenuItem& e : issue.entries)
-        if (e.topLevel() && ++top == 10)
+        if (e.topLevel() && ++top == 11)
             diag.warning(where(F, e.line), "top-level entry " + std::to_string(top) + " of " +
                                                std::to_string(issue.topLevelCount) +
-                                               ": the text shell's menu shows 9, and this one and those after it "
+                                               ": the text shell's menu shows 10, and this one and those after it "
                                                "get no row");
 }
 
@@ -501,6 +478,7 @@ void loadIssue(const std::string& sourceDir, const std::vector<ProgramArg>& prog
         }
         issue.files.push_back(std::move(f));
     }
+    addIssuePictures(sourceDir, issue, diag);
     for (const char* reserved : {"MENU.QRY", "CONTENTS.QRY", "STATUS.QRY", "GO1.BAT"})
         if (issue.find(reserved)) diag.error(issue.find(reserved)->origin, std::string(reserved) + " is written by the builder");
 }

@@ -47,4 +47,11 @@ std::string wrap(std::string& work, int width);
 // contents item, wrapped to the text shell's 49 columns.
 int contentsLineCount(const std::vector<std::string>& body);
 
+// A host file's bytes; false when it cannot be read.
+bool readHostFile(const std::string& path, std::string& bytes);
+// s without the spaces and tabs around it.
+std::string trim(std::string_view s);
+// A place for a message: "file", "file:line" or "file:line:column".
+std::string where(std::string_view file, int line, int column = 0);
+
 }  // namespace mkissue

@@ -2,11 +2,14 @@
 // them the way the shell will read them.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "issue_layout.h"
 #include "issue_model.h"
+#include "issue_pictures.h"
+#include "pc/host_options.h"
 
 namespace {
 
@@ -23,18 +26,28 @@ const char* USAGE =
     "  --file NAME=FILE copies a data file onto the disks as it is; the picture\n"
     "                   libraries (.QRX) go on every disk\n"
     "  --check          checks the sources and writes nothing\n"
-    "  --help           shows this text\n"
+    "  --help, --version  shows this text, the version\n"
     "\n"
     "SOURCE-DIR holds issue.txt (number, name, publisher, date as \"key: value\"),\n"
-    "menu.qry, contents.qry, text/ (articles and other texts, UTF-8) and\n"
+    "menu.qry, contents.qry, text/ (articles and other texts, UTF-8),\n"
+    "pictures/ (PNG files and groups.txt, packed into ISSUEIMG.QRX) and\n"
     "files/ (copied as they are). Texts become code page 437 with CR LF line\n"
-    "ends; names become upper-case 8.3 names. Each disk must fit the floppy\n"
-    "it stands for.\n";
+    "ends; names become upper-case 8.3 names. The shell's own STANDARD.QRX\n"
+    "goes on the disks unless the issue brings its own. Each disk must fit\n"
+    "the floppy it stands for.\n";
+
+// The folder of this program, where the shell's pictures are found from.
+std::string binDir() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(".") : exe.parent_path().string();
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace mkissue;
+    pc::answerHostOptions(argc, argv, {"mkissue", USAGE});
     Layout layout = Layout::OneDisk;
     bool checkOnly = false;
     std::vector<ProgramArg> programs;
@@ -66,14 +79,19 @@ int main(int argc, char** argv) {
             positional.push_back(a);
         }
     }
-    if (positional.empty() || positional.size() > 2 || (!checkOnly && positional.size() != 2)) {
-        std::fputs(USAGE, stderr);
+    const char* missing = positional.empty()                     ? "no SOURCE-DIR given"
+                          : positional.size() > 2                ? "more than SOURCE-DIR and OUT-DIR given"
+                          : !checkOnly && positional.size() != 2 ? "no OUT-DIR given (or --check, to check only)"
+                                                                 : nullptr;
+    if (missing) {
+        std::fprintf(stderr, "mkissue: %s\n%s", missing, USAGE);
         return 2;
     }
 
     Issue issue;
     Diagnostics diag;
     loadIssue(positional[0], programs, issue, diag);
+    addStandardPictures(standardPicturePlaces(binDir()), issue, diag);
     checkIssue(issue, diag);
     std::vector<Disk> disks = planDisks(issue, layout, diag);
     bool ok = diag.errorCount() == 0;
