@@ -18,7 +18,8 @@
 #include "launcher/issue_place.h"
 #include "launcher/options.h"
 #include "launcher/pc_host.h"
-#include "pc/host.h"
+#include "pc/host/host.h"
+#include "pc/host_options.h"
 #include "pc/pc.h"
 #include "pc/settings.h"
 
@@ -35,6 +36,13 @@ std::string binDir() {
     if (n <= 0) return ".";
     buf[n] = 0;
     return std::filesystem::path(buf).parent_path().string();
+}
+
+// The sample: in a build tree the build's, else the one installed with
+// the programs (the tree is found from the launcher's own place).
+std::string sampleIssue(const std::string& bin) {
+    const std::string built = bin + "/../issue/disk";
+    return isDirectory(built) ? built : bin + "/" PELLAVON_SAMPLE_FROM_PROGRAMS;
 }
 
 int fail(const std::string& why, int code = 1) {
@@ -54,7 +62,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (o.version) {
-        std::printf("pellavon %s\n", PELLAVON_VERSION);
+        pc::printVersion("pellavon");
         return 0;
     }
     // The launcher gives the drives itself; every other setting of the
@@ -74,7 +82,7 @@ int main(int argc, char** argv) {
 
     const std::string bin = binDir();
     if (access((bin + "/qrx").c_str(), X_OK) != 0) return fail("the shell qrx is not beside the launcher in " + bin);
-    std::string issueDir = o.issueDir.empty() ? bin + "/../issue/disk" : o.issueDir;
+    std::string issueDir = o.issueDir.empty() ? sampleIssue(bin) : o.issueDir;
 
     IssuePlace place;
     if (!findDisks(issueDir, place, error)) return fail(error);
@@ -109,9 +117,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<pc::Host> host = pc::Host::create("Pellavon", &error);
     if (!host) return fail(error, 2);
     pc::boot("pellavon");   // the launcher's own lines go to the one screen
-    // A terminal shows text cells only: an EGA or VGA there gets the text
-    // shell, and the reader is told once.
-    bool textOnly = std::string(host->front().name()) == "terminal" && graphicsMachine(host->machine().kind);
+    // A terminal that shows no pictures shows text cells only: an EGA or
+    // VGA there gets the text shell, and the reader is told once.
+    bool textOnly = host->front().textOnly() && graphicsMachine(host->machine().kind);
     std::vector<std::string> switches = shellSwitches(o.switches, textOnly);
     if (switches.size() > 3) return fail("the shell keeps three switches, and the launcher adds /C: give at most two", 2);
     if (switches.size() != o.switches.size())

@@ -10,7 +10,7 @@
 #include "pc/bios.h"
 #include "pc/console.h"
 #include "pc/dos.h"
-#include "pc/host.h"
+#include "pc/host/host.h"
 #include "pc/pc.h"
 #include "pc/settings.h"
 

@@ -174,19 +174,19 @@ TEST(MenuChecks, SayWhatTheShellWouldReadOtherwise) {
     }
 }
 
-TEST(MenuChecks, ThirtyEntriesAtMostAndNineRowsInTheTextMenu) {
+TEST(MenuChecks, ThirtyEntriesAtMostAndTenRowsInTheTextMenu) {
     std::string menu;
     for (int i = 0; i < 31; ++i) menu += "1:Entry,A.TXT\r\n";
     EXPECT_NE(checkMenu({menu.c_str(), ""}).find("more than 30 entries"), std::string::npos);
 
-    // Ten top-level entries around a department: the tenth is the one on line 14.
+    // Eleven top-level entries around a department: the eleventh is the one on line 15.
     menu = "1S:DEPARTMENTS\r\n1:Item,A.TXT\r\n1Z:Close\r\n";
-    for (int i = 0; i < 9; ++i) menu += "1:Entry,A.TXT\r\n";
+    for (int i = 0; i < 10; ++i) menu += "1:Entry,A.TXT\r\n";
     std::string report = checkMenu({menu.c_str(), ""});
-    EXPECT_NE(report.find("menu.qry:14: warning: top-level entry 10 of 10: the text shell's menu shows 9"),
+    EXPECT_NE(report.find("menu.qry:15: warning: top-level entry 11 of 11: the text shell's menu shows 10"),
               std::string::npos) << report;
     menu.resize(menu.size() - std::string("1:Entry,A.TXT\r\n").size());
-    EXPECT_EQ(checkMenu({menu.c_str(), ""}).find("the text shell's menu shows 9"), std::string::npos);
+    EXPECT_EQ(checkMenu({menu.c_str(), ""}).find("the text shell's menu shows 10"), std::string::npos);
 }
 
 // One article, ART.TXT, read by the shell's own loader and script player

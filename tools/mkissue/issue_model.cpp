@@ -286,13 +286,13 @@ void warnAfterEntries(const Issue& issue, const DepartmentState& d, Diagnostics&
     if (d.head)
         diag.warning(where(MENU, d.headLine), "department is not closed by a Z item: every entry after it is one of "
                                               "its items, and its drop menu gets an empty closing row after them");
-    // The text shell's menu has rows for nine top-level entries.
+    // The text shell's menu has rows for ten top-level entries.
     int top = 0;
     for (const MenuItem& e : issue.entries)
-        if (e.topLevel() && ++top == 10)
+        if (e.topLevel() && ++top == 11)
             diag.warning(where(MENU, e.line), "top-level entry " + std::to_string(top) + " of " +
                                                   std::to_string(issue.topLevelCount) +
-                                                  ": the text shell's menu shows 9, and this one and those after it "
+                                                  ": the text shell's menu shows 10, and this one and those after it "
                                                   "get no row");
 }
 

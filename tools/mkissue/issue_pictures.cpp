@@ -139,7 +139,9 @@ void addStandardPictures(const std::vector<std::string>& candidates, Issue& issu
 }
 
 std::vector<std::string> standardPicturePlaces(const std::string& binDir) {
-    return {binDir + "/../pictures/STANDARD.QRX", binDir + "/../share/pellavon/STANDARD.QRX"};
+    // The build tree, then an installed tree (the programs in lib/pellavon).
+    return {binDir + "/../pictures/STANDARD.QRX", binDir + "/../share/pellavon/STANDARD.QRX",
+            binDir + "/../../share/pellavon/STANDARD.QRX"};
 }
 
 }  // namespace mkissue

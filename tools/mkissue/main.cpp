@@ -9,6 +9,7 @@
 #include "issue_layout.h"
 #include "issue_model.h"
 #include "issue_pictures.h"
+#include "pc/host_options.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ const char* USAGE =
     "  --file NAME=FILE copies a data file onto the disks as it is; the picture\n"
     "                   libraries (.QRX) go on every disk\n"
     "  --check          checks the sources and writes nothing\n"
-    "  --help           shows this text\n"
+    "  --help, --version  shows this text, the version\n"
     "\n"
     "SOURCE-DIR holds issue.txt (number, name, publisher, date as \"key: value\"),\n"
     "menu.qry, contents.qry, text/ (articles and other texts, UTF-8),\n"
@@ -46,6 +47,7 @@ std::string binDir() {
 
 int main(int argc, char** argv) {
     using namespace mkissue;
+    pc::answerHostOptions(argc, argv, {"mkissue", USAGE});
     Layout layout = Layout::OneDisk;
     bool checkOnly = false;
     std::vector<ProgramArg> programs;

@@ -4,12 +4,15 @@
 // the program in real time, so a wait for a key waits for the person.
 // The terminal is taken only once the program first waits: one that never
 // does (`vexum | more`) leaves it, and its keys, to the reader after it.
+// A chain in that case draws its one screen on that terminal instead.
+#include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "pc/front.h"
 #include "pc/front/term/term_front.h"
@@ -91,6 +94,27 @@ private:
 std::unique_ptr<Front> createKeyboardFront() {
     auto f = std::make_unique<KeyboardFront>();
     if (!f->start()) return nullptr;
+    return f;
+}
+
+// The front-end draws on standard output, so that becomes the terminal from
+// here on; the file keeps what was written before.
+std::unique_ptr<Front> createTermFrontOnInputTerminal() {
+    if (!isatty(0) || isatty(1)) return nullptr;
+    int tty = (fcntl(0, F_GETFL) & O_ACCMODE) == O_RDWR ? fcntl(0, F_DUPFD_CLOEXEC, 3) : -1;
+    if (tty < 0)
+        if (const char* name = ttyname(0)) tty = ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (tty < 0) return nullptr;
+    std::fflush(stdout);
+    int saved = fcntl(1, F_DUPFD_CLOEXEC, 3);
+    std::unique_ptr<Front> f;
+    if (dup2(tty, 1) == 1) f = createTermFront();
+    ::close(tty);
+    if (!f) {
+        if (saved >= 0) dup2(saved, 1);
+        else ::close(1);
+    }
+    if (saved >= 0) ::close(saved);
     return f;
 }
 

@@ -1,7 +1,7 @@
 // The host side of one screen for the whole chain: the machine in shared
 // memory, the real front-end, and the loop that serves a program started on
 // that machine until it ends.
-#include "pc/host.h"
+#include "pc/host/host.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -22,8 +22,8 @@
 #include <mutex>
 #include <thread>
 
-#include "pc/front/host_link.h"
-#include "pc/front/host_self.h"
+#include "pc/host/link.h"
+#include "pc/host/self.h"
 #include "pc/front/wakeable.h"
 #include "pc/runtime_internal.h"
 #include "pc/script.h"

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pc/front/host_link.h"
-#include "pc/front/host_self.h"
-#include "pc/host.h"
+#include "pc/host/link.h"
+#include "pc/host/self.h"
+#include "pc/host/host.h"
 
 namespace pc {
 
@@ -156,6 +156,10 @@ class SelfFront : public Front {
 public:
     explicit SelfFront(Host::Impl* h) : h_(h) {}
     const char* name() const override { return live() ? hostlink::selfFront(h_).name() : "hosted"; }
+    MachineKind defaultMachine() const override {
+        return live() ? hostlink::selfFront(h_).defaultMachine() : Front::defaultMachine();
+    }
+    bool textOnly() const override { return live() && hostlink::selfFront(h_).textOnly(); }
     void present(const Machine& m) override { if (live()) hostlink::selfFront(h_).present(m); }
     bool pollEvent(HostEvent& e) override {
         if (!live()) return false;

@@ -1,4 +1,4 @@
-#include "pc/front/host_link.h"
+#include "pc/host/link.h"
 
 namespace pc::hostlink {
 

@@ -1,6 +1,6 @@
 // A host's own process attaching to its machine (see attachToHost).
 #pragma once
-#include "pc/host.h"
+#include "pc/host/host.h"
 
 namespace pc::hostlink {
 

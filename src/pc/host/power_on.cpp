@@ -1,4 +1,4 @@
-#include "pc/front/host_machine.h"
+#include "pc/host/power_on.h"
 
 #include "pc/runtime_internal.h"
 

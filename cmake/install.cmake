@@ -1,0 +1,69 @@
+# How Pellavon installs: `cmake --install build/release --prefix P` (DESTDIR
+# too). The tree is relocatable: every program lives in lib/pellavon (the
+# launcher runs the others from its own folder and finds the sample issue
+# from there); bin/ holds relative links to the ones a person starts.
+#
+#   bin/pellavon vexum mkissue qrxpic     -> ../lib/pellavon/...
+#   lib/pellavon/                         the programs, pellavon-window.so
+#   share/pellavon/issues/sample          the sample issue (one disk)
+#   share/pellavon/issues/sample-360k     the same on 360 KB disks
+#   share/man/man1, man6                  the manual pages
+#   share/doc/pellavon                    README, the guide, docs
+#   share/applications, icons, metainfo   the desktop entry
+#   share/bash-completion/completions     completion for pellavon
+include(GNUInstallDirs)
+
+set(PELLAVON_PROGRAM_DIR lib/pellavon)
+set(PELLAVON_SAMPLE_DIR ${CMAKE_INSTALL_DATADIR}/pellavon/issues/sample)
+
+# The manual pages: written by hand in docs/man, with the version and the
+# sample's place put in, compressed as Debian keeps them.
+set(MAN_OUT ${CMAKE_BINARY_DIR}/man)
+set(MAN_PAGES)
+foreach(page pellavon.6 vexum.1 mkissue.1 qrxpic.1)
+  set(VERSION ${PROJECT_VERSION})
+  set(SAMPLEDIR ${CMAKE_INSTALL_FULL_DATADIR}/pellavon/issues/sample)
+  configure_file(${PROJECT_SOURCE_DIR}/docs/man/${page} ${MAN_OUT}/${page} @ONLY)
+  add_custom_command(OUTPUT ${MAN_OUT}/${page}.gz
+    COMMAND gzip -9nc ${page} > ${page}.gz
+    DEPENDS ${MAN_OUT}/${page} WORKING_DIRECTORY ${MAN_OUT} VERBATIM)
+  list(APPEND MAN_PAGES ${MAN_OUT}/${page}.gz)
+  string(REGEX REPLACE ".*\\." "" section ${page})
+  install(FILES ${MAN_OUT}/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+endforeach()
+add_custom_target(man_pages ALL DEPENDS ${MAN_PAGES})
+
+install(FILES ${PROJECT_SOURCE_DIR}/dist/pellavon.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME pellavon)
+
+# The programs, together in one folder: the launcher runs qrx, videzo,
+# glyfall and vexum from its own folder, and every program finds the window
+# module beside itself.
+set(PELLAVON_PROGRAMS pellavon qrx vexum videzo glyfall mkissue qrxpic)
+install(TARGETS ${PELLAVON_PROGRAMS} RUNTIME DESTINATION ${PELLAVON_PROGRAM_DIR})
+if(TARGET pellavon_window)
+  install(TARGETS pellavon_window LIBRARY DESTINATION ${PELLAVON_PROGRAM_DIR})
+endif()
+# The ones a person starts, as relative links, so the tree can be moved.
+foreach(program pellavon vexum mkissue qrxpic)
+  install(CODE "
+    set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\")
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    file(REMOVE \"\${link}\")
+    file(CREATE_LINK ../${PELLAVON_PROGRAM_DIR}/${program} \"\${link}\" SYMBOLIC)
+    message(STATUS \"Installing: \${link} -> ../${PELLAVON_PROGRAM_DIR}/${program}\")")
+endforeach()
+
+# The sample issue in both layouts, and the shell's pictures for mkissue.
+install(DIRECTORY ${CMAKE_BINARY_DIR}/issue/disk/ DESTINATION ${PELLAVON_SAMPLE_DIR})
+install(DIRECTORY ${CMAKE_BINARY_DIR}/issue/360k/ DESTINATION ${PELLAVON_SAMPLE_DIR}-360k)
+install(FILES ${CMAKE_BINARY_DIR}/pictures/STANDARD.QRX DESTINATION ${CMAKE_INSTALL_DATADIR}/pellavon)
+
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES docs/front-ends.md docs/quirks.md docs/virtual-pc.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(DIRECTORY docs/images DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(FILES assets/issue/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME issue-guide.md)
+
+# Where the launcher finds the installed sample from its own folder.
+file(RELATIVE_PATH SAMPLE_FROM_PROGRAMS /p/${PELLAVON_PROGRAM_DIR} /p/${PELLAVON_SAMPLE_DIR})
+target_compile_definitions(pellavon PRIVATE PELLAVON_SAMPLE_FROM_PROGRAMS="${SAMPLE_FROM_PROGRAMS}")
