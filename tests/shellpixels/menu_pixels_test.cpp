@@ -6,13 +6,13 @@
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/pc.h"
-#include "pixel_env.h"
+#include "pixels_env.h"
 #include "shell/menu/menu_screen.h"
 #include "shell/screen/display.h"
 #include "shell/screen/input.h"
 #include "shell/ui/buttons.h"
 
-using namespace pixeltest;
+using namespace pixelstest;
 namespace mn = qrx::menu;
 namespace sc = qrx::screen;
 
@@ -35,9 +35,9 @@ void writeMenuPictures(std::vector<std::vector<uint8_t>> images) {
     writeLibrary("ISSUEIMG.QRX", {g});
 }
 
-struct MenuPixelsTest : PixelTest {
+struct MenuPixelsTest : PixelsTest {
     void SetUp() override {
-        PixelTest::SetUp();
+        PixelsTest::SetUp();
         copySampleIssue();
         testsupport::writeFile(driveC() / "MENU.QRY", FIXTURE_MENU);
         writeMenuPictures({solidImage(44, 40, 1), solidImage(44, 40, 2), solidImage(44, 40, 5), solidImage(44, 40, 6)});
@@ -278,7 +278,7 @@ TEST_F(MenuPixelsTest, MissingOrDamagedPicturesLeaveBlankPlaces) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PixelTest::SetUp();
+        PixelsTest::SetUp();
         copySampleIssue();
         testsupport::writeFile(driveC() / "MENU.QRY", FIXTURE_MENU);
         if (c.library == "fixture") {

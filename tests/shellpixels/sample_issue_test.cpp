@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "pixel_env.h"
+#include "pixels_env.h"
 #include "shell/issue/entry_table.h"
 #include "shell/menu/menu_screen.h"
 #include "shell/reader/title.h"
@@ -16,7 +16,7 @@
 #include "shell/screen/standard_pictures.h"
 #include "shell/ui/buttons.h"
 
-using namespace pixeltest;
+using namespace pixelstest;
 namespace mn = qrx::menu;
 namespace sc = qrx::screen;
 
@@ -36,7 +36,7 @@ bool showsImage(int x, int y, const uint8_t* image) {
     return true;
 }
 
-TEST_F(PixelTest, SampleIssueMenuShowsItsPictures) {
+TEST_F(PixelsTest, SampleIssueMenuShowsItsPictures) {
     copySampleIssue();
     readIssue();
     mn::menuPos() = 1;
@@ -95,7 +95,7 @@ TEST_F(PixelTest, SampleIssueMenuShowsItsPictures) {
     EXPECT_GE(sc::clickZones.listZone.x1, 453);
 }
 
-TEST_F(PixelTest, SampleIssueTitleScreen) {
+TEST_F(PixelsTest, SampleIssueTitleScreen) {
     copySampleIssue();
     int shots = 0;
     onEachTick([&](int n) {

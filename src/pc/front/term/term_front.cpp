@@ -21,7 +21,7 @@
 #include "pc/keys.h"
 #include "pc/front/notice.h"
 #include "pc/front/term/term_front.h"
-#include "pc/front/text_render.h"
+#include "pc/front/text_view.h"
 #include "pc/front/wakeable.h"
 
 namespace pc {

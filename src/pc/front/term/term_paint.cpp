@@ -3,7 +3,7 @@
 
 #include "pc/cp437.h"
 #include "pc/front/term/term_front.h"
-#include "pc/front/text_render.h"
+#include "pc/front/text_view.h"
 
 namespace pc::term {
 

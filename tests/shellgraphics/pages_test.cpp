@@ -1,12 +1,12 @@
 // Mode 10h's two pages and the graphics side of the mode set.
-#include "gfx_support.h"
+#include "graphics_support.h"
 
 #include "pc/bios.h"
 
-namespace gfxtest {
+namespace graphicstest {
 namespace {
 
-using Pages = GfxTest;
+using Pages = GraphicsTest;
 
 TEST_F(Pages, ModeSetTakesTheTableRow) {
     struct Case { uint8_t mode; uint8_t mask, bits; uint16_t bpl; int16_t x2, y2; uint16_t seg; } cases[] = {
@@ -54,11 +54,11 @@ TEST_F(Pages, PageCopiesMoveAllFourPlanes) {
 }
 
 TEST_F(Pages, EnterShellDisplayKeepsModeTenWhereTheMachineHasIt) {
-    sc::graphicsScreensBuilt = true;
+    sc::pixelsSetBuilt = true;
     sc::display.adapterClass = sc::ADAPTER_VGA;
     sc::shellPalette[0] = 0x01;   // as the menu pictures set it
     sc::enterShellDisplay();
-    sc::graphicsScreensBuilt = false;
+    sc::pixelsSetBuilt = false;
     EXPECT_EQ(pc::bios::videoMode(), 0x10);
     EXPECT_EQ(sc::display.adapterClass, sc::ADAPTER_VGA);
     EXPECT_EQ(sc::display.drawPage, sc::BACK_PAGE);
@@ -74,10 +74,10 @@ TEST_F(Pages, AMachineThatRefusesModeTenGetsTheTextShell) {
     static bool fellBack = false;
     fellBack = false;
     sc::setDisplayFallbackHook([] { fellBack = true; });
-    sc::graphicsScreensBuilt = true;
+    sc::pixelsSetBuilt = true;
     sc::display.adapterClass = sc::ADAPTER_EGA;
     sc::enterShellDisplay();
-    sc::graphicsScreensBuilt = false;
+    sc::pixelsSetBuilt = false;
     sc::setDisplayFallbackHook(nullptr);
     pc::setTickHook(nullptr);
     EXPECT_EQ(sc::display.adapterClass, sc::ADAPTER_CGA);
@@ -87,4 +87,4 @@ TEST_F(Pages, AMachineThatRefusesModeTenGetsTheTextShell) {
 }
 
 }  // namespace
-}  // namespace gfxtest
+}  // namespace graphicstest

@@ -6,7 +6,7 @@
 #include <functional>
 #include <random>
 
-#include "gfx_support.h"
+#include "graphics_support.h"
 #include "library.h"
 #include "pc/dos.h"
 #include "pc/memory.h"
@@ -14,7 +14,7 @@
 #include "shell/screen/picture_library.h"
 #include "support/run.h"
 
-namespace gfxtest {
+namespace graphicstest {
 namespace {
 
 namespace sc = qrx::screen;
@@ -202,4 +202,4 @@ TEST_F(Library, RandomDamageNeverReadsOutsideTheFile) {
 }
 
 }  // namespace
-}  // namespace gfxtest
+}  // namespace graphicstest

@@ -7,7 +7,7 @@
 
 #include "shell/screen/lzw.h"
 
-namespace gfxtest {
+namespace graphicstest {
 
 // Codes packed from the least significant bit, at the widths given.
 struct CodeWriter {
@@ -118,4 +118,4 @@ inline Unpacked unpackBytes(const std::vector<uint8_t>& file, uint32_t destSize,
     return u;
 }
 
-}  // namespace gfxtest
+}  // namespace graphicstest

@@ -1,10 +1,10 @@
 // The built-in fonts and the text operations.
-#include "gfx_support.h"
+#include "graphics_support.h"
 
-namespace gfxtest {
+namespace graphicstest {
 namespace {
 
-using Text = GfxTest;
+using Text = GraphicsTest;
 
 // The widths the article, menu and box layouts are built on.
 const int TEXT12_WIDTHS[255] = {
@@ -115,4 +115,4 @@ TEST_F(Text, CharacterAtATimeUsesTheSetCharacterAndColour) {
 }
 
 }  // namespace
-}  // namespace gfxtest
+}  // namespace graphicstest

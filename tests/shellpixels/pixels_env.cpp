@@ -1,4 +1,4 @@
-#include "pixel_env.h"
+#include "pixels_env.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +20,7 @@
 #include "shell/screen/input.h"
 #include "shell/ui/box.h"
 
-namespace pixeltest {
+namespace pixelstest {
 
 namespace sc = qrx::screen;
 namespace fs = std::filesystem;
@@ -32,7 +32,7 @@ void bootOnce() {
     booted = true;
     testsupport::bootHeadless({"shellpixels_tests", "C=" + driveC().path, true, "/dev/null"});
     // Mode 10h stays set for every test, whatever set the screens have.
-    sc::graphicsScreensBuilt = true;
+    sc::pixelsSetBuilt = true;
     const char* argv[] = {"qrx"};
     qrx::core::startShell(1, argv);
 }
@@ -75,7 +75,7 @@ void look(const std::string& name) {
     if (dir && *dir) pc::dump::writeScreen(pc::machine(), dir, name);
 }
 
-void PixelTest::SetUp() {
+void PixelsTest::SetUp() {
     bootOnce();
     pc::machine().idleTicksAfterScript = 0;
     pc::memory::configure(nullptr);
@@ -86,7 +86,7 @@ void PixelTest::SetUp() {
     qrx::core::initCore();
     qrx::disk::initStatus();
     qrx::menu::initMenuScreens();
-    qrx::core::usePixelSet();
+    qrx::core::usePixelsSet();
     sc::selectBackPage(false);
     sc::input.mouseInUse = true;
     sc::installTickHook();
@@ -95,15 +95,15 @@ void PixelTest::SetUp() {
     pc::dos::changeDir("C:\\");
 }
 
-void PixelTest::readIssue() {
+void PixelsTest::readIssue() {
     ASSERT_TRUE(qrx::disk::readStatus());
     qrx::issue::readIssueMenu(&qrx::ui::measure, qrx::ui::textWidth());
     qrx::reader::loadStandardPictures();
 }
 
-void PixelTest::TearDown() {
+void PixelsTest::TearDown() {
     onEachTick(nullptr);
     while (qrx::ui::boxStack.depth > 0) qrx::ui::popBox();
 }
 
-}  // namespace pixeltest
+}  // namespace pixelstest

@@ -7,7 +7,7 @@
 #include "png_file.h"
 #include "support/run.h"
 
-namespace gfxtest {
+namespace graphicstest {
 namespace {
 
 using testsupport::runProgram;
@@ -130,4 +130,4 @@ TEST(Qrxpic, RefusalsNameTheProblem) {
 }
 
 }  // namespace
-}  // namespace gfxtest
+}  // namespace graphicstest

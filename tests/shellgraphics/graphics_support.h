@@ -13,13 +13,13 @@
 #include "shell/screen/fonts.h"
 #include "shell/screen/graphics.h"
 
-namespace gfxtest {
+namespace graphicstest {
 
 namespace sc = qrx::screen;
 
 constexpr int W = 640, H = 350;
 
-struct GfxTest : ::testing::Test {
+struct GraphicsTest : ::testing::Test {
     void SetUp() override {
         pc::bootHeadless(pc::MachineKind::Vga);
         sc::display = sc::DisplayState{};
@@ -89,4 +89,4 @@ inline std::vector<uint8_t> makeImage(int w, int h, const std::function<int(int,
     return img;
 }
 
-}  // namespace gfxtest
+}  // namespace graphicstest

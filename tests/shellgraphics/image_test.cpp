@@ -1,11 +1,11 @@
 // Saved and drawn images: placement off the byte grid, the four raster
 // operations, clipping on each side, masked images, masks and restoring.
-#include "gfx_support.h"
+#include "graphics_support.h"
 
-namespace gfxtest {
+namespace graphicstest {
 namespace {
 
-using Images = GfxTest;
+using Images = GraphicsTest;
 
 // A pattern image: every pixel's colour depends on its place.
 int patternColour(int x, int y) { return (x * 5 + y * 3 + 1) & 15; }
@@ -176,4 +176,4 @@ TEST_F(Images, RestoreImageMovesToTheClipEdgeInsteadOfCutting) {
 }
 
 }  // namespace
-}  // namespace gfxtest
+}  // namespace graphicstest

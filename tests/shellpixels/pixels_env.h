@@ -14,7 +14,7 @@
 #include "support/run.h"
 #include "support/shell_machine.h"
 
-namespace pixeltest {
+namespace pixelstest {
 
 constexpr int W = 640, H = 350;
 
@@ -35,14 +35,14 @@ void look(const std::string& name);
 using testsupport::onEachTick;
 using testsupport::typeKeys;
 
-// Each test: the shell back at its start values with the pixel set in,
+// Each test: the shell back at its start values with the pixels set in,
 // mode 10h drawing in the back page, STATUS.QRY read, the issue's menu and
 // the standard pictures read from drive C.
-struct PixelTest : ::testing::Test {
+struct PixelsTest : ::testing::Test {
     void SetUp() override;
     void TearDown() override;
     // Reads the menu and pictures of what is on drive C now.
     void readIssue();
 };
 
-}  // namespace pixeltest
+}  // namespace pixelstest

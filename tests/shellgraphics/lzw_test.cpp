@@ -14,7 +14,7 @@
 #include "shell/screen/graphics.h"
 #include "support/run.h"
 
-namespace gfxtest {
+namespace graphicstest {
 namespace {
 
 namespace sc = qrx::screen;
@@ -252,4 +252,4 @@ TEST(Lzw, AReadErrorStopsWithTheDecompressorsMessage) {
 }
 
 }  // namespace
-}  // namespace gfxtest
+}  // namespace graphicstest

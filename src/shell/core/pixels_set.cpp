@@ -13,8 +13,8 @@
 namespace qrx::core {
 
 namespace {
-// Whether every screen has its pixel set.
-constexpr bool PIXEL_SET_COMPLETE = true;
+// Whether every screen has its pixels set.
+constexpr bool PIXELS_SET_COMPLETE = true;
 
 // The article title screen reaches the script player through this table:
 // the reader sits below the menu folder.
@@ -35,7 +35,7 @@ reader::TitleScript scriptTitle() {
 }
 }  // namespace
 
-void usePixelSet() {
+void usePixelsSet() {
     ui::setScreenOps(ui::SCREEN_PIXELS);
     reader::pagerOps = &reader::PAGER_PIXELS;
     reader::titleOps = &reader::TITLE_PIXELS;
@@ -46,11 +46,11 @@ void usePixelSet() {
     // The pictures are read again for the issue in the current directory.
     menu::resetMenuPixels();
     screen::releaseStandardPictures();
-    screen::graphicsScreensBuilt = PIXEL_SET_COMPLETE;
+    screen::pixelsSetBuilt = PIXELS_SET_COMPLETE;
 }
 
 void useSetForDisplay() {
-    if (screen::graphicsShell() && PIXEL_SET_COMPLETE) usePixelSet();
+    if (screen::pixelsShell() && PIXELS_SET_COMPLETE) usePixelsSet();
     else useTextSet();
     // The script player goes in with the article loader only in the
     // graphics shell; it knows which from the display.

@@ -3,12 +3,12 @@
 #include <set>
 #include <utility>
 
-#include "gfx_support.h"
+#include "graphics_support.h"
 
-namespace gfxtest {
+namespace graphicstest {
 namespace {
 
-using Drawing = GfxTest;
+using Drawing = GraphicsTest;
 
 TEST_F(Drawing, SetClipWidensToWholeBytes) {
     struct Case { int16_t x1, x2, wantX1, wantX2; } cases[] = {
@@ -145,4 +145,4 @@ TEST_F(Drawing, DrawingGoesToTheDrawPage) {
 }
 
 }  // namespace
-}  // namespace gfxtest
+}  // namespace graphicstest

@@ -8,7 +8,7 @@
 
 #include "lzw_support.h"
 
-namespace gfxtest {
+namespace graphicstest {
 namespace {
 
 namespace sc = qrx::screen;
@@ -96,4 +96,4 @@ TEST(GifPeer, GiflibStreamsUnpackToTheirPixels) {
 }
 
 }  // namespace
-}  // namespace gfxtest
+}  // namespace graphicstest
