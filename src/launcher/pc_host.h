@@ -47,6 +47,7 @@ public:
     RunResult runShell(const std::vector<std::string>& switches) override;
     bool removeFile(const std::string& dosPath) override;
     bool quitRequested() override;
+    DiskSet* driveADisks() override { return &pcDriveA(); }
 
 private:
     RunResult start(const std::vector<std::string>& argv);

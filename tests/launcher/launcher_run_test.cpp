@@ -210,6 +210,33 @@ TEST_F(LauncherFixture, TwoDisksTheProgramRunsFromTheDiskSwappedIn) {
     EXPECT_EQ(readFile(log), "qrx in A:\\ disk 1\nqrx in A:\\ disk 2\n");
 }
 
+// On disks of 720 KB the shell asks for no swap and GO1.BAT stays on disk
+// 1: the launcher finds its program on disk 2, runs it there and puts
+// disk 1 back for the shell. A program on no disk is a bad command, as ever.
+TEST_F(LauncherFixture, ProgramsOnAnotherDiskOfTheSetAreFoundThere) {
+    struct Case { const char* media; const char* program; bool found; };
+    const Case cases[] = {
+        {"720k", "SHOWER", true},
+        {"1.44m", "SHOWER", true},
+        {"720k", "NOWHERE", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.media) + " " + c.program);
+        std::string set = tmp / (std::string("set-") + c.media + c.program);
+        makeDisk(set + "/DISK1", std::string("echo    Running Shower\r\n") + c.program +
+                                     "\r\npause\r\ngo %1 %2 %3\r\n");
+        makeDisk(set + "/DISK2", "!none\r\n", {"SHOWER.EXE=PELLAVON-LINK videzo\r\n"});
+        std::remove(log.c_str());
+        testsupport::RunResult r = launch({set, "--media=" + std::string(c.media)}, "wait:2 Enter Enter");
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        std::string screen = readFile(dumps + "/final.txt");
+        EXPECT_NE(screen.find("Press any key to continue . . ."), std::string::npos) << screen;
+        EXPECT_EQ(screen.find("Bad command") == std::string::npos, c.found) << screen;
+        // The shell came back with disk 1 in the drive.
+        EXPECT_EQ(readFile(log), "qrx in A:\\ disk 1\nqrx in A:\\ disk 1\n");
+    }
+}
+
 TEST_F(LauncherFixture, AnIssueThatCannotBeWrittenIsReadFromAWorkingCopy) {
     // A folder whose name a drive list cannot hold takes the same way as a
     // read-only one; the read-only case itself needs a user the mode stops.
