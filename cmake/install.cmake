@@ -67,3 +67,33 @@ install(FILES assets/issue/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME 
 # Where the launcher finds the installed sample from its own folder.
 file(RELATIVE_PATH SAMPLE_FROM_PROGRAMS /p/${PELLAVON_PROGRAM_DIR} /p/${PELLAVON_SAMPLE_DIR})
 target_compile_definitions(pellavon PRIVATE PELLAVON_SAMPLE_FROM_PROGRAMS="${SAMPLE_FROM_PROGRAMS}")
+
+# The desktop: the entry, the icon at every hicolor size (drawn natively up
+# to 64 pixels, larger by whole pixels) and the AppStream metainfo.
+set(PELLAVON_APP_ID org.pellavon.Pellavon)
+set(PELLAVON_SCREENSHOT_URL "https://pellavon.org/screenshots" CACHE STRING
+    "Where the metainfo's screenshots (docs/images) are published")
+set(ICON_OUT ${CMAKE_BINARY_DIR}/icons)
+set(ICONS)
+foreach(size 16 24 32 48 64 128 256)
+  if(size GREATER 64)
+    math(EXPR factor "${size} / 64")
+    set(from ${PROJECT_SOURCE_DIR}/assets/icons/pellavon-64.png)
+  else()
+    set(factor 1)
+    set(from ${PROJECT_SOURCE_DIR}/assets/icons/pellavon-${size}.png)
+  endif()
+  set(icon ${ICON_OUT}/${size}x${size}/pellavon.png)
+  add_custom_command(OUTPUT ${icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ICON_OUT}/${size}x${size}
+    COMMAND pixel_scale ${from} ${icon} ${factor}
+    DEPENDS pixel_scale ${from} VERBATIM)
+  list(APPEND ICONS ${icon})
+  install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+add_custom_target(icons ALL DEPENDS ${ICONS})
+set(VERSION ${PROJECT_VERSION})
+set(SCREENSHOT_URL ${PELLAVON_SCREENSHOT_URL})
+configure_file(dist/${PELLAVON_APP_ID}.metainfo.xml.in ${CMAKE_BINARY_DIR}/dist/${PELLAVON_APP_ID}.metainfo.xml @ONLY)
+install(FILES dist/${PELLAVON_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_BINARY_DIR}/dist/${PELLAVON_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

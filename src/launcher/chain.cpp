@@ -14,7 +14,8 @@ std::string batchPath(ChainHost& host) {
 
 ChainStats runChain(ChainHost& host, std::vector<std::string> switches) {
     ChainStats stats;
-    BatchInterpreter batch(host);
+    OtherDiskLookup disks(host, host.driveADisks());
+    BatchInterpreter batch(disks);
     for (;;) {
         if (host.quitRequested()) {
             stats.quit = true;
@@ -44,6 +45,7 @@ ChainStats runChain(ChainHost& host, std::vector<std::string> switches) {
         if (go1.empty() || !host.fileExists(go1)) return stats;
         ++stats.batches;
         BatchOutcome out = batch.runBatch(go1, switches);
+        disks.putBack();   // the shell starts again from the disk it wrote GO1.BAT on
         if (out.quit) {
             stats.quit = true;
             return stats;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "launcher/batch.h"
+#include "launcher/other_disk.h"
 
 namespace launcher {
 
@@ -12,6 +13,9 @@ struct ChainHost : BatchHost {
     // Runs the shell in the current DOS drive and directory with its switches.
     virtual RunResult runShell(const std::vector<std::string>& switches) = 0;
     virtual bool removeFile(const std::string& dosPath) = 0;
+    // Drive A's disk set, where GO1.BAT's programs are also looked for
+    // (launcher/other_disk.h); none by default.
+    virtual DiskSet* driveADisks() { return nullptr; }
 };
 
 struct ChainStats {

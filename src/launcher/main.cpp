@@ -117,16 +117,16 @@ int main(int argc, char** argv) {
     std::unique_ptr<pc::Host> host = pc::Host::create("Pellavon", &error);
     if (!host) return fail(error, 2);
     pc::boot("pellavon");   // the launcher's own lines go to the one screen
-    // A terminal shows text cells only: an EGA or VGA there gets the text
-    // shell, and the reader is told once.
-    bool textOnly = std::string(host->front().name()) == "terminal" && graphicsMachine(host->machine().kind);
+    // A terminal that shows no pictures shows text cells only: an EGA or
+    // VGA there gets the text shell, and the reader is told once.
+    bool textOnly = host->front().textOnly() && graphicsMachine(host->machine().kind);
     std::vector<std::string> switches = shellSwitches(o.switches, textOnly);
     if (switches.size() > 3) return fail("the shell keeps three switches, and the launcher adds /C: give at most two", 2);
     if (switches.size() != o.switches.size())
         std::fputs("pellavon: a terminal cannot show the graphics shell; the issue runs as the text shell\n", stderr);
     PcChainHost machine(*host, bin, drives);
     ChainStats stats = runChain(machine, switches);
-    // The shell's own code says nothing, but a run-time error or a key
-    // script that ran dry shows in it.
+    // The shell's own code says nothing, but a run-time error shows in it.
+    if (int code = machine.exitCode()) return code;
     return stats.shellExit;
 }

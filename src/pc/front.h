@@ -44,6 +44,9 @@ public:
     // The machine a run on this front-end is when PELLAVON_MACHINE does not
     // say: what the screen it shows can show.
     virtual MachineKind defaultMachine() const { return MachineKind::Vga; }
+    // A screen of text cells only (a terminal that shows no pictures): the
+    // machine there is a CGA or MDA, and the launcher asks for the text shell.
+    virtual bool textOnly() const { return false; }
 };
 
 // Factories; each returns nullptr when that front-end cannot start here.

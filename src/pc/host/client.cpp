@@ -159,6 +159,7 @@ public:
     MachineKind defaultMachine() const override {
         return live() ? hostlink::selfFront(h_).defaultMachine() : Front::defaultMachine();
     }
+    bool textOnly() const override { return live() && hostlink::selfFront(h_).textOnly(); }
     void present(const Machine& m) override { if (live()) hostlink::selfFront(h_).present(m); }
     bool pollEvent(HostEvent& e) override {
         if (!live()) return false;
