@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
         std::fputs("pellavon: a terminal cannot show the graphics shell; the issue runs as the text shell\n", stderr);
     PcChainHost machine(*host, bin, drives);
     ChainStats stats = runChain(machine, switches);
-    // The shell's own code says nothing, but a run-time error or a key
-    // script that ran dry shows in it.
+    // The shell's own code says nothing, but a run-time error shows in it.
+    if (int code = machine.exitCode()) return code;
     return stats.shellExit;
 }

@@ -89,9 +89,11 @@ public:
         return true;
     }
     bool fileExists(const std::string& p) override { return files.count(p) > 0; }
-    bool readFile(const std::string& p, std::string& bytes) override {
+    bool readAt(const std::string& p, uint64_t offset, char* buf, uint32_t n, uint32_t& got) override {
+        got = 0;
         if (!files.count(p)) return false;
-        bytes = files[p];
+        const std::string& bytes = files[p];
+        if (offset < bytes.size()) got = uint32_t(bytes.copy(buf, n, size_t(offset)));
         return true;
     }
     launcher::RunResult run(const std::string& program, const std::vector<std::string>& args) override {
