@@ -126,6 +126,15 @@ bool PcChainHost::quitRequested() {
 
 bool PcChainHost::lastRunTookInput() { return tookInput_; }
 
+std::string PcChainHost::fileStamp(const std::string& dosPath) {
+    pc::dos::FindData f;
+    uint8_t all = pc::dos::ATTR_READONLY | pc::dos::ATTR_HIDDEN | pc::dos::ATTR_SYSTEM;
+    if (pc::dos::findFirst(dosPath.c_str(), all, f) != 0) return "";
+    pc::dos::findClose(f);
+    return std::to_string(f.hostDev) + ":" + std::to_string(f.hostIno) + " " + std::to_string(f.size) + " " +
+           std::to_string(f.date) + "." + std::to_string(f.time);
+}
+
 bool PcChainHost::removeFile(const std::string& dosPath) { return pc::dos::removeFile(dosPath.c_str()) == 0; }
 
 RunResult PcChainHost::start(const std::string& label, const std::vector<std::string>& argv) {
