@@ -46,6 +46,7 @@ public:
     RunResult run(const std::string& dosPath, const std::vector<std::string>& args) override;
     RunResult runShell(const std::vector<std::string>& switches) override;
     bool removeFile(const std::string& dosPath) override;
+    std::string fileStamp(const std::string& dosPath) override;
     bool quitRequested() override;
     bool lastRunTookInput() override;
     DiskSet* driveADisks() override { return &pcDriveA(); }

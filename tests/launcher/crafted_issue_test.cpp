@@ -120,6 +120,23 @@ TEST_F(CraftedIssues, StayInsideStaySmallAndEnd) {
              return std::vector<std::string>{f.makeDisk(root + "/issue", "!kill\r\n")};
          },
          "", 128 + SIGKILL, "pellavon: the shell qrx was killed by signal 9 (Killed)", nullptr},
+        // The shell cannot write a read-only GO1.BAT again, nor the chain
+        // remove it: running it once more would bring the shell back for ever.
+        {"ReadOnlyGo1Bat",
+         [](LauncherFixture& f, const std::string& root) {
+             std::string disk = f.makeDisk(root + "/issue", "echo new\r\n", {"GO1.BAT=go %1 %2 %3\r\n"});
+             chmod((disk + "/GO1.BAT").c_str(), 0444);
+             return std::vector<std::string>{disk};
+         },
+         "", 1, "pellavon: the shell could not write A:\\GO1.BAT (", nullptr},
+        // A name with escape codes, shown in the working copy's notice.
+        {"EscapeCodesInTheName",
+         [](LauncherFixture& f, const std::string& root) {
+             std::string disk = f.makeDisk(root + "/A\x1B[31mRED\x1B]0;TITLE\x07Z", "!none\r\n");
+             chmod((disk + "/STATUS.QRY").c_str(), 0444);
+             return std::vector<std::string>{disk};
+         },
+         "", 0, "/A\\x1B[31mRED\\x1B]0;TITLE\\x07Z cannot be written; reading a working copy in ", nullptr},
     };
     for (const Crafted& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,6 +150,9 @@ TEST_F(CraftedIssues, StayInsideStaySmallAndEnd) {
         EXPECT_EQ(r.exitCode, c.code) << r.err;
         if (*c.err) EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
         else EXPECT_EQ(r.err, "");
+        // Whatever the names, nothing but line ends reaches the terminal raw.
+        EXPECT_EQ(r.err.find_first_of(std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x0B\x0C\x0D\x1B\x7F", 13)),
+                  std::string::npos);
         if (c.screen) EXPECT_NE(readFile(dumps + "/final.txt").find(c.screen), std::string::npos);
         // The launcher and the programs it waited for: far below the
         // gigabytes these issues used to cost (the benchmark holds the figure).
