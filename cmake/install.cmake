@@ -97,3 +97,38 @@ set(SCREENSHOT_URL ${PELLAVON_SCREENSHOT_URL})
 configure_file(dist/${PELLAVON_APP_ID}.metainfo.xml.in ${CMAKE_BINARY_DIR}/dist/${PELLAVON_APP_ID}.metainfo.xml @ONLY)
 install(FILES dist/${PELLAVON_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_BINARY_DIR}/dist/${PELLAVON_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The Debian package: `cpack -G DEB` in the build folder. Its dependencies
+# are worked out from the binaries (dpkg-shlibdeps); the programs are
+# stripped; the copyright file and the changelog go where Debian keeps them.
+set(DOC_OUT ${CMAKE_BINARY_DIR}/dist)
+add_custom_command(OUTPUT ${DOC_OUT}/changelog.gz
+  COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/dist/changelog > ${DOC_OUT}/changelog.gz
+  DEPENDS ${PROJECT_SOURCE_DIR}/dist/changelog VERBATIM)
+add_custom_target(debian_docs ALL DEPENDS ${DOC_OUT}/changelog.gz)
+install(FILES dist/copyright ${DOC_OUT}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME pellavon)
+set(CPACK_PACKAGE_VENDOR "The Pellavon developers")
+set(PELLAVON_MAINTAINER "The Pellavon developers <maintainers@pellavon.org>" CACHE STRING
+    "The package's maintainer, name and mail address")
+set(CPACK_PACKAGE_CONTACT "${PELLAVON_MAINTAINER}")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# "misc": Debian's games section wants its programs in /usr/games.
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window module takes the virtual PC from the program that opens it.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_INSTALL_PREFIX}/${PELLAVON_PROGRAM_DIR})
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "DOS-era disk magazine issue, rebuilt for Linux")
+set(CPACK_PACKAGE_DESCRIPTION "Pellavon is one issue disk of a disk magazine from the days of DOS: the
+issue shell with its menus, articles, pictures and animations in EGA
+graphics or a text screen, the typing game Glyfall and the utility Vexum,
+on a virtual PC that shows itself in a window or a terminal.
+.
+Print jobs become PDF files; mkissue builds issues of one's own.")
+include(CPack)
