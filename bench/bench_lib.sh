@@ -26,17 +26,61 @@ stop_pids() {
 }
 
 # Starts an Xvfb of the script's own: sets display to its number and adds
-# it to pids; fails when it did not come up within 10 s.
+# its pid (the one started here, never another Xvfb on the machine) to
+# pids; fails when it did not come up within 10 s.
 start_xvfb() {
   display=
-  exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
-  read -r -t 10 display <&3 || true
-  [ -n "$display" ] || return 1
-  pids+=("$(pgrep -n -x Xvfb)")
+  local said xvfb
+  said=$(mktemp /tmp/bench-xvfb.XXXXXX)
+  Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$said" 2>/dev/null & xvfb=$!
+  pids+=("$xvfb")
+  for _ in $(seq 100); do
+    display=$(head -1 "$said")
+    [ -n "$display" ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
+  done
+  rm -f "$said"
+  [ -n "$display" ]
+}
+
+# The pid of the newest process named NAME among the descendants of PID
+# (waiting up to 5 s for it to appear); empty when none is.
+descendant() {
+  local name=$1 root=$2 p kids found
+  for _ in $(seq 50); do
+    found="" kids=$root
+    while [ -n "$kids" ]; do
+      local next=""
+      for p in $kids; do
+        [ "$(cat "/proc/$p/comm" 2>/dev/null)" = "$name" ] && [ "$p" != "$root" ] && found=$p
+        next="$next $(pgrep -P "$p" | tr '\n' ' ')"
+      done
+      kids=$next
+    done
+    [ -n "$found" ] && break
+    sleep 0.1
+  done
+  echo "$found"
 }
 
 # A file's modification time in nanoseconds.
 file_ns() { date -r "$1" +%s%N; }
+
+# When a file was made, in nanoseconds: a screen dump's moment before its
+# picture was encoded and written. Falls back to the modification time
+# (with a word, once) where the file system keeps no birth times.
+file_birth_ns() {
+  local b
+  b=$(stat -c %.9W "$1")
+  if [ "${b%%.*}" = 0 ] || [ "$b" = "-" ]; then
+    [ -n "${birth_warned:-}" ] || echo "no birth times on this file system: write times used" >&2
+    birth_warned=1
+    file_ns "$1"
+    return
+  fi
+  echo "${b/./}"
+}
 
 # Microseconds in, "median M ms, max N ms" out.
 stats() {

@@ -28,7 +28,9 @@ measure() {  # label pid...
   awk -v l="$label" -v u="$used" -v hz="$hz" -v s="$seconds" \
     'BEGIN { printf "%-40s %.2f s CPU in %d s = %.3f%% of one core\n", l, u / hz, s, 100 * u / hz / s }'
 }
-newest() { local p=""; for _ in $(seq 50); do p=$(pgrep -n -x "$1" || true); [ -n "$p" ] && break; sleep 0.1; done; echo "$p"; }
+# The process a tmux session's pane runs (started with exec, so the
+# program itself), never another of the same name on the machine.
+pane() { local p=""; for _ in $(seq 50); do p=$(tmux -S "$sock" list-panes -t "$1" -F '#{pane_pid}' 2>/dev/null || true); [ -n "$p" ] && break; sleep 0.1; done; echo "$p"; }
 
 if command -v Xvfb >/dev/null; then
   if start_xvfb; then
@@ -42,8 +44,8 @@ if command -v Xvfb >/dev/null; then
       sleep 6  # the title screen, then the menu waits for a key
       command -v xdotool >/dev/null && DISPLAY=:$display xdotool key Return
       sleep 1
-      host=$(newest pellavon); shell=$(newest qrx)
-      [ -n "$host" ] && [ -n "$shell" ] && measure "hosted chain in the window (host+qrx)" "$host" "$shell"
+      shell=$(descendant qrx "$chain")
+      [ -n "$shell" ] && measure "hosted chain in the window (host+qrx)" "$chain" "$shell"
       kill "$chain" 2>/dev/null || true; wait "$chain" 2>/dev/null || true
     fi
   fi
@@ -53,16 +55,16 @@ fi
 
 if command -v tmux >/dev/null; then
   sock=$work/tmux
-  tmux -S "$sock" new-session -d -s idle -x 100 -y 30 "env PELLAVON_VIDEO=terminal TERM=xterm-256color '$bin/pcdemo'"
-  demo=$(newest pcdemo)
+  tmux -S "$sock" new-session -d -s idle -x 100 -y 30 "exec env PELLAVON_VIDEO=terminal TERM=xterm-256color '$bin/pcdemo'"
+  demo=$(pane idle)
   [ -n "$demo" ] && measure "pcdemo in the terminal" "$demo"
   tmux -S "$sock" kill-session -t idle 2>/dev/null || true
   if [ -x "$bin/pellavon" ]; then
-    tmux -S "$sock" new-session -d -s chain -x 100 -y 30 "env TERM=xterm-256color '$bin/pellavon' --video=terminal"
+    tmux -S "$sock" new-session -d -s chain -x 100 -y 30 "exec env TERM=xterm-256color '$bin/pellavon' --video=terminal"
     sleep 6  # the title screen, then the menu waits for a key
     tmux -S "$sock" send-keys -t chain Enter
     sleep 1
-    host=$(newest pellavon); shell=$(newest qrx)
+    host=$(pane chain); shell=$([ -n "$host" ] && descendant qrx "$host")
     [ -n "$host" ] && [ -n "$shell" ] && measure "hosted chain in the terminal (host+qrx)" "$host" "$shell"
   fi
 else

@@ -75,9 +75,12 @@ for i in $(seq "$runs"); do
   done
   [ -f "$run/dump/t1.png" ] || { echo "run $i: t1 is not the game's screen" >&2; exit 1; }
   grep -q "►► Glyfall Typing Game" "$run/dump/t2.txt" || { echo "run $i: t2 is not the menu" >&2; exit 1; }
-  t0=$(file_ns "$run/dump/t0.txt"); t1=$(file_ns "$run/dump/t1.png"); t2=$(file_ns "$run/dump/t2.txt")
-  toGame+=($(( (t1 - t0) / 1000 )))
-  toMenu+=($(( (t2 - t1) / 1000 )))
+  # The title is drawn when its dump begins (the file made); the ESC is
+  # read once the PNG is written. Encoding the PNG counts in neither.
+  t0=$(file_ns "$run/dump/t0.txt"); t2=$(file_ns "$run/dump/t2.txt")
+  t1drawn=$(file_birth_ns "$run/dump/t1.png"); t1written=$(file_ns "$run/dump/t1.png")
+  toGame+=($(( (t1drawn - t0) / 1000 )))
+  toMenu+=($(( (t2 - t1written) / 1000 )))
 done
 echo "start-up runs: $runs ($build)"
 echo "R on the article -> glyfall's title drawn: $(stats "${toGame[@]}")"

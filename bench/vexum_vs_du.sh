@@ -100,9 +100,10 @@ peak_rss() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1; }
 # Warm the cache and check that both see the tree.
 run_du >/dev/null
 run_vexum 'X:\' >/dev/null
-summary="$(run_vexum 'X:\' | tr -d '\r' | grep ' bytes in ' || true)"
+# The total is right-aligned in its column: "    3 bytes in 1 file   ...".
+summary="$(run_vexum 'X:\' | tr -d '\r' | grep ' bytes in ' | sed -E 's/^ +//; s/  .*//' || true)"
 echo "tree: $tree ($files files)"
-echo "vexum: ${summary%%  *}"
+echo "vexum: $summary"
 echo "du -sb: $(du -sb "$tree" | cut -f1) bytes (directories' own sizes included)"
 
 sub="X:\\$(basename "$first")"

@@ -2,6 +2,8 @@
 // command the user set (PELLAVON_PRINTER="|lp").
 #include "pc/printer.h"
 
+#include "pc/user_folders.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -54,11 +56,8 @@ void makeParents(const std::string& file) {
 }
 
 std::string defaultFile() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg == '/') return std::string(xdg) + "/pellavon/lpt1.prn";
-    const char* home = std::getenv("HOME");
-    if (home && *home) return std::string(home) + "/.local/share/pellavon/lpt1.prn";
-    return {};
+    std::string dir = pellavonFolder(UserFolder::Data);
+    return dir.empty() ? dir : dir + "/lpt1.prn";
 }
 
 bool openDestination(Printer& p) {

@@ -6,21 +6,20 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "pc/user_folders.h"
+
 namespace pc::frame {
 
 std::string screenshotPath() {
-    std::string dir;
-    const char* home = getenv("HOME");
     struct stat st;
-    if (const char* pics = getenv("XDG_PICTURES_DIR"); pics && *pics) dir = pics;
-    else if (home && stat((std::string(home) + "/Pictures").c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        dir = std::string(home) + "/Pictures";
-    else {
-        const char* data = getenv("XDG_DATA_HOME");
-        dir = data && *data ? std::string(data) : std::string(home ? home : "/tmp") + "/.local/share";
-        mkdir(dir.c_str(), 0755);
-        dir += "/pellavon";
-        mkdir(dir.c_str(), 0755);
+    std::string dir = userFolder(UserFolder::Pictures);
+    if (dir.empty() || stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        // No pictures folder: the data folder, made as needed; /tmp only
+        // for a user with no home at all.
+        dir = pellavonFolder(UserFolder::Data);
+        if (dir.empty()) dir = "/tmp";
+        for (size_t i = 1; i <= dir.size(); ++i)
+            if (i == dir.size() || dir[i] == '/') mkdir(dir.substr(0, i).c_str(), 0755);
     }
     time_t t = time(nullptr);
     tm lt;

@@ -4,8 +4,8 @@
 
 namespace pc::frame {
 
-// A new file name in the screenshot folder ($XDG_PICTURES_DIR, else
-// ~/Pictures when it exists, else the data folder), created as needed.
+// A new file name in the screenshot folder (the pictures folder when it
+// exists, else Pellavon's data folder, created as needed).
 std::string screenshotPath();
 
 }  // namespace pc::frame

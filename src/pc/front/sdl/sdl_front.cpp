@@ -23,9 +23,10 @@
 #include "pc/front/sdl/sdl_speaker.h"
 #include "pc/front/sdl/sdl_surface.h"
 #include "pc/front/sdl/sdl_x11.h"
-#include "pc/front/text_render.h"
+#include "pc/front/text_view.h"
 #include "pc/front/wakeable.h"
 #include "pc/settings.h"
+#include "pc/user_folders.h"
 
 namespace pc {
 
@@ -35,11 +36,10 @@ constexpr Uint32 FRAME_MS = 16;
 constexpr Uint32 CURSOR_MS = 133;   // the cursor blinks every 8 frames of a 60 Hz monitor
 constexpr Uint32 BLINK_MS = 267;    // blinking characters every 16
 
+// Empty without a home: the window's place is then not kept.
 std::string configPath() {
-    const char* xdg = getenv("XDG_CONFIG_HOME");
-    const char* home = getenv("HOME");
-    std::string dir = xdg && *xdg ? xdg : std::string(home ? home : "/tmp") + "/.config";
-    return dir + "/pellavon/window";
+    std::string dir = pellavonFolder(UserFolder::Config);
+    return dir.empty() ? dir : dir + "/window";
 }
 
 // x, y: where the window's frame goes (its top left corner, title bar and
@@ -81,6 +81,7 @@ WindowState loadState() {
 
 void saveState(const WindowState& s) {
     std::string path = configPath();
+    if (path.empty()) return;
     for (size_t i = 1; i < path.size(); ++i)
         if (path[i] == '/') mkdir(path.substr(0, i).c_str(), 0755);
     std::string tmp = path + ".new";
