@@ -15,7 +15,7 @@
 #include "launcher/chain.h"
 #include "launcher/issue_place.h"
 #include "launcher/pc_host.h"
-#include "pc/host.h"
+#include "pc/host/host.h"
 #include "pc/front/web/web_front.h"
 #include "pc/host/in_process.h"
 #include "pc/pc.h"

@@ -8,15 +8,9 @@
 int qrxMain(int argc, char** argv);
 int vexumMain(int argc, char** argv);
 int glyfallMain(int argc, char** argv);
-int videzoMain();
+int videzoMain(int argc, char** argv);
 
 namespace web {
-
-namespace {
-
-int videzoEntry(int, char**) { return videzoMain(); }
-
-}  // namespace
 
 const std::vector<pc::inprocess::Program>& programs() {
     // glyfall sets its play and drawing state up at every start, vexum
@@ -25,7 +19,7 @@ const std::vector<pc::inprocess::Program>& programs() {
         {"qrx", qrxMain, qrx::core::resetShell},
         {"vexum", vexumMain, nullptr},
         {"glyfall", glyfallMain, nullptr},
-        {"videzo", videzoEntry, nullptr},
+        {"videzo", videzoMain, nullptr},
     };
     return table;
 }

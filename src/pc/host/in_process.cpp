@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "pc/dos.h"
-#include "pc/front/host_link.h"
-#include "pc/front/host_self.h"
-#include "pc/host.h"
+#include "pc/host/link.h"
+#include "pc/host/self.h"
+#include "pc/host/host.h"
 #include "pc/runtime_internal.h"
 #include "pc/script.h"
 #include "pc/settings.h"

@@ -10,6 +10,7 @@ namespace pc {
 std::unique_ptr<Front> createSdlFront(const char*) { return nullptr; }
 std::unique_ptr<Front> createTermFront() { return nullptr; }
 std::unique_ptr<Front> createKeyboardFront() { return nullptr; }
+std::unique_ptr<Front> createTermFrontOnInputTerminal() { return nullptr; }
 
 namespace term {
 bool terminalHasColour() { return false; }
