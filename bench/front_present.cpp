@@ -15,7 +15,7 @@
 #include "pc/bios.h"
 #include "pc/front.h"
 #include "pc/front/frame.h"
-#include "pc/front/host_machine.h"
+#include "pc/host/power_on.h"
 #include "pc/front/scaler.h"
 #include "pc/front/term/term_front.h"
 #include "pc/front/text_render.h"

@@ -55,7 +55,7 @@ BENCHMARK(BM_MenuScreenText)->Unit(benchmark::kMicrosecond);
 
 static void BM_MenuScreenPixels(benchmark::State& state) {
     bootOnce();
-    qrx::core::usePixelSet();
+    qrx::core::usePixelsSet();
     sc::selectBackPage(false);
     readIssue();
     for (auto _ : state) showMenu();
@@ -65,7 +65,7 @@ BENCHMARK(BM_MenuScreenPixels)->Unit(benchmark::kMicrosecond);
 // The parts of the screen, to see where its time goes.
 static void BM_MenuPartsPixels(benchmark::State& state) {
     bootOnce();
-    qrx::core::usePixelSet();
+    qrx::core::usePixelsSet();
     sc::selectBackPage(false);
     readIssue();
     mn::menuOps->menuInit();
@@ -86,7 +86,7 @@ BENCHMARK(BM_MenuPartsPixels)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 static void BM_FirstMenuFramePixels(benchmark::State& state) {
     bootOnce();
     for (auto _ : state) {
-        qrx::core::usePixelSet();   // forgets the pictures read before
+        qrx::core::usePixelsSet();   // forgets the pictures read before
         sc::selectBackPage(false);
         readIssue();
         showMenu();

@@ -44,7 +44,7 @@ BENCHMARK(BM_PageText)->Unit(benchmark::kMicrosecond);
 
 static void BM_PagePixels(benchmark::State& state) {
     bootOnce();
-    qrx::core::usePixelSet();
+    qrx::core::usePixelsSet();
     sc::selectBackPage(false);
     openArticle();
     for (auto _ : state) rd::pagerOps->drawArticlePage();
@@ -55,7 +55,7 @@ BENCHMARK(BM_PagePixels)->Unit(benchmark::kMicrosecond);
 // The show alone, the part no page can do without.
 static void BM_PageCopy(benchmark::State& state) {
     bootOnce();
-    qrx::core::usePixelSet();
+    qrx::core::usePixelsSet();
     for (auto _ : state) sc::showBackPage();
 }
 BENCHMARK(BM_PageCopy)->Unit(benchmark::kMicrosecond);

@@ -33,7 +33,7 @@ inline void bootSampleShell(const char* name) {
     setenv("PELLAVON_MACHINE", "vga", 1);
     setenv("PELLAVON_PRINTER", "/dev/null", 1);
     pc::boot(name);
-    qrx::screen::graphicsScreensBuilt = true;
+    qrx::screen::pixelsSetBuilt = true;
     const char* argv[] = {"qrx"};
     qrx::core::startShell(1, argv);
 }

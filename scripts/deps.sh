@@ -2,9 +2,9 @@
 # Installs the Debian packages the build and the tests need, if missing.
 # Usage: scripts/deps.sh [build|test|fuzz]
 set -euo pipefail
-need=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev libgif-dev)
+need=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev libgif-dev zlib1g-dev)
 if [ "${1:-build}" = test ]; then
-  need+=(xvfb xauth xdotool tmux imagemagick)
+  need+=(xvfb xauth xdotool tmux imagemagick xterm man-db desktop-file-utils appstream lintian)
 fi
 if [ "${1:-build}" = fuzz ]; then
   need+=(clang libclang-rt-14-dev)

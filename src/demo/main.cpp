@@ -11,7 +11,8 @@
 #include "demo/picture.h"
 #include "pc/bios.h"
 #include "pc/console.h"
-#include "pc/host.h"
+#include "pc/host/host.h"
+#include "pc/host_options.h"
 #include "pc/mouse.h"
 #include "pc/pc.h"
 
@@ -39,7 +40,16 @@ int runLines() {
 
 }  // namespace
 
+const pc::HostHelp HELP{"pcdemo",
+    "Usage: pcdemo [/SPIN]\n"
+    "A tour of Pellavon's virtual PC: F2 or Tab switches between the text page\n"
+    "and the picture, F3 runs a second program on the same screen, Esc leaves.\n"
+    "/SPIN waits by polling the keyboard and the mouse in a loop.\n"
+    "\n"
+    "  --help, --version\n"};
+
 int main(int argc, char** argv) {
+    pc::answerHostOptions(argc, argv, HELP);
     bool spin = false, lines = false;
     for (int i = 1; i < argc; ++i) {
         spin = spin || isSwitch(argv[i], "spin");

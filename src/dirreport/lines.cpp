@@ -47,13 +47,14 @@ Line attributeText(uint8_t attr) {
 Line sizeColumn(uint8_t attr, uint64_t value, bool spaceColumn) {
     if (attr & ATTR_DIRECTORY) return padRight("<DIR>", 11);
     if (attr & ATTR_VOLUME) return padLeft((!spaceColumn && value == 0) ? "Volume" : "Label", 11);
-    return padLeft(withCommas(value), 11);
+    return figureColumn(withCommas(value), 11);
 }
 
-// Left text, then the right text ending at column 79.
+// Left text, then the right text ending at column 79 (or, when the two
+// are longer together, straight after the left one).
 Line twoColumns(const Line& left, const Line& right) {
     Line s = left;
-    s += padLeft(right, 79 - int(left.size()));
+    s += figureColumn(right, 79 - int(left.size()));
     return s;
 }
 
@@ -94,11 +95,11 @@ Line shortenedPath(std::string_view path) {
 
 bool writeDirLine(Output& out, std::string_view mask, const DirTotals& d) {
     if (!writeText(out, padRight(shortenedPath(mask), 41))) return false;
-    Line s = padLeft(withCommas(d.dirFd), 11);
+    Line s = figureColumn(withCommas(d.dirFd), 11);
     s += "  ";
-    s += padLeft(withCommas(d.dirDd), 11);
+    s += figureColumn(withCommas(d.dirDd), 11);
     s += "  ";
-    s += padLeft(withCommas(d.dirHd), 11);
+    s += figureColumn(withCommas(d.dirHd), 11);
     return printLine(out, s);
 }
 
@@ -146,9 +147,9 @@ bool writeSummary(Output& out, const RunTotals& t, uint32_t clusterSize, const D
     };
     for (auto& k : kinds) {
         Line s = k.label;
-        s += padLeft(withCommas(k.total), 11);
+        s += figureColumn(withCommas(k.total), 11);
         s += "   ";
-        s += padLeft(withCommas(k.total - t.totalBytes), 11);
+        s += figureColumn(withCommas(k.total - t.totalBytes), 11);
         s += " wasted space (";
         s += signedDecimal(wastedPercentRounded(t.totalBytes, k.total));
         s += "%)";

@@ -8,6 +8,7 @@
 #include "dirreport/vexum.h"
 #include "pc/console.h"
 #include "pc/cp437.h"
+#include "pc/host_options.h"
 #include "pc/pc.h"
 
 namespace {
@@ -21,9 +22,24 @@ void stopOnWriteFailure() {
     pc::halt(dirreport::EXIT_WRITE_FAILED);
 }
 
+const pc::HostHelp HELP{"vexum",
+    "Usage: vexum [FILEMASK...] [/A] [/ND] [/R] [/DD|/HD|/FD] [/DR] [/W] [/P] [/H]\n"
+    "How much room the files of some masks take, here and on the three kinds of\n"
+    "disk: a utility of the Pellavon issue, run on your own folders.\n"
+    "\n"
+    "Drive C is the host's root folder and the scan starts in the current\n"
+    "folder; masks are DOS masks (*.TXT, SUB\\*.*).\n"
+    "vexum /? shows the utility's own help screen of switches.\n"
+    "\n"
+    "  --help, --version   this help, the version (before the DOS switches)\n"
+    "\n"
+    "Exit codes: 0 done, 29 the report could not be written. One line on\n"
+    "standard error counts the folders that could not be read.\n"};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    pc::answerHostOptions(argc, argv, HELP);
     pc::boot("vexum");
     // The host hands over UTF-8; DOS names are code page 437 bytes. An
     // argument that is not valid UTF-8 goes through as it is.

@@ -45,8 +45,11 @@ bool writeText(Output& out, std::string_view text) {
 }
 
 bool printLine(Output& out, std::string_view text) {
+    // Counted from where the line began: a directory line writes its path
+    // first, and one grown past 80 by a long figure takes two rows.
+    int width = out.column - 1 + int(text.size());
     if (!writeText(out, text) || !writeText(out, LINE_END)) return false;
-    out.lineCount += 1 + int(text.size()) / out.screenColumns;
+    out.lineCount += 1 + width / out.screenColumns;
     if (out.pauseOnFullScreen && out.lineCount >= out.screenRows - 1) pauseForKey(out);
     return !out.failed;
 }

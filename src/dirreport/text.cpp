@@ -1,5 +1,6 @@
 #include "dirreport/text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace dirreport {
@@ -43,6 +44,10 @@ Line padLeft(std::string_view text, int w) {
     for (size_t i = text.size(); i < width; ++i) s += ' ';
     s += text;
     return s;
+}
+
+Line figureColumn(std::string_view text, int w) {
+    return text.size() >= size_t(std::max(w, 0)) ? Line(text) : padLeft(text, w);
 }
 
 Line padRight(std::string_view text, int w) {

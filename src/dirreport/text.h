@@ -15,6 +15,10 @@ Line withCommas(uint64_t n);
 Line decimal(uint64_t n);
 // Exactly w characters: spaces then text; a longer text keeps its last w.
 Line padLeft(std::string_view text, int w);
+// A figure right-aligned in a column of w: spaces then text, like padLeft,
+// but a figure longer than its column is kept whole and the line grows,
+// where padLeft would cut its leading digits (docs/quirks.md).
+Line figureColumn(std::string_view text, int w);
 // Exactly w characters: text then spaces; a longer text keeps its first w.
 Line padRight(std::string_view text, int w);
 // n in decimal, right-aligned in w characters, filled with zeros.

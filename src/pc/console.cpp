@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "pc/bios.h"
-#include "pc/host.h"
+#include "pc/host/host.h"
 #include "pc/pc.h"
 #include "pc/runtime_internal.h"
 

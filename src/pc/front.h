@@ -1,7 +1,7 @@
 // The front-end interface: how the virtual PC is shown to a person and how
 // their keys and pointer reach it. Three implementations: an SDL2 window,
 // a terminal, and a headless one for tests (and keys alone from a terminal
-// when the output is redirected); a program attached to a host (host.h)
+// when the output is redirected); a program attached to a host (host/host.h)
 // gets one that passes everything to the host's. Keep it this narrow.
 #pragma once
 #include <cstddef>
@@ -41,6 +41,12 @@ public:
     // terminal.
     virtual void restore() {}
     virtual void setTitle(const char* title) { (void)title; }
+    // The machine a run on this front-end is when PELLAVON_MACHINE does not
+    // say: what the screen it shows can show.
+    virtual MachineKind defaultMachine() const { return MachineKind::Vga; }
+    // A screen of text cells only (a terminal that shows no pictures): the
+    // machine there is a CGA or MDA, and the launcher asks for the text shell.
+    virtual bool textOnly() const { return false; }
 };
 
 // Factories; each returns nullptr when that front-end cannot start here.
@@ -50,5 +56,8 @@ std::unique_ptr<Front> createTermFront();
 // Keys from a terminal on standard input, nothing shown: for a program whose
 // standard output is redirected.
 std::unique_ptr<Front> createKeyboardFront();
+// The terminal front-end on the terminal the keys come from, when standard
+// output is redirected; standard output becomes that terminal.
+std::unique_ptr<Front> createTermFrontOnInputTerminal();
 
 }  // namespace pc

@@ -17,7 +17,7 @@
 #include "pc/dos.h"
 #include "pc/dump.h"
 #include "pc/front/notice.h"
-#include "pc/host.h"
+#include "pc/host/host.h"
 #include "pc/keys.h"
 #include "pc/memory.h"
 #include "pc/mouse.h"

@@ -12,7 +12,6 @@
 
 #include "pc/clock.h"
 #include "pc/dos.h"
-#include "pc/front/term/term_front.h"
 
 namespace pc::settings {
 
@@ -121,28 +120,6 @@ bool readDump(Settings& s, std::string& error) {
     return true;
 }
 
-// The terminal front-end on the terminal the keys come from, when standard
-// output is redirected. The front-end draws on standard output, so that
-// becomes the terminal from here on; the file keeps what was written before.
-std::unique_ptr<Front> termFrontOnInputTerminal() {
-    if (!isatty(0) || isatty(1)) return nullptr;
-    int tty = (fcntl(0, F_GETFL) & O_ACCMODE) == O_RDWR ? fcntl(0, F_DUPFD_CLOEXEC, 3) : -1;
-    if (tty < 0)
-        if (const char* name = ttyname(0)) tty = ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (tty < 0) return nullptr;
-    std::fflush(stdout);
-    int saved = fcntl(1, F_DUPFD_CLOEXEC, 3);
-    std::unique_ptr<Front> f;
-    if (dup2(tty, 1) == 1) f = createTermFront();
-    ::close(tty);
-    if (!f) {
-        if (saved >= 0) dup2(saved, 1);
-        else ::close(1);
-    }
-    if (saved >= 0) ::close(saved);
-    return f;
-}
-
 }  // namespace
 
 bool read(Settings& s, std::string& error) {
@@ -172,7 +149,7 @@ std::unique_ptr<Front> openFront(const Settings& s, const char* title, std::stri
             return f;
         case Video::Terminal:
             f = createTermFront();
-            if (!f && shared) f = termFrontOnInputTerminal();
+            if (!f && shared) f = createTermFrontOnInputTerminal();
             if (!f) error = "PELLAVON_VIDEO=terminal: standard input and output must be a terminal of at least 80 x 25";
             return f;
         case Video::Automatic:
@@ -184,7 +161,7 @@ std::unique_ptr<Front> openFront(const Settings& s, const char* title, std::stri
     // headless: a chain, whose every word goes to the one screen, shows that
     // screen on the terminal; a program on its own writes to the file and
     // takes its keys alone, so a wait for a key still waits for the person.
-    if (!f && shared && !value("PELLAVON_KEYS")) f = termFrontOnInputTerminal();
+    if (!f && shared && !value("PELLAVON_KEYS")) f = createTermFrontOnInputTerminal();
     if (!f && isatty(0) && !isatty(1) && !value("PELLAVON_KEYS")) f = createKeyboardFront();
     if (!f) f = createHeadlessFront();
     return f;
@@ -192,8 +169,7 @@ std::unique_ptr<Front> openFront(const Settings& s, const char* title, std::stri
 
 MachineKind machineFor(const Settings& s, const Front& front) {
     if (s.machineGiven) return s.machine;
-    if (std::strcmp(front.name(), "terminal") == 0) return term::terminalHasColour() ? MachineKind::Cga : MachineKind::Mda;
-    return MachineKind::Vga;
+    return front.defaultMachine();
 }
 
 const char* drives() { return value("PELLAVON_DRIVES"); }

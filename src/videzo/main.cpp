@@ -4,10 +4,24 @@
 #include "closing_screen.h"
 #include "pc/bios.h"
 #include "pc/clock.h"
+#include "pc/host_options.h"
 #include "pc/pc.h"
 #include "pc/video.h"
 
-int main() {
+namespace {
+
+const pc::HostHelp HELP{"videzo",
+    "Usage: videzo\n"
+    "The closing screen of the Pellavon issue: shows it until a key is pressed\n"
+    "or six seconds have passed, then leaves a clean text screen. It reads the\n"
+    "issue's name from the status file in the current folder.\n"
+    "\n"
+    "  --help, --version\n"};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    pc::answerHostOptions(argc, argv, HELP);
     pc::boot("videzo");
     constexpr unsigned SHOW_SECONDS = 6;
     bool mono = pc::bios::videoMode() == 7;

@@ -204,8 +204,10 @@ TEST(PictureLibraries, EveryDiskCarriesBothLibraries) {
     for (int d = 1; testsupport::fileExists(BUILD + "/issue/360k/DISK" + std::to_string(d) + "/STATUS.QRY"); ++d)
         disks.push_back(BUILD + "/issue/360k/DISK" + std::to_string(d));
     ASSERT_GE(disks.size(), 3u) << "the one-disk layout and at least two 360 KB disks";
+    // The shell's library as the build packed it; the issue's as the builder did.
     for (const char* name : {"STANDARD.QRX", "ISSUEIMG.QRX"}) {
-        std::string packed = readFile(BUILD + "/pictures/" + name);
+        std::string packed = readFile(std::string(name) == "STANDARD.QRX" ? BUILD + "/pictures/" + name
+                                                                          : DISK + "/" + name);
         ASSERT_FALSE(packed.empty()) << name;
         for (const std::string& d : disks) EXPECT_EQ(readFile(d + "/" + name), packed) << d << "/" << name;
     }

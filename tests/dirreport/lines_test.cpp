@@ -48,9 +48,12 @@ TEST(Lines, FileLineColumns) {
          "  FIXTURE           Volume        Label   3-07-92   9:05a  - Volume Label -"},
         {entry("FIXTURE", 0x08, 5, 1992, 3, 7, 9, 5), 1024,
          "  FIXTURE            Label        Label   3-07-92   9:05a  - Volume Label -"},
-        // Over a billion bytes the column keeps its last 11 characters.
+        // The widest that fits, then a billion bytes and more: the figure
+        // is written whole and the line grows by what it needs.
+        {entry("FULL.IMG", 0x20, 999999999ull, 2020, 1, 2, 3, 4), 512,
+         "  FULL.IMG     999,999,999  1,000,000,000   1-02-20   3:04a  A" + DOT + DOT + DOT},
         {entry("BIG.IMG", 0x20, 3221225473ull, 2020, 1, 2, 3, 4), 2048,
-         "  BIG.IMG      221,225,473  221,227,520   1-02-20   3:04a  A" + DOT + DOT + DOT},
+         "  BIG.IMG      3,221,225,473  3,221,227,520   1-02-20   3:04a  A" + DOT + DOT + DOT},
     };
     for (auto& c : cases) EXPECT_EQ(fileLine(c.f, c.cluster), c.line) << c.f.name;
 }
@@ -79,17 +82,22 @@ TEST(Lines, DirectoryPathLosesLeadingDirectories) {
         Line shown = shortenedPath(c.path);
         EXPECT_EQ(shown, c.shown) << c.path;
     }
+    // The figures under the heading; one of a billion bytes and more
+    // is written whole, and the 80-character line takes two screen rows.
     Capture cap;
     DirTotals d;
-    d.dirFd = 1234567890;
+    d.dirFd = 999999999;
     d.dirDd = 2048;
     d.dirHd = 0;
     writeDirLine(cap.out, "X:\\ALPHADIR\\BETADIR\\GAMMADIR\\DELTADIR\\*.TXT", d);
-    ASSERT_EQ(cap.lines().size(), 1u);
-    EXPECT_EQ(cap.lines()[0],
-              "..\\BETADIR\\GAMMADIR\\DELTADIR\\*.TXT" + std::string(7, ' ') + "234,567,890" +
-                  "        2,048            0");
+    d.dirFd = 1234567890;
+    writeDirLine(cap.out, "X:\\ALPHADIR\\BETADIR\\GAMMADIR\\DELTADIR\\*.TXT", d);
+    ASSERT_EQ(cap.lines().size(), 2u);
+    const std::string path = "..\\BETADIR\\GAMMADIR\\DELTADIR\\*.TXT" + std::string(7, ' ');
+    EXPECT_EQ(cap.lines()[0], path + "999,999,999        2,048            0");
     EXPECT_EQ(cap.lines()[0].size(), DIR_REPORT_HEADING.size());
+    EXPECT_EQ(cap.lines()[1], path + "1,234,567,890        2,048            0");
+    EXPECT_EQ(cap.out.lineCount, 3);
 }
 
 TEST(Lines, PerDirectoryReport) {

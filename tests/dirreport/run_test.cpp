@@ -299,19 +299,46 @@ TEST(Run, FailedStandardOutputEndsWithWriteFaultAndSaysWhy) {
     fclose(err);
 }
 
-TEST(Run, SizesPastFourGigabytes) {
-    TempDir dir;
-    makeFile(dir / "HUGE.IMG", (5ull << 30) + 1, 2020, 1, 2, 3, 4);
-    makeFile(dir / "SMALL.TXT", 10, 2020, 1, 2, 3, 4);
-    RunResult r = testsupport::runProgram(
-        "vexum", {"/fd"}, {{"PELLAVON_DRIVES", "Y=" + dir.path}, {"PELLAVON_CWD", "Y:\\"}, {"TZ", "UTC"}});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    // The size columns keep their last 11 characters; the totals are whole.
-    EXPECT_NE(r.out.find("\r\n  HUGE.IMG     368,709,121  368,711,168   1-02-20   3:04a  A"), std::string::npos)
-        << r.out;
-    EXPECT_NE(r.out.find("\r\n5,368,709,131 bytes in 2 files "), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\r\n5,368,713,216 bytes actually occupied "), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\r\n        4,085 bytes wasted space (0%) "), std::string::npos) << r.out;
+// Figures too long for their 11-character columns (a billion bytes and
+// more, routine on Linux drives) are written whole and the line grows;
+// a file of 10 bytes beside them keeps its columns.
+TEST(Run, SizesOfABillionBytesAndMoreAreWrittenWhole) {
+    struct Case { uint64_t size; const char* fileLine; const char* summary; const char* dirLine; };
+    const Case cases[] = {
+        {1ull << 30,
+         "\r\n  HUGE.IMG     1,073,741,824  1,073,741,824   1-02-20   3:04a  A\xF9\xF9\xF9\r\n",
+         "\r\nSpace on a Fixed (Hard) Disk:    1,073,743,872         2,038 wasted space (0%)\r\n"
+         "Space on a Double Density Disk:  1,073,742,848         1,014 wasted space (0%)\r\n"
+         "Space on a High Density Disk:    1,073,742,336           502 wasted space (0%)\r\n",
+         "1,073,743,872  1,073,742,848  1,073,742,336\r\n"},
+        {(4ull << 30) + 1,
+         "\r\n  HUGE.IMG     4,294,967,297  4,294,969,344   1-02-20   3:04a  A\xF9\xF9\xF9\r\n",
+         "\r\nSpace on a Fixed (Hard) Disk:    4,294,971,392         4,085 wasted space (0%)\r\n"
+         "Space on a Double Density Disk:  4,294,969,344         2,037 wasted space (0%)\r\n"
+         "Space on a High Density Disk:    4,294,968,320         1,013 wasted space (0%)\r\n",
+         "4,294,971,392  4,294,969,344  4,294,968,320\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        TempDir dir;
+        makeFile(dir / "HUGE.IMG", c.size, 2020, 1, 2, 3, 4);
+        makeFile(dir / "SMALL.TXT", 10, 2020, 1, 2, 3, 4);
+        auto run = [&](const char* args) {
+            return testsupport::runProgram(
+                "vexum", {args}, {{"PELLAVON_DRIVES", "Y=" + dir.path}, {"PELLAVON_CWD", "Y:\\"}, {"TZ", "UTC"}});
+        };
+        RunResult r = run("/fd");
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.out.find(c.fileLine), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\r\n  SMALL.TXT             10        2,048   1-02-20   3:04a  A"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(c.summary), std::string::npos) << r.out;
+        std::string bytes = std::string(dirreport::withCommas(c.size + 10).view());
+        EXPECT_NE(r.out.find("\r\n" + bytes + " bytes in 2 files "), std::string::npos) << r.out;
+        r = run("/DR");
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        // The path column as ever, 41 wide; the figures after it grow.
+        EXPECT_NE(r.out.find("\r\nY:\\*.*" + std::string(35, ' ') + c.dirLine), std::string::npos) << r.out;
+    }
 }
 
 TEST(Run, LinkBackUpTheTreeIsNotWalkedAgain) {

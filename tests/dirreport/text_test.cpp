@@ -15,8 +15,13 @@ TEST(Text, WithCommasGroupsThreeDigitsFromTheRight) {
 
 TEST(Text, PaddingCutsFromTheSideAwayFromTheAlignment) {
     EXPECT_EQ(padLeft("1,234", 11), "      1,234");
-    // A size column wider than 11 loses its leading characters.
+    // padLeft cuts its leading characters; a figure's column keeps them
+    // and grows, and lays out a figure that fits as padLeft does.
     EXPECT_EQ(padLeft("1,234,567,890", 11), "234,567,890");
+    EXPECT_EQ(figureColumn("1,234,567,890", 11), "1,234,567,890");
+    EXPECT_EQ(figureColumn("234,567,890", 11), "234,567,890");
+    EXPECT_EQ(figureColumn("1,234", 11), "      1,234");
+    EXPECT_EQ(figureColumn("12", -4), "12");
     EXPECT_EQ(padRight("<DIR>", 11), "<DIR>      ");
     EXPECT_EQ(padRight("LONGNAME.EXTRA", 13), "LONGNAME.EXTR");
     EXPECT_EQ(padLeft("abc", 0), "");

@@ -8,7 +8,7 @@
 #include "pc/video.h"
 #include "pc/font/fonts.h"
 #include "pc/front/frame.h"
-#include "pc/front/host_machine.h"
+#include "pc/host/power_on.h"
 #include "pc/front/keymap.h"
 #include "pc/front/scaler.h"
 #include "pc/front/screenshot.h"

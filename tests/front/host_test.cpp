@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "pc/front/host_link.h"
-#include "pc/host.h"
+#include "pc/host/link.h"
+#include "pc/host/host.h"
 #include "pc/keys.h"
 
 using namespace pc;

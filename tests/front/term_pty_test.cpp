@@ -15,8 +15,8 @@
 #include <string>
 
 #include "pc/front.h"
-#include "pc/front/host_machine.h"
-#include "pc/host.h"
+#include "pc/host/power_on.h"
+#include "pc/host/host.h"
 #include "pc/keys.h"
 #include "pc/mouse.h"
 #include "pc/pc.h"

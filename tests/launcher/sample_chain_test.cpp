@@ -30,9 +30,11 @@ struct SampleChain : ::testing::Test {
         EXPECT_EQ(r.exitCode, 0) << r.err;
         return to;
     }
-    testsupport::RunResult launch(const std::string& issue, const std::string& keys) {
+    testsupport::RunResult launch(const std::string& issue, const std::string& keys, const std::string& media = "") {
         // The text shell: these runs read the screens as text.
-        return testsupport::runProgram("pellavon", {issue, "/C"},
+        std::vector<std::string> args{issue, "/C"};
+        if (!media.empty()) args.insert(args.begin(), "--media=" + media);
+        return testsupport::runProgram("pellavon", args,
                                        {{"XDG_DATA_HOME", tmp / "xdg"}, {"PELLAVON_KEYS", keys},
                                         {"PELLAVON_DUMP", dumps}, {"PELLAVON_DRIVES", ""}, {"PELLAVON_CWD", ""}});
     }
@@ -51,7 +53,7 @@ TEST_F(SampleChain, ReadAnArticleRunVexumComeBackAndQuitThroughVidezo) {
     // The program's report on the screen, a page at a time, then GO1.BAT's pause.
     EXPECT_TRUE(has(screen("report"), "Size report for A:")) << screen("report");
     EXPECT_TRUE(has(screen("report"), "--- Press A Key ---")) << screen("report");
-    EXPECT_TRUE(has(screen("pause"), "bytes in 20 files")) << screen("pause");
+    EXPECT_TRUE(has(screen("pause"), "bytes in 22 files")) << screen("pause");
     EXPECT_TRUE(has(screen("pause"), "Press any key to continue . . .")) << screen("pause");
     // Back in the menu with the pointer on the entry that ran.
     EXPECT_TRUE(has(screen("back"), "►► Vexum Space Report")) << screen("back");
@@ -65,14 +67,30 @@ TEST_F(SampleChain, ReadAnArticleRunVexumComeBackAndQuitThroughVidezo) {
 TEST_F(SampleChain, TwoFloppiesTheShellAsksForTheSecondAndVexumRunsFromIt) {
     std::string issue = buildIssue("360k");
     testsupport::RunResult r = launch(issue, TITLE + "Down Down Enter wait:2 R wait:2 dump:prompt swap Enter " +
-                                              "wait:2 dump:report " + SPACES + "wait:5 dump:again");
+                                              "wait:2 Space wait:2 dump:report " + SPACES + "wait:5 dump:again");
     EXPECT_TRUE(has(screen("prompt"), "Insert disk number 2")) << screen("prompt");
-    EXPECT_TRUE(has(screen("report"), "VEXUM.EXE")) << screen("report");   // the listing of disk 2
+    // The listing of disk 2, on its second page.
+    EXPECT_TRUE(has(screen("report"), "VEXUM.EXE")) << screen("report");
     EXPECT_FALSE(has(screen("report"), "Bad command")) << screen("report");
     // Disk 2 stayed in: the shell started again from it, fresh (the title,
     // then the pointer on entry 1), not from disk 1, which kept Vexum's place.
     EXPECT_TRUE(has(readFile(issue + "/DISK1/STATUS.QRY"), "\r\n1\r\n11\r\n0\r\n"));
     EXPECT_TRUE(has(screen("again"), "►► DEPARTMENTS")) << screen("again");
+}
+
+// The same two disks as 720 KB ones: the shell asks for no swap, the
+// launcher finds Vexum on disk 2 itself and puts disk 1 back after it.
+TEST_F(SampleChain, TwoLargerDisksTheLauncherFindsVexumOnTheSecond) {
+    std::string issue = buildIssue("360k");
+    testsupport::RunResult r = launch(issue, TITLE + "Down Down Enter wait:2 R wait:2 Space wait:2 dump:report " + SPACES +
+                                                 "wait:5 dump:again Esc Y",
+                                      "720k");
+    EXPECT_TRUE(has(screen("report"), "VEXUM.EXE")) << screen("report");
+    EXPECT_FALSE(has(screen("report"), "Bad command")) << screen("report");
+    EXPECT_FALSE(has(screen("report"), "Insert disk")) << screen("report");
+    // Back on disk 1, where the shell saved Vexum's place; then it quits.
+    EXPECT_TRUE(has(screen("again"), "\u25ba\u25ba Vexum Space Report")) << screen("again");
+    EXPECT_EQ(readFile(issue + "/DISK1/GO1.BAT"), "VIDEZO\r\n");
 }
 
 TEST_F(SampleChain, InstallToDriveCAndRestartFromTheCopy) {

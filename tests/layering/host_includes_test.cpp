@@ -55,5 +55,5 @@ TEST(Layering, ProgramCodeIncludesNoHostHeaders) {
 }
 
 TEST(Layering, ProgramCodeUsesOnlyThePublicHeadersOfTheVirtualPc) {
-    expectNone(std::regex(R"re(#\s*include\s*"pc/(front/[^"]*|[^"]*_internal\.h|machine\.h)")re"));
+    expectNone(std::regex(R"re(#\s*include\s*"pc/(front/[^"]*|host/[^"]*|[^"]*_internal\.h|machine\.h)")re"));
 }

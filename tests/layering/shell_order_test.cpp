@@ -49,7 +49,7 @@ bool endsWith(const std::string& s, const std::string& tail) {
 // The set a file or header belongs to: "text", "pixels" or "" for shared code.
 std::string setOf(const std::string& folder, const std::string& name) {
     if (folder == "core" && (name == "text_set.cpp")) return "text";
-    if (folder == "core" && (name == "pixel_set.cpp")) return "pixels";
+    if (folder == "core" && (name == "pixels_set.cpp")) return "pixels";
     for (const char* set : {"text", "pixels"}) {
         std::string s = set;
         if (endsWith(name, "_" + s + ".h") || endsWith(name, "_" + s + ".cpp")) return s;

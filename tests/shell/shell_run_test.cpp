@@ -118,18 +118,47 @@ TEST(ShellRun, PageIndicatorPastNinetyNinePagesLeavesTheLabels) {
     EXPECT_TRUE(contains(issue.row("before", 22), "Back106/107Forward"));
 }
 
+// A drop menu too tall for the rows under its head is drawn higher, so
+// that its last row is the screen's; one that fits opens under its head
+// (above).
+TEST(ShellRun, ATallDropMenuEndsOnTheLastRow) {
+    IssueDisk issue;
+    std::vector<std::string> menu = {"MENU.QRY", "title line"};
+    for (int i = 1; i <= 8; ++i) menu.push_back("1:Entry " + std::to_string(i) + ",E.TXT");
+    menu.push_back("1S:Twelve");
+    for (int i = 1; i <= 11; ++i) menu.push_back("1:Item " + std::to_string(i) + ",E.TXT");
+    menu.push_back("1Z:Back");
+    testsupport::writeFile(issue.dir / "MENU.QRY", dosLines(menu));
+    auto r = issue.run("wait:1 End Enter wait:1 dump:drop Up dump:last Down dump:first Esc wait:1 dump:closed Esc y");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // Head on row 23: the twelve rows are 14-25 instead of 24-35.
+    for (int i = 1; i <= 11; ++i) EXPECT_TRUE(contains(issue.row("drop", 13 + i), "Item " + std::to_string(i))) << i;
+    EXPECT_TRUE(contains(issue.row("drop", 25), "Back"));
+    EXPECT_EQ(issue.attr("drop", 14, 62), 0x7E);
+    // Up from the first lands on the closing row, on the screen.
+    EXPECT_EQ(issue.attr("last", 25, 62), 0x7E);
+    EXPECT_EQ(issue.attr("first", 14, 62), 0x7E);
+    // Closed, the column and its entries come back.
+    EXPECT_FALSE(issue.shows("closed", "Item 1"));
+    EXPECT_TRUE(contains(issue.row("closed", 17), "Entry 6"));
+}
+
 TEST(ShellRun, DropMenuOpensUnderItsHead) {
     IssueDisk issue;
-    auto r = issue.run("wait:1 Down Enter wait:1 dump:drop Up dump:wrapped Enter wait:1 dump:closed Esc y");
+    auto r = issue.run("wait:1 Down Enter wait:1 dump:drop Up dump:wrapped Down dump:round Up Enter wait:1 "
+                       "dump:closed Esc y");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     // The pointer starts on the first item; Up wraps to the closing item,
-    // where Enter closes the menu without opening anything.
+    // Down past it back to the first; Enter on the closing item closes the
+    // menu without opening anything.
     EXPECT_TRUE(contains(issue.row("drop", 10), "Glyfall"));
     EXPECT_TRUE(contains(issue.row("drop", 11), "Painter"));
     EXPECT_TRUE(contains(issue.row("drop", 12), "Back to menu"));
     EXPECT_EQ(issue.attr("drop", 10, 62), 0x7E);
     EXPECT_EQ(issue.attr("drop", 11, 62), 0x70);
     EXPECT_EQ(issue.attr("wrapped", 12, 62), 0x7E);
+    EXPECT_EQ(issue.attr("round", 10, 62), 0x7E);
+    EXPECT_EQ(issue.attr("round", 12, 62), 0x70);
     EXPECT_FALSE(issue.shows("closed", "Glyfall"));
     EXPECT_EQ(issue.attr("closed", 9, 60), 0x6F);
 }
@@ -383,30 +412,42 @@ TEST(ShellRun, WithoutItsStatusFileTheShellEndsAtOnce) {
     }
 }
 
-// The text menu has rows for nine top-level entries; the pointer stays on
-// those, however many MENU.QRY has.
+// The text menu has rows for ten top-level entries, the tenth on row 25;
+// the pointer stays on those, however many MENU.QRY has.
 TEST(ShellRun, PointerStaysOnTheEntriesWithARow) {
     IssueDisk issue;
     std::vector<std::string> menu = {"MENU.QRY", "title line"};
-    for (int i = 1; i <= 11; ++i) menu.push_back("1:Entry " + std::to_string(i) + ",E" + std::to_string(i) + ".TXT");
+    for (int i = 1; i <= 11; ++i) menu.push_back("1E:Entry " + std::to_string(i) + ",E" + std::to_string(i) + ".TXT,PROG" + std::to_string(i));
+    std::vector<std::string> ten(menu.begin(), menu.end() - 1);
     testsupport::writeFile(issue.dir / "MENU.QRY", dosLines(menu));
     issue.writeStatus(issue.dir.path, 1, 11, 0);
-    struct Case { const char* name; const char* keys; int menuPos; };
+    struct Case { const char* name; const std::vector<std::string>* menu; const char* keys; int menuPos; };
     const Case cases[] = {
-        {"Up from the first", "Up", 9},
-        {"End", "End", 9},
-        {"Down from the ninth wraps", "End Down", 1},
-        {"Down eight times", "Down Down Down Down Down Down Down Down", 9},
+        {"Up from the first", &menu, "Up", 10},
+        {"End", &menu, "End", 10},
+        {"Down from the tenth wraps", &menu, "End Down", 1},
+        {"Down nine times", &menu, "Down Down Down Down Down Down Down Down Down", 10},
+        {"End on ten entries", &ten, "End", 10},
+        {"Up from the first of ten", &ten, "Up", 10},
     };
     for (const Case& c : cases) {
         IssueDisk run;
-        testsupport::writeFile(run.dir / "MENU.QRY", dosLines(menu));
+        testsupport::writeFile(run.dir / "MENU.QRY", dosLines(*c.menu));
         auto r = run.run(std::string("wait:1 ") + c.keys + " wait:1 dump:menu Esc y");
         ASSERT_EQ(r.exitCode, 0) << c.name << r.err;
         // The arrow stands beside the entry's row.
         int row = c.menuPos == 1 ? 5 : 2 * c.menuPos + 5;
         EXPECT_EQ(run.column("menu", row, "\u25ba\u25ba"), 57) << c.name;
         EXPECT_NE(run.column("menu", row, "Entry " + std::to_string(c.menuPos)), 0) << c.name;
+        EXPECT_EQ(run.shows("menu", "Entry 11"), false) << c.name;
+    }
+    // The tenth opens and runs like the others.
+    {
+        IssueDisk run;
+        testsupport::writeFile(run.dir / "MENU.QRY", dosLines(ten));
+        auto r = run.run("wait:1 End Enter wait:1 R");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(run.file("GO1.BAT"), dosLines({"echo    Running Entry 10", "PROG10", GO}));
     }
     // A saved position past the rows starts at the first entry.
     auto r = issue.run("wait:1 dump:menu Esc y");

@@ -18,7 +18,7 @@ namespace {
 struct SampleLibrary : RealLibraryTest {
     void SetUp() override {
         RealLibraryTest::SetUp();
-        std::string built = testsupport::readFile(std::string(PELLAVON_BIN_DIR) + "/../pictures/ISSUEIMG.QRX");
+        std::string built = testsupport::readFile(std::string(PELLAVON_BIN_DIR) + "/../issue/disk/ISSUEIMG.QRX");
         ASSERT_FALSE(built.empty()) << "the build packs ISSUEIMG.QRX";
         testsupport::writeFile(driveC() / "ISSUEIMG.QRX", built);
     }

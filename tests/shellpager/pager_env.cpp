@@ -16,8 +16,9 @@ std::string dosLines(const std::vector<std::string>& lines) {
 
 namespace {
 
+// The picture libraries as the built sample disk carries them.
 std::string pictures(const std::string& name) {
-    return readFile(std::string(PELLAVON_BIN_DIR) + "/../pictures/" + name);
+    return readFile(std::string(PELLAVON_BIN_DIR) + "/../issue/disk/" + name);
 }
 
 std::vector<std::string> body(int lines) {

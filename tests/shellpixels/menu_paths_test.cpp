@@ -3,12 +3,12 @@
 // article, from a drop menu), and after the help, about and install boxes.
 #include <gtest/gtest.h>
 
-#include "pixel_env.h"
+#include "pixels_env.h"
 #include "shell/core/shell_main.h"
 #include "shell/disk/status.h"
 #include "shell/screen/helpers.h"
 
-using namespace pixeltest;
+using namespace pixelstest;
 namespace sc = qrx::screen;
 
 namespace {
@@ -42,7 +42,7 @@ struct Case {
     const char* menuPos;
 };
 
-TEST_F(PixelTest, MenuPathsWriteTheirBatch) {
+TEST_F(PixelsTest, MenuPathsWriteTheirBatch) {
     using namespace sc;
     const uint16_t Y = 'y', Q = 'q', R = 'r', H = 'h', I = 'i', N = 'n';
     // DEPT (1..3), Vexum (4), Closing Screen (5), Next Issue (6).
@@ -61,7 +61,7 @@ TEST_F(PixelTest, MenuPathsWriteTheirBatch) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PixelTest::SetUp();
+        PixelsTest::SetUp();
         copySampleIssue();
         testsupport::writeFile(driveC() / "MENU.QRY", PATHS_MENU);
         std::remove((driveC() / "GO1.BAT").c_str());
@@ -74,7 +74,7 @@ TEST_F(PixelTest, MenuPathsWriteTheirBatch) {
     }
 }
 
-TEST_F(PixelTest, RunTypedInADropMenu) {
+TEST_F(PixelsTest, RunTypedInADropMenu) {
     copySampleIssue();
     testsupport::writeFile(driveC() / "MENU.QRY",
                            "Pellavon menu file\r\nFixture\r\n1S:GAMES\r\n1RE:Game,GAME.TXT,GAME /X\r\n1Z:Back\r\n"

@@ -6,13 +6,13 @@
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/pc.h"
-#include "pixel_env.h"
+#include "pixels_env.h"
 #include "shell/menu/menu_screen.h"
 #include "shell/screen/display.h"
 #include "shell/screen/input.h"
 #include "shell/ui/buttons.h"
 
-using namespace pixeltest;
+using namespace pixelstest;
 namespace mn = qrx::menu;
 namespace sc = qrx::screen;
 
@@ -35,9 +35,9 @@ void writeMenuPictures(std::vector<std::vector<uint8_t>> images) {
     writeLibrary("ISSUEIMG.QRX", {g});
 }
 
-struct MenuPixelsTest : PixelTest {
+struct MenuPixelsTest : PixelsTest {
     void SetUp() override {
-        PixelTest::SetUp();
+        PixelsTest::SetUp();
         copySampleIssue();
         testsupport::writeFile(driveC() / "MENU.QRY", FIXTURE_MENU);
         writeMenuPictures({solidImage(44, 40, 1), solidImage(44, 40, 2), solidImage(44, 40, 5), solidImage(44, 40, 6)});
@@ -122,6 +122,37 @@ TEST_F(MenuPixelsTest, PicturesFillTheColumnUnderTheMasthead) {
         }
 }
 
+// The column moves left for the widest top-level title as the menu file
+// measured it, its pixel width plus its number of characters, which is
+// more than the width the bold bar draws it at.
+TEST_F(MenuPixelsTest, TheColumnMakesRoomForTheWidestTitleAsTheFileMeasuresIt) {
+    struct Case { const char* title; int16_t measured, columnX, titleX; };
+    const Case cases[] = {
+        {"Second Thoughts", 0, 460, 518},
+        // 114 wide, 18 characters: bold (115) it fits, measured (132) it is
+        // over by 14.
+        {"Closing Screen Now", 132, 450, 498},
+        // 119 wide, 18 characters: 137, over by 19; bold (120) it would be
+        // over by 2 only.
+        {"Vexum Space Report", 137, 447, 493},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        testsupport::writeFile(driveC() / "MENU.QRY", std::string("Pellavon menu file\r\nFixture\r\n1R:") + c.title +
+                                                            ",ONE.TXT\r\n1R:Second,TWO.TXT\r\n");
+        drawMenu();
+        if (c.measured) EXPECT_EQ(qrx::issue::current.maxTitleWidth, c.measured);
+        for (int j = 1; j <= 2; ++j) {
+            EXPECT_EQ(sc::clickZones.departmentZones[j].x1, c.columnX);
+            EXPECT_EQ(sc::clickZones.secondZones[j].x1, c.columnX + 44);
+        }
+        EXPECT_EQ(countColour(c.columnX, 64, c.columnX + 43, 103, 1), 44 * 40);
+        // The title's first bold column: nothing of colour 9 before it.
+        EXPECT_EQ(countColour(c.columnX + 46, 74, c.titleX - 1, 90, 9), 0);
+        EXPECT_GT(countColour(c.titleX, 74, c.titleX + 1, 90, 9), 0);
+    }
+}
+
 TEST_F(MenuPixelsTest, ThePointerStandsBesideItsTitleAndLeavesNoTrace) {
     drawMenu();
     std::vector<uint8_t> before = frontPage();
@@ -173,23 +204,64 @@ TEST_F(MenuPixelsTest, DropMenuBoxEndsLevelWithAPictureBottom) {
     }());
 }
 
-TEST_F(MenuPixelsTest, ALongDropMenuStopsAtTheScreenBottom) {
-    std::string menu = "Pellavon menu file\r\nFixture\r\n1R:First,ONE.TXT\r\n1R:Second,TWO.TXT\r\n1S:Long\r\n";
-    for (int i = 1; i <= 20; ++i) menu += "1R:Item " + std::to_string(i) + ",ONE.TXT\r\n";
-    menu += "1Z:Back\r\n";
-    testsupport::writeFile(driveC() / "MENU.QRY", menu);
-    drawMenu();
-    sc::clickModes.dropMenuClickMode = true;
-    mn::menu.dropHead = 3;
-    mn::menu.dropLast = 24;
-    mn::menu.dropCount = 21;
-    mn::menu.dropPos = 4;
-    mn::menuOps->drawDropMenu();
-    qrx::ui::buttonOps->drawPointer();
-    sc::showBackPage();
-    look("fixture-long-drop");
-    EXPECT_EQ(countColour(452, 349, 639, 349, 0), 188);
-    EXPECT_LE(sc::clickZones.listZone.y2, 349 + 14 * 21);
+// A drop menu too tall for its place below the head is drawn higher, so
+// that it ends at the screen's bottom with every item on the screen, and
+// End puts the pointer on the last of them.
+TEST_F(MenuPixelsTest, ATallDropMenuIsDrawnHigherToEndAtTheScreenBottom) {
+    struct Case { const char* what; int before, items, after; int16_t y1; };
+    const Case cases[] = {
+        // Head third of three: 21 items and the closing line, 22 rows.
+        {"22 rows under the third entry", 2, 21, 0, 348 - (14 * 21 + 6 + 12 + 6)},
+        // A 30-entry table: five entries, then a department of 24 rows.
+        {"24 rows at the end of 30 entries", 5, 23, 0, 348 - (14 * 23 + 6 + 12 + 6)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string menu = "Pellavon menu file\r\nFixture\r\n";
+        for (int i = 1; i <= c.before; ++i) menu += "1R:Entry " + std::to_string(i) + ",ONE.TXT\r\n";
+        menu += "1S:Long\r\n";
+        for (int i = 1; i <= c.items; ++i) menu += "1R:Item " + std::to_string(i) + ",ONE.TXT\r\n";
+        menu += "1Z:Back\r\n";
+        testsupport::writeFile(driveC() / "MENU.QRY", menu);
+        drawMenu();
+        int16_t head = int16_t(c.before + 1);
+        sc::clickModes.dropMenuClickMode = true;
+        sc::clickModes.mainMenuClickMode = false;
+        mn::menuPos() = head;
+        mn::menu.dropHead = head;
+        mn::menu.dropLast = int16_t(head + c.items + 1);
+        mn::menu.dropCount = int16_t(c.items + 1);
+        mn::menu.dropPos = mn::menu.dropLast;   // End
+        mn::menuOps->drawDropMenu();
+        sc::showBackPage();
+        EXPECT_EQ(countColour(453, c.y1 - 1, 639, c.y1 - 1, 0), 187);   // the line over it
+        EXPECT_EQ(countColour(452, 349, 639, 349, 0), 188);             // the line under it
+        EXPECT_EQ(countColour(451, c.y1, 451, 349, 11), 350 - c.y1);    // the light one at its left
+        qrx::ui::buttonOps->drawPointer();
+        sc::showBackPage();
+        look(c.items == 21 ? "fixture-long-drop" : "fixture-longest-drop");
+        const sc::HotZone& list = sc::clickZones.listZone;
+        EXPECT_EQ(list.y1, c.y1 + 6 - 1);
+        EXPECT_EQ(list.y2, list.y1 + 14 * (c.items + 1));
+        EXPECT_LE(list.y2, 349);
+        // The closing line is drawn, and the pointer stands beside it.
+        int16_t lastTop = int16_t(c.y1 + 14 * c.items + 6);
+        EXPECT_GT(countColour(470, lastTop, 600, lastTop + 11, 0), 20);
+        mn::menu.dropPos = int16_t(head + 1);
+        qrx::ui::buttonOps->erasePointer();
+        std::vector<uint8_t> without = (sc::showBackPage(), frontPage());
+        mn::menu.dropPos = mn::menu.dropLast;
+        qrx::ui::buttonOps->drawPointer();
+        sc::showBackPage();
+        std::vector<uint8_t> with = frontPage();
+        int changed = 0;
+        for (int y = lastTop - 6; y < lastTop + 18 && y < 350; ++y)
+            for (int x = 420; x < 470; ++x) changed += with[size_t(y) * W + x] != without[size_t(y) * W + x];
+        EXPECT_GT(changed, 50);
+        qrx::ui::buttonOps->erasePointer();
+        sc::clickModes.dropMenuClickMode = false;
+        sc::clickModes.mainMenuClickMode = true;
+    }
 }
 
 TEST_F(MenuPixelsTest, MissingOrDamagedPicturesLeaveBlankPlaces) {
@@ -206,7 +278,7 @@ TEST_F(MenuPixelsTest, MissingOrDamagedPicturesLeaveBlankPlaces) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PixelTest::SetUp();
+        PixelsTest::SetUp();
         copySampleIssue();
         testsupport::writeFile(driveC() / "MENU.QRY", FIXTURE_MENU);
         if (c.library == "fixture") {

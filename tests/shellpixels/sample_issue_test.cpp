@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "pixel_env.h"
+#include "pixels_env.h"
 #include "shell/issue/entry_table.h"
 #include "shell/menu/menu_screen.h"
 #include "shell/reader/title.h"
@@ -16,7 +16,7 @@
 #include "shell/screen/standard_pictures.h"
 #include "shell/ui/buttons.h"
 
-using namespace pixeltest;
+using namespace pixelstest;
 namespace mn = qrx::menu;
 namespace sc = qrx::screen;
 
@@ -36,7 +36,7 @@ bool showsImage(int x, int y, const uint8_t* image) {
     return true;
 }
 
-TEST_F(PixelTest, SampleIssueMenuShowsItsPictures) {
+TEST_F(PixelsTest, SampleIssueMenuShowsItsPictures) {
     copySampleIssue();
     readIssue();
     mn::menuPos() = 1;
@@ -58,6 +58,12 @@ TEST_F(PixelTest, SampleIssueMenuShowsItsPictures) {
     EXPECT_TRUE(showsImage(sc::LABEL_PICTURE_X, sc::LABEL_PICTURE_Y, sc::standardPicture(sc::STD_LABEL)));
     EXPECT_TRUE(showsImage(197, 329, sc::standardPicture(int(sc::STD_FIRST_BUTTON) + qrx::ui::PIC_INSTALL)));
     EXPECT_TRUE(showsImage(265, 329, sc::standardPicture(int(sc::STD_FIRST_BUTTON) + qrx::ui::PIC_QUIT)));
+    // "Vexum Space Report", 119 wide and 18 characters, moves the column
+    // from 460 to 447 and the titles 46 right of it.
+    EXPECT_EQ(qrx::issue::current.maxTitleWidth, 137);
+    EXPECT_EQ(sc::clickZones.departmentZones[1].x1, 447);
+    EXPECT_EQ(sc::clickZones.departmentZones[1].y1, 64);
+    EXPECT_EQ(sc::clickZones.secondZones[1].x1, 447 + 44);
     int count = qrx::issue::topLevelCount();
     EXPECT_GE(count, 1);
     for (int j = 1; j <= count; ++j) {
@@ -89,7 +95,7 @@ TEST_F(PixelTest, SampleIssueMenuShowsItsPictures) {
     EXPECT_GE(sc::clickZones.listZone.x1, 453);
 }
 
-TEST_F(PixelTest, SampleIssueTitleScreen) {
+TEST_F(PixelsTest, SampleIssueTitleScreen) {
     copySampleIssue();
     int shots = 0;
     onEachTick([&](int n) {

@@ -2,18 +2,18 @@
 // loading the issue's groups by name and index.
 #include <gtest/gtest.h>
 
-#include "pixel_env.h"
+#include "pixels_env.h"
 #include "shell/screen/graphics.h"
 #include "shell/screen/input.h"
 #include "shell/screen/large_block.h"
 #include "shell/screen/standard_pictures.h"
 
-using namespace pixeltest;
+using namespace pixelstest;
 namespace sc = qrx::screen;
 
 namespace {
 
-TEST_F(PixelTest, StandardPicturesSetTheMastheadPanelAndArrowZones) {
+TEST_F(PixelsTest, StandardPicturesSetTheMastheadPanelAndArrowZones) {
     copySampleIssue();
     // A masthead 201 wide, Back 51 and Forward 68 wide, both 18 high.
     Group shell{"SHELL", {}, {}};
@@ -41,7 +41,7 @@ TEST_F(PixelTest, StandardPicturesSetTheMastheadPanelAndArrowZones) {
 
     // Without the library: no pictures, no masthead to click, the panel
     // still an ESC zone.
-    PixelTest::SetUp();
+    PixelsTest::SetUp();
     std::remove((driveC() / "STANDARD.QRX").c_str());
     uint32_t inUse = sc::largeBlocks.bytesInUse;
     readIssue();
@@ -52,7 +52,7 @@ TEST_F(PixelTest, StandardPicturesSetTheMastheadPanelAndArrowZones) {
     EXPECT_EQ(sc::largeBlocks.bytesInUse, inUse);
 }
 
-TEST_F(PixelTest, IssueGroupsByNameAndIndex) {
+TEST_F(PixelsTest, IssueGroupsByNameAndIndex) {
     writeLibrary("ISSUEIMG.QRX", {{"MENU", {solidImage(8, 8, 1)}, {}},
                                   {"TWIN", {solidImage(8, 8, 2)}, {}},
                                   {"TWIN", {solidImage(8, 8, 3), solidImage(8, 8, 3)}, {}}});

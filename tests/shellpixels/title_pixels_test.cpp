@@ -3,13 +3,13 @@
 // leaves no trace; what was loaded for it is freed.
 #include <gtest/gtest.h>
 
-#include "pixel_env.h"
+#include "pixels_env.h"
 #include "shell/reader/title.h"
 #include "shell/screen/display.h"
 #include "shell/screen/input.h"
 #include "shell/screen/large_block.h"
 
-using namespace pixeltest;
+using namespace pixelstest;
 namespace sc = qrx::screen;
 
 namespace {
@@ -32,9 +32,9 @@ void writeTitleLibrary() {
     writeLibrary("STANDARD.QRX", {shell, spare, tiles, slide});
 }
 
-struct TitlePixelsTest : PixelTest {
+struct TitlePixelsTest : PixelsTest {
     void SetUp() override {
-        PixelTest::SetUp();
+        PixelsTest::SetUp();
         copySampleIssue();
         writeTitleLibrary();
     }
@@ -73,7 +73,7 @@ TEST_F(TitlePixelsTest, EndsWithEveryPictureWheneverTheKeyComes) {
     // During the tiles, during the slide, at the blinking prompt.
     for (int tick : {4, 16, 60}) {
         SCOPED_TRACE(tick);
-        PixelTest::SetUp();
+        PixelsTest::SetUp();
         EXPECT_EQ(playWithKeyAt(tick), early);
     }
 }

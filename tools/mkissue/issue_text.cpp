@@ -1,6 +1,8 @@
 #include "issue_text.h"
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 
 #include "pc/cp437.h"
 
@@ -184,6 +186,41 @@ int contentsLineCount(const std::vector<std::string>& body) {
         if (i + 1 == body.size() && !carry.empty()) ++count;
     }
     return count;
+}
+
+bool readHostFile(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    bytes = s.str();
+    return !in.bad();
+}
+
+std::string trim(std::string_view s) {
+    size_t a = s.find_first_not_of(" \t");
+    if (a == std::string_view::npos) return "";
+    size_t b = s.find_last_not_of(" \t");
+    return std::string(s.substr(a, b - a + 1));
+}
+
+std::vector<std::string> splitWords(std::string_view line, std::string_view separators) {
+    std::vector<std::string> w;
+    size_t a = 0;
+    while ((a = line.find_first_not_of(separators, a)) != std::string_view::npos) {
+        size_t b = line.find_first_of(separators, a);
+        w.emplace_back(line.substr(a, b == std::string_view::npos ? std::string_view::npos : b - a));
+        a = b;
+    }
+    return w;
+}
+
+std::string where(std::string_view file, int line, int column) {
+    std::string w(file);
+    // Appended piecewise: g++ 12 warns falsely about ":" + std::to_string().
+    if (line > 0) { w += ':'; w += std::to_string(line); }
+    if (column > 0) { w += ':'; w += std::to_string(column); }
+    return w;
 }
 
 }  // namespace mkissue

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "library.h"
+#include "pc/host_options.h"
 #include "pc/memory.h"
 
 namespace {
@@ -17,6 +18,7 @@ const char* USAGE =
     "Usage: qrxpic list LIB.QRX\n"
     "       qrxpic unpack [--raw] LIB.QRX DIR\n"
     "       qrxpic pack LIB.QRX NAME=IMAGE.png[,IMAGE.png...] ...\n"
+    "       qrxpic --help | --version\n"
     "\n"
     "list    a line per group: index, name, images, unpacked size, the 8\n"
     "        palette bytes and the CRC-16 of the unpacked data\n"
@@ -65,8 +67,8 @@ int list(const std::string& path) {
     if (!loadLibrary(path, groups, error)) return fail(error);
     for (size_t i = 0; i < groups.size(); ++i) {
         const auto& g = groups[i];
-        std::printf("%3zu  %-23s  %5u images  %8u bytes  palette", i + 1, g.name.c_str(),
-                    unsigned(g.imageCount), unsigned(g.unpackedSize));
+        std::printf("%3zu  %-23s  %5u %-6s  %8u bytes  palette", i + 1, g.name.c_str(), unsigned(g.imageCount),
+                    g.imageCount == 1 ? "image" : "images", unsigned(g.unpackedSize));
         for (uint8_t p : g.palette) std::printf(" %02X", p);
         std::printf("  crc %04X\n", unsigned(g.crc));
     }
@@ -145,11 +147,13 @@ int main(int argc, char** argv) {
     // tool is not held to a DOS machine's, but a damaged size must not
     // take the host's.
     pc::memory::configure("536870912");
+    pc::answerHostOptions(argc, argv, {"qrxpic", USAGE});
     std::vector<std::string> a(argv + 1, argv + argc);
     if (a.empty() || a[0] == "--help" || a[0] == "-h") {
         std::fputs(USAGE, a.empty() ? stderr : stdout);
         return a.empty() ? 2 : 0;
     }
+
     if (a[0] == "list" && a.size() == 2) return list(a[1]);
     if (a[0] == "unpack") {
         bool raw = false;

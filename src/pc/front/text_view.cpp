@@ -1,4 +1,4 @@
-#include "pc/front/text_render.h"
+#include "pc/front/text_view.h"
 
 #include "pc/video.h"
 

@@ -9,7 +9,7 @@
 namespace qrx::core {
 
 void useTextSet();
-void usePixelSet();
+void usePixelsSet();
 // The set for the display as detected: pixels for the graphics shell once
 // its screens are built, cells otherwise.
 void useSetForDisplay();

@@ -98,16 +98,6 @@ void readMenuPictures() {
     if (s.group.imageCount > 0) std::copy(s.group.palette, s.group.palette + 8, sc::shellPalette);
 }
 
-// Bold title width in the title bars' font, widest of the top-level entries.
-int16_t widestTitle() {
-    selectFont(sc::FONT_TEXT12);
-    int16_t w = 0;
-    int count = issue::topLevelCount();
-    for (int j = 1; j <= count; ++j)
-        w = std::max(w, boldWidth(issue::current.entryTable[issue::topLevelEntry(j)].title.view()));
-    return w;
-}
-
 void layoutPixels() {
     MenuPixels& s = mp();
     readMenuPictures();
@@ -127,7 +117,10 @@ void layoutPixels() {
             pictures[j] = nullptr;
         }
     }
-    layoutPictureColumn(s.column, widths, heights, count, widestTitle());
+    // The width check takes the titles as the menu file measured them (pixel
+    // width plus the number of characters), not as wide as the bold bars
+    // draw them.
+    layoutPictureColumn(s.column, widths, heights, count, issue::current.maxTitleWidth);
     sc::ClickZones& z = sc::clickZones;
     z.departmentCount = int16_t(count);
     for (int j = 1; j <= count; ++j) {
@@ -379,12 +372,22 @@ void drawDropMenuPixels() {
         }
     }
     y2 = std::min(y2, BOTTOM - 1);
+    // A head placed off the screen by hostile pictures still gets a box on it.
+    int y1 = std::clamp(head.layoutY + 15, 1, BOTTOM - 2);
+    // A box whose last item would pass the screen's bottom is drawn higher,
+    // to end there, with as much room under its last item as over its
+    // first (docs/quirks.md); only more items than the screen's height
+    // holds still lose their last ones.
+    int lastItemEnd = y1 + pitch * (menu.dropCount - 1) + fh / 2 + fh;
+    if (menu.dropCount > 0 && lastItemEnd > y2) {
+        y2 = BOTTOM - 1;
+        y1 = std::max(1, y2 - (pitch * (menu.dropCount - 1) + fh / 2 + fh + fh / 2));
+        b = y1 - 15 + 5 + pitch * menu.dropCount + e - fh;
+    }
     int stretch = (y2 + 1) + e - 11 - b;
     if (stretch < 0) stretch = 0;
-    // A head placed off the screen by hostile pictures still gets a box on it.
-    int16_t y1 = int16_t(std::clamp(head.layoutY + 15, 1, BOTTOM - 2));
     if (y2 < y1) y2 = y1;
-    s.dropY1 = y1;
+    s.dropY1 = int16_t(y1);
     s.dropY2 = int16_t(y2);
     sc::drawLineSegment(DROP_X1, int16_t(y1 - 1), RIGHT, int16_t(y1 - 1), 0);
     bevelPanel(DROP_X1, y1, RIGHT, int16_t(y2), PANEL_FACE);

@@ -1,5 +1,5 @@
 // The graphics shell's menu screen, buttons and pointers: the set's menu
-// and button operations. Only the pixel set's files and its init include
+// and button operations. Only the pixels set's files and its init include
 // this.
 #pragma once
 #include "shell/menu/menu_screen.h"

@@ -1,7 +1,7 @@
 // The menu screen: the main menu of the top-level entries, the
 // drop menus of the departments and the command buttons. The navigation
 // is written once here; what it draws goes through `menuOps`, filled with
-// the text or the graphics set when the display is known.
+// the text or the pixels set when the display is known.
 #pragma once
 #include <cstdint>
 

@@ -23,12 +23,14 @@ namespace {
 using screen::writeAt;
 
 constexpr int TITLE_COLUMN = 59;
-constexpr int LAST_ENTRY_ROW = 23;        // rows below would run into the frame and off the screen
+constexpr int SCREEN_ROWS = 25;
+constexpr int LAST_ENTRY_ROW = SCREEN_ROWS;   // the tenth stands on the column frame's bottom line
 constexpr int CONTENTS_TOP = 5, CONTENTS_BOTTOM = 22;
 // Entry rows: the first on row 5, the second on 9, then one every two rows
-// down to LAST_ENTRY_ROW; the entries after those have no row.
+// down to the screen's last; the entries after those would fall off the
+// screen and get no row (docs/quirks.md).
 constexpr int16_t SHOWN_ENTRIES = 2 + (LAST_ENTRY_ROW - 9) / 2;
-static_assert(SHOWN_ENTRIES == 9);
+static_assert(SHOWN_ENTRIES == 10);
 constexpr int CONTENTS_COLUMN = 3;
 constexpr const char PUBLISHER_NOTICE[] = "(c) Zentrova Publishing";
 
@@ -180,7 +182,16 @@ void drawButtonsText(int first) {
     }
 }
 
-int dropTop() { return issue::current.entryTable[menu.dropHead].layoutY + 1; }
+// The box opens on the row under its head; one that would run off the
+// screen's bottom is drawn higher, so that it ends on the last row
+// (docs/quirks.md). Only a department of more items than the screen has
+// rows still loses its last ones.
+int dropTop() {
+    int top = issue::current.entryTable[menu.dropHead].layoutY + 1;
+    int count = menu.dropLast - menu.dropHead;
+    if (top + count - 1 > SCREEN_ROWS) top = std::max(1, SCREEN_ROWS - count + 1);
+    return top;
+}
 
 void drawDropMenuText() {
     issue::IssueMenu& m = issue::current;
@@ -190,7 +201,7 @@ void drawDropMenuText() {
     int top = dropTop();
     for (int k = menu.dropHead + 1; k <= menu.dropLast; ++k) {
         int row = top + (k - menu.dropHead - 1);
-        if (row > 25) break;
+        if (row > SCREEN_ROWS) break;
         screen::fillRect(row, menu.dropLeft, 1, 81 - menu.dropLeft, dropItemAttr(), ' ');
         writeAt(row, menu.dropLeft + 2, dropItemAttr(), m.entryTable[k].title.view());
     }
@@ -209,7 +220,7 @@ void drawPointerText() {
     if (screen::clickModes.dropMenuClickMode) {
         int k = menu.dropPos;
         int row = dropRow(k);
-        if (k <= menu.dropHead || k > menu.dropLast || row > 25) return;
+        if (k <= menu.dropHead || k > menu.dropLast || row > SCREEN_ROWS) return;
         writeAt(row, menu.dropLeft + 1, dropPointerAttr(), std::string(1, arrowChar()));
         writeAt(row, menu.dropLeft + 2, dropPointerAttr(), issue::current.entryTable[k].title.view());
         dropPointerEntry = int16_t(k);
@@ -236,7 +247,7 @@ void erasePointerText() {
         int k = dropPointerEntry;
         if (k <= menu.dropHead || k > menu.dropLast) return;
         int row = dropRow(k);
-        if (row > 25) return;
+        if (row > SCREEN_ROWS) return;
         writeAt(row, menu.dropLeft + 1, dropItemAttr(), " ");
         writeAt(row, menu.dropLeft + 2, dropItemAttr(), issue::current.entryTable[k].title.view());
         dropPointerEntry = 0;

@@ -299,7 +299,7 @@ void initScriptPlayer() {
     sc::channelDrawing = sc::graphicsChannelDrawing();
     sc::resetAnimation();
     // The text shell drops script blocks unread.
-    reader::setScriptBlockReader(sc::graphicsShell() ? readGraphicsScript : nullptr);
+    reader::setScriptBlockReader(sc::pixelsShell() ? readGraphicsScript : nullptr);
 }
 
 bool parseChannelLine(int c, pc::String255 line, issue::LineSource& src) {

@@ -1,7 +1,7 @@
 // The graphics shell's article screen: the set's pager operations, and the
 // article's title pictures as the script player left them. The player sits
-// above the reader, so the pixel set's init hands it in as a table.
-// Only the pixel set's init includes this.
+// above the reader, so the pixels set's init hands it in as a table.
+// Only the pixels set's init includes this.
 #pragma once
 #include <cstdint>
 #include <string_view>

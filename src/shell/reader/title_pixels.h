@@ -1,5 +1,5 @@
 // The graphics shell's title screen and standard pictures: the set's
-// title operations. Only the pixel set's init includes this.
+// title operations. Only the pixels set's init includes this.
 #pragma once
 #include "shell/reader/title.h"
 

@@ -119,7 +119,7 @@ void setDisplayFallbackHook(DisplayFallbackHook hook) { fallbackHook = hook; }
 void enterShellDisplay() {
     if (display.adapterClass >= ADAPTER_EGA) {
         bool graphicsAccepted = false;
-        if (graphicsScreensBuilt) {
+        if (pixelsSetBuilt) {
             setVideoMode(0x10, 0xFF);
             graphicsAccepted = pc::bios::videoMode() == 0x10;
         }

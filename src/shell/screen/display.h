@@ -48,7 +48,7 @@ struct DisplayState {
 extern DisplayState display;
 
 // The two questions every screen asks.
-inline bool graphicsShell() { return display.adapterClass >= ADAPTER_EGA; }
+inline bool pixelsShell() { return display.adapterClass >= ADAPTER_EGA; }
 inline uint8_t adapterClass() { return display.adapterClass; }
 inline bool monoAttributes() { return display.monoAttributes; }
 
@@ -92,12 +92,12 @@ void detectDisplay();
 // Once, after the shell's tables are built: sets the mode the shell keeps.
 // Class 4 or more sets mode 10h; when the BIOS keeps it, the shell draws
 // in the back page with the shell palette, else it drops to the colour
-// text shell (class 2). Until the graphics screens are installed
-// (graphicsScreensBuilt) every adapter takes the text path.
+// text shell (class 2). Until the pixels set is installed
+// (pixelsSetBuilt) every adapter takes the text path.
 void enterShellDisplay();
-// Set by whoever installs the graphics screens' operations; while false
+// Set by whoever installs the pixels set; while false
 // class 4 and 5 run the text shell as if mode 10h had been refused.
-inline bool graphicsScreensBuilt = false;
+inline bool pixelsSetBuilt = false;
 // Called when the graphics mode was refused, after the display dropped to
 // class 2, so the shell can put its text set in. The tick hook is redone by
 // the layer itself.

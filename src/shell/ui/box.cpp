@@ -142,13 +142,6 @@ bool answersSet(KeyCode k, std::string_view answers, KeyCode& answer) {
     return true;
 }
 
-bool endsEntry(KeyCode& key) {
-    if (key == screen::KEY_ENTER || screen::keyChar(key) == 13) key = screen::KEY_ENTER;
-    else if (key == screen::KEY_ESC || screen::keyChar(key) == 27) key = screen::KEY_ESC;
-    else return false;
-    return true;
-}
-
 int16_t boxLineRow(int line) {
     const BoxRecord& b = currentBox();
     return int16_t(b.top + b.rowOffset + line * b.rowPitch);

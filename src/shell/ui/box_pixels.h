@@ -1,5 +1,5 @@
 // The graphics shell's message boxes: the set's table of screen operations.
-// Only the pixel set's init includes this.
+// Only the pixels set's init includes this.
 #pragma once
 #include "shell/ui/screen_ops.h"
 

@@ -1,6 +1,7 @@
 // The rules of the one-line entry field, and its help box.
+#include "shell/ui/line_entry.h"
+
 #include "shell/ui/box.h"
-#include "shell/screen/input.h"
 
 namespace qrx::ui {
 
@@ -68,6 +69,13 @@ bool entryKey(EntryField& f, KeyCode key) {
         }
     }
     return false;
+}
+
+bool endsEntry(KeyCode& key) {
+    if (key == sc::KEY_ENTER || sc::keyChar(key) == 13) key = sc::KEY_ENTER;
+    else if (key == sc::KEY_ESC || sc::keyChar(key) == 27) key = sc::KEY_ESC;
+    else return false;
+    return true;
 }
 
 KeyCode showEntryHelp() {

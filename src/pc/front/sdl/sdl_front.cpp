@@ -23,7 +23,7 @@
 #include "pc/front/sdl/sdl_speaker.h"
 #include "pc/front/sdl/sdl_surface.h"
 #include "pc/front/sdl/sdl_x11.h"
-#include "pc/front/text_render.h"
+#include "pc/front/text_view.h"
 #include "pc/front/wakeable.h"
 #include "pc/settings.h"
 #include "pc/user_folders.h"

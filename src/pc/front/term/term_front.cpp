@@ -1,5 +1,7 @@
-// The terminal front-end: text modes drawn as UTF-8 cells, keys and the
-// mouse read from escape sequences. A program that only writes lines keeps
+// The terminal front-end: text modes drawn as UTF-8 cells, graphics modes
+// as sixel or kitty pictures where the terminal shows them (else as
+// half-block cells, else a note), keys and the mouse read from escape
+// sequences. A program that only writes lines keeps
 // the terminal as it is; the screen is taken over (alternate screen, mouse
 // reports) when the program sets a video mode, and handed back on every way
 // out.
@@ -19,9 +21,11 @@
 #include "pc/cp437.h"
 #include "pc/front.h"
 #include "pc/keys.h"
+#include "pc/front/frame.h"
 #include "pc/front/notice.h"
 #include "pc/front/term/term_front.h"
-#include "pc/front/text_render.h"
+#include "pc/front/term/term_graphics.h"
+#include "pc/front/text_view.h"
 #include "pc/front/wakeable.h"
 
 namespace pc {
@@ -48,8 +52,14 @@ bool terminalTrueColour() {
 namespace {
 
 constexpr char ENTER_SCREEN[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?1000h\x1b[?1002h\x1b[?1006h\x1b[H\x1b[0m\x1b[2J";
-constexpr char LEAVE_SCREEN[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
+// The same with mouse reports in pixels, where the terminal knows them.
+constexpr char ENTER_SCREEN_PIXELS[] =
+    "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?1000h\x1b[?1002h\x1b[?1006h\x1b[?1016h\x1b[H\x1b[0m\x1b[2J";
+constexpr char LEAVE_SCREEN[] = "\x1b[?1016l\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
 constexpr int FRAME_MS = 16;  // at most about 60 updates a second
+// How long the terminal may take to say what it shows: one that answers
+// nothing costs this once, at start.
+constexpr int QUERY_MS = 100;
 
 int64_t nowMs() {
     timespec ts;
@@ -79,6 +89,8 @@ struct SignalState {
     volatile sig_atomic_t restored = 0;
     volatile sig_atomic_t redraw = 0;
     int wakeWrite = -1;
+    const char* enter = ENTER_SCREEN;
+    size_t enterLen = sizeof ENTER_SCREEN - 1;
     struct sigaction oldTstp{}, oldCont{}, oldWinch{};
 };
 SignalState gSig;
@@ -100,7 +112,7 @@ void onWinch(int) {
 void resumeScreen() {
     if (gSig.restored) return;
     tcsetattr(0, TCSANOW, &gSig.raw);
-    if (gSig.tookOver) writeAll(1, ENTER_SCREEN, sizeof ENTER_SCREEN - 1);
+    if (gSig.tookOver) writeAll(1, gSig.enter, gSig.enterLen);
     gSig.redraw = 1;
     wakeSignalSafe();
 }
@@ -175,6 +187,7 @@ public:
             std::atexit([] { if (gSig.front) gSig.front->restore(); });
         }
         querySize();
+        detectGraphics();
         return true;
     }
 
@@ -187,6 +200,12 @@ public:
     }
 
     const char* name() const override { return "terminal"; }
+    // A terminal that shows pictures is a VGA, as the window; one that
+    // shows text only a CGA, or an MDA without colours.
+    MachineKind defaultMachine() const override {
+        if (caps_.graphics != term::Graphics::None) return MachineKind::Vga;
+        return term::terminalHasColour() ? MachineKind::Cga : MachineKind::Mda;
+    }
 
     void present(const Machine& m) override {
         if (last_ != &m) noticeSerial_ = m.noticeSerial;  // an old notice is not news
@@ -196,7 +215,7 @@ public:
         if (notice::take(m, noticeSerial_, text)) tell(text);
         if (!gSig.tookOver) {
             if (!m.modeSetByProgram) return;
-            writeAll(1, ENTER_SCREEN, sizeof ENTER_SCREEN - 1);
+            writeAll(1, gSig.enter, gSig.enterLen);
             gSig.tookOver = 1;
             painter_.invalidate();
             noteShown_.clear();
@@ -251,6 +270,8 @@ public:
         if (dirty_) paint(nowMs());
     }
     bool closed() const override { return hungUp_; }
+    bool textOnly() const override { return caps_.graphics == term::Graphics::None; }
+    void setTitle(const char* title) override { program_ = title ? title : ""; }
 
     void tone(unsigned hz) override {
         // A terminal has no speaker of ours; the bell stands in for a beep.
@@ -295,6 +316,35 @@ private:
         if (ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) {
             cols_ = ws.ws_col;
             rows_ = ws.ws_row;
+            pixelW_ = ws.ws_xpixel;
+            pixelH_ = ws.ws_ypixel;
+            // A new font or zoom changes the cell; the kernel knows it
+            // where the terminal tells it.
+            if (pixelW_ > 0 && pixelH_ > 0 && caps_.graphics != term::Graphics::None) {
+                caps_.cellW = pixelW_ / cols_;
+                caps_.cellH = pixelH_ / rows_;
+            }
+        }
+    }
+
+    // Asks the terminal what it shows; keys typed meanwhile are kept.
+    void detectGraphics() {
+        const char* setting = getenv("PELLAVON_TERMINAL_GRAPHICS");
+        const char* t = getenv("TERM");
+        term::Graphics forced;
+        bool isForced = term::parseGraphicsSetting(setting, forced);
+        // A dumb terminal would print the queries.
+        if (!isForced && (!t || !*t || strcmp(t, "dumb") == 0)) return;
+        std::string typed;
+        caps_ = term::detect(0, 1, cols_, rows_, pixelW_, pixelH_, QUERY_MS, setting, typed);
+        if (!typed.empty()) decoder_.feed(typed.data(), typed.size(), nowMs());
+        pictures_ = term::PicturePainter(caps_.graphics, caps_.colourRegisters);
+        if (caps_.pixelMouse && caps_.graphics != term::Graphics::None) {
+            gSig.enter = ENTER_SCREEN_PIXELS;
+            gSig.enterLen = sizeof ENTER_SCREEN_PIXELS - 1;
+        } else {
+            gSig.enter = ENTER_SCREEN;
+            gSig.enterLen = sizeof ENTER_SCREEN - 1;
         }
     }
 
@@ -304,6 +354,8 @@ private:
             gSig.redraw = 0;
             querySize();
             painter_.invalidate();
+            pictures_.invalidate();
+            cells_.invalidate();
             noteShown_.clear();
             clearFirst_ = true;
             if (gSig.tookOver) dirty_ = true;
@@ -325,6 +377,7 @@ private:
         if (noticeUntil_ && now >= noticeUntil_) {
             noticeUntil_ = 0;
             painter_.invalidate();  // the notice's row is drawn again
+            if (showingGraphics_) clearFirst_ = true;
             dirty_ = true;
         }
         if (dirty_ && last_ && now - lastPaint_ >= FRAME_MS) paint(now);
@@ -368,6 +421,78 @@ private:
         }
         writeAll(1, out.data(), out.size());
         painter_.invalidate();
+        pictures_.invalidate();
+        cells_.invalidate();
+    }
+
+    // What shows a graphics mode: a picture, half-block cells, or a note
+    // saying why not.
+    void paintGraphics(const Machine& m) {
+        bool fresh = !showingGraphics_;
+        if (fresh) {
+            showingGraphics_ = true;
+            writeAll(1, "\x1b[?25l", 6);  // a text screen's cursor goes with it
+            painter_.invalidate();
+            pictures_.invalidate();
+            cells_.invalidate();
+        }
+        // Nothing shown changed: nothing is drawn, nothing sent.
+        if (!changes_.changed(m) && !fresh && noteShown_.empty() && !clearFirst_) return;
+        frame::render(m, picture_, false, false);
+        if (picture_.width <= 0) return;
+        out_.clear();
+        if (caps_.graphics != term::Graphics::None) {
+            term::Layout l = term::layoutPicture(picture_.width, picture_.height, cols_, rows_, caps_.cellW,
+                                                 caps_.cellH, caps_.maxW, caps_.maxH);
+            if (!l.fits) {
+                char b[200];
+                snprintf(b, sizeof b,
+                         "This terminal shows %d x %d pixels. The picture needs at least %d x %d: please make it "
+                         "larger.",
+                         cols_ * caps_.cellW, (rows_ - 1) * caps_.cellH, picture_.width, picture_.height);
+                note(b);
+                tooSmall_ = true;
+                changes_.forget();
+                return;
+            }
+            if (!noteShown_.empty() || clearFirst_) pictures_.invalidate();
+            noteShown_.clear();
+            clearFirst_ = false;
+            layout_ = l;
+            decoder_.setPixelReports(caps_.pixelMouse, caps_.cellW, caps_.cellH);
+            decoder_.setPixelMap([this](int px, int py, int16_t& x, int16_t& y) {
+                frame::Rect d{layout_.col * layout_.cellW, layout_.row * layout_.cellH, layout_.w, layout_.h};
+                if (last_) frame::driverPosition(*last_, d, px, py, x, y);
+            });
+            pictures_.paint(l, picture_.pixels.data(), picture_.border, colours_ == term::Painter::Colours::TrueColour,
+                            out_);
+        } else if (int gc, gr; term::CellPicture::fit(picture_.width, picture_.height, cols_, rows_, gc, gr)) {
+            if (!noteShown_.empty() || clearFirst_) cells_.invalidate();
+            noteShown_.clear();
+            clearFirst_ = false;
+            int col0 = (cols_ - gc) / 2, row0 = (rows_ - gr) / 2;
+            decoder_.setPixelReports(false, 1, 1);
+            decoder_.setPixelMap([this, col0, row0, gc, gr](int px, int py, int16_t& x, int16_t& y) {
+                // px, py: the cell's centre in a grid of 1 x 1 "pixels".
+                frame::Rect d{col0, row0, gc, gr};
+                if (last_) frame::driverPosition(*last_, d, px, py, x, y);
+            });
+            cells_.paint(picture_.pixels.data(), picture_.width, picture_.height, cols_, rows_, out_);
+        } else {
+            const char* who = program_.empty() ? "The program" : program_.c_str();
+            std::string b = std::string(who) +
+                            " is showing pictures, and this terminal cannot show them. Esc usually leaves it; "
+                            "Ctrl+F9 ends the run. A terminal that shows sixel pictures (xterm -ti vt340, foot, "
+                            "WezTerm) or the window would show it.";
+            note(b);
+            changes_.forget();
+            return;
+        }
+        if (!out_.empty()) {
+            out_.insert(0, "\x1b[?2026h");
+            out_ += "\x1b[?2026l";
+            writeAll(1, out_.data(), out_.size());
+        }
     }
 
     void paint(int64_t now) {
@@ -378,10 +503,16 @@ private:
         textview::TextView v;
         tooSmall_ = false;
         if (!textview::textView(m, v)) {
-            char b[96];
-            snprintf(b, sizeof b, "Video mode %02Xh is a graphics mode: a terminal shows text modes only.", m.video.mode);
-            note(b);
+            paintGraphics(m);
             return;
+        }
+        if (showingGraphics_) {
+            // Back to text: the picture goes.
+            showingGraphics_ = false;
+            clearFirst_ = true;
+            painter_.invalidate();
+            decoder_.setPixelMap(nullptr);
+            decoder_.setPixelReports(caps_.pixelMouse, caps_.cellW, caps_.cellH);
         }
         if (cols_ < v.columns || rows_ < v.rows) {
             char b[160];
@@ -417,6 +548,16 @@ private:
     term::Painter::Colours colours_;
     term::Painter painter_{term::Painter::Colours::Ansi16};
     term::InputDecoder decoder_;
+    term::Caps caps_;
+    term::PicturePainter pictures_{term::Graphics::None, 0};
+    term::CellPicture cells_{term::terminalTrueColour() ? term::CellPicture::Colours::TrueColour
+                                                        : term::CellPicture::Colours::Ansi16};
+    term::Layout layout_;
+    frame::Picture picture_;
+    frame::ChangeTracker changes_;
+    bool showingGraphics_ = false;
+    std::string program_;
+    int pixelW_ = 0, pixelH_ = 0;
     int wake_[2] = {-1, -1};
     const Machine* last_ = nullptr;
     int64_t lastPaint_ = -1000;

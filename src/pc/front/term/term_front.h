@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,19 +37,35 @@ public:
     // The cell grid the mouse positions are counted in: driver units per
     // column (640 / columns) and per row (8).
     void setCellUnits(int unitsX, int unitsY) { unitsX_ = unitsX; unitsY_ = unitsY; }
+    // SGR reports in pixels (mode 1016) and the cell size they are counted
+    // against; cellW 0 when the terminal gave no pixel sizes.
+    void setPixelReports(bool on, int cellW, int cellH) { pixels_ = on; cellW_ = cellW; cellH_ = cellH; }
+    // Where a picture is shown: a terminal pixel position (the cell's
+    // centre when reports count cells) to driver units. Empty for text.
+    using PixelMap = std::function<void(int px, int py, int16_t& x, int16_t& y)>;
+    void setPixelMap(PixelMap map) { map_ = std::move(map); }
 
 private:
     void parse(bool flush);
-    size_t parseOne(size_t at, bool flush);  // bytes used, 0 when more are needed
+    // The steps of parseOne: each returns the bytes it used, 0 when more
+    // are needed (and flush is false).
+    size_t parseOne(size_t at, bool flush);
+    size_t parseUtf8(size_t at, bool flush, uint8_t mods);
+    size_t parseCsi(size_t at, bool flush);
+    size_t parseString(size_t at, bool flush);
+    void csiKey(char intro, char final, const std::string& params);
     void key(uint8_t scan, uint8_t mods, uint8_t ch = 0);
     void character(char32_t c, uint8_t mods);
-    void mouse(int b, int col, int row, bool press);
+    void mouse(int b, int col, int row, bool press, bool sgr);
 
     std::string pending_;
     int64_t pendingSince_ = 0;
     std::vector<HostEvent> out_;
     size_t outPos_ = 0;
     int unitsX_ = 8, unitsY_ = 8;
+    bool pixels_ = false;
+    int cellW_ = 0, cellH_ = 0;
+    PixelMap map_;
     uint8_t buttons_ = 0;
     int16_t lastX_ = -1, lastY_ = -1;
 };

@@ -83,12 +83,25 @@ void InputDecoder::character(char32_t c, uint8_t mods) {
     if (b > 0 && !alt) key(0, mods, uint8_t(b));
 }
 
-void InputDecoder::mouse(int b, int col, int row, bool press) {
-    int maxCol = 640 / unitsX_, maxRow = 200 / unitsY_;
-    col = col < 1 ? 1 : col > maxCol ? maxCol : col;
-    row = row < 1 ? 1 : row > maxRow ? maxRow : row;
-    int16_t x = int16_t((col - 1) * unitsX_), y = int16_t((row - 1) * unitsY_);
+void InputDecoder::mouse(int b, int col, int row, bool press, bool sgr) {
     if (b & 64) return;  // wheel
+    int16_t x, y;
+    if (sgr && pixels_ && cellW_ > 0 && cellH_ > 0 && !map_) {
+        // Pixels where the screen is text: the cell they fall in.
+        col = (col - 1) / cellW_ + 1;
+        row = (row - 1) / cellH_ + 1;
+    }
+    if (map_ && cellW_ > 0 && cellH_ > 0) {
+        bool inPixels = sgr && pixels_;
+        map_(inPixels ? col - 1 : (col - 1) * cellW_ + cellW_ / 2, inPixels ? row - 1 : (row - 1) * cellH_ + cellH_ / 2,
+             x, y);
+    } else {
+        int maxCol = 640 / unitsX_, maxRow = 200 / unitsY_;
+        col = col < 1 ? 1 : col > maxCol ? maxCol : col;
+        row = row < 1 ? 1 : row > maxRow ? maxRow : row;
+        x = int16_t((col - 1) * unitsX_);
+        y = int16_t((row - 1) * unitsY_);
+    }
     uint8_t buttons = buttons_;
     int which = b & 3;
     if (!(b & 32)) {
@@ -118,116 +131,133 @@ void InputDecoder::mouse(int b, int col, int row, bool press) {
     }
 }
 
-// One key or report from pending_ at `at`. Returns the bytes it used, or 0
-// when the sequence is not complete yet (and flush is false).
+// One key or report from pending_ at `at`.
 size_t InputDecoder::parseOne(size_t at, bool flush) {
     const std::string& s = pending_;
     size_t n = s.size() - at;
-    unsigned char c = s[at];
-    if (c != 0x1B) {
-        // A UTF-8 character.
-        size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
-        if (n < len) return flush ? n : 0;
-        char32_t u = len == 1 ? c : char32_t(c & (0x7F >> len));
-        for (size_t k = 1; k < len; ++k) u = (u << 6) | (s[at + k] & 0x3F);
-        character(u, 0);
-        return len;
-    }
+    if (s[at] != 0x1B) return parseUtf8(at, flush, 0);
     if (n == 1) {
         if (!flush) return 0;
         key(keys::SC_ESC, 0);
         return 1;
     }
-    unsigned char c1 = s[at + 1];
-    if (c1 == '[' || c1 == 'O') {
-        // CSI or SS3: parameters, then a final byte 40h-7Eh.
-        size_t i = at + 2;
-        if (c1 == '[' && i < s.size() && s[i] == '[') {  // Linux console F1-F5: ESC [ [ A..E
-            if (i + 1 >= s.size()) return flush ? s.size() - at : 0;
-            char f = s[i + 1];
-            if (f >= 'A' && f <= 'E') key(fkey(f - 'A' + 1), 0);
-            return i + 2 - at;
-        }
-        if (c1 == '[' && i < s.size() && s[i] == 'M') {  // legacy mouse report: 3 raw bytes
-            if (s.size() - i < 4) return flush ? s.size() - at : 0;
-            int b = (unsigned char)s[i + 1] - 32, col = (unsigned char)s[i + 2] - 32, row = (unsigned char)s[i + 3] - 32;
-            mouse(b & ~3 ? (b & 3) | (b & 96) : b, col, row, (b & 3) != 3);
-            return i + 4 - at;
-        }
-        size_t start = i;
-        while (i < s.size() && ((unsigned char)s[i] < 0x40 || (unsigned char)s[i] > 0x7E)) {
-            if ((unsigned char)s[i] < 0x20) break;  // not a sequence after all
-            ++i;
-        }
-        if (i >= s.size()) {
-            if (!flush) return 0;
-            // An unfinished sequence: Alt with the bracket, the rest as typed.
-            character(char32_t(c1), SHIFT_ALT);
-            return 2;
-        }
-        if ((unsigned char)s[i] < 0x20) {
-            character(char32_t(c1), SHIFT_ALT);
-            return 2;
-        }
-        char final = s[i];
-        std::string params = s.substr(start, i - start);
-        size_t used = i + 1 - at;
-        bool sgrMouse = !params.empty() && params[0] == '<';
-        int p[4] = {0, 0, 0, 0};
-        int np = 0;
-        {
-            const char* q = params.c_str() + (sgrMouse ? 1 : 0);
-            while (*q && np < 4) {
-                p[np++] = int(strtol(q, const_cast<char**>(&q), 10));
-                if (*q == ';') ++q;
-                else if (*q) break;
-            }
-        }
-        if (sgrMouse) {
-            if ((final == 'M' || final == 'm') && np >= 3) mouse(p[0], p[1], p[2], final == 'M');
-            return used;
-        }
-        uint8_t mods = modsOf(np >= 2 ? p[1] : 0);
-        switch (final) {
-        case 'A': key(keys::SC_UP, mods); break;
-        case 'B': key(keys::SC_DOWN, mods); break;
-        case 'C': key(keys::SC_RIGHT, mods); break;
-        case 'D': key(keys::SC_LEFT, mods); break;
-        case 'H': key(keys::SC_HOME, mods); break;
-        case 'F': key(keys::SC_END, mods); break;
-        case 'E': key(keys::SC_KP_5, mods); break;
-        case 'Z': key(keys::SC_TAB, uint8_t(mods | SHIFT_LEFT)); break;
-        case 'P': case 'Q': case 'R': case 'S': key(fkey(final - 'P' + 1), mods); break;
-        case 'M': if (c1 == 'O') key(keys::SC_ENTER, mods); break;  // keypad Enter
-        case '~':
-            switch (p[0]) {
-            case 1: case 7: key(keys::SC_HOME, mods); break;
-            case 2: key(keys::SC_INS, mods); break;
-            case 3: key(keys::SC_DEL, mods); break;
-            case 4: case 8: key(keys::SC_END, mods); break;
-            case 5: key(keys::SC_PGUP, mods); break;
-            case 6: key(keys::SC_PGDN, mods); break;
-            case 11: case 12: case 13: case 14: case 15: key(fkey(p[0] - 10), mods); break;
-            case 17: case 18: case 19: case 20: case 21: key(fkey(p[0] - 11), mods); break;
-            case 23: case 24: key(fkey(p[0] - 12), mods); break;
-            default: break;
-            }
-            break;
-        default: break;  // a report or key we do not know: dropped whole
-        }
-        return used;
-    }
+    char c1 = s[at + 1];
+    if (c1 == '[' || c1 == 'O') return parseCsi(at, flush);
+    if (c1 == '_' || c1 == 'P' || c1 == ']') return parseString(at, flush);
     // Esc and a character: Alt with it (Esc Esc: one Esc, the second starts over).
     if (c1 == 0x1B) {
         key(keys::SC_ESC, 0);
         return 1;
     }
-    size_t len = c1 < 0x80 ? 1 : (c1 & 0xE0) == 0xC0 ? 2 : (c1 & 0xF0) == 0xE0 ? 3 : 4;
-    if (n < 1 + len) return flush ? n : 0;
-    char32_t u = len == 1 ? c1 : char32_t(c1 & (0x7F >> len));
-    for (size_t k = 1; k < len; ++k) u = (u << 6) | (s[at + 1 + k] & 0x3F);
-    character(u, SHIFT_ALT);
-    return 1 + len;
+    size_t used = parseUtf8(at + 1, flush, SHIFT_ALT);
+    return used ? used + 1 : 0;
+}
+
+// A UTF-8 character (with mods: Alt when it followed an Esc).
+size_t InputDecoder::parseUtf8(size_t at, bool flush, uint8_t mods) {
+    const std::string& s = pending_;
+    size_t n = s.size() - at;
+    unsigned char c = s[at];
+    size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+    if (n < len) return flush ? n : 0;
+    char32_t u = len == 1 ? c : char32_t(c & (0x7F >> len));
+    for (size_t k = 1; k < len; ++k) u = (u << 6) | (s[at + k] & 0x3F);
+    character(u, mods);
+    return len;
+}
+
+// A terminal's string (APC, DCS, OSC up to ST or BEL): a late answer to a
+// query at start, dropped whole so it types nothing.
+size_t InputDecoder::parseString(size_t at, bool flush) {
+    const std::string& s = pending_;
+    for (size_t i = at + 2; i < s.size(); ++i) {
+        if (s[i] == '\a') return i + 1 - at;
+        if (s[i] == 0x1B && i + 1 < s.size() && s[i + 1] == '\\') return i + 2 - at;
+    }
+    if (!flush) return 0;
+    // Never finished: Alt with the introducer, as a person would have typed it.
+    character(char32_t(s[at + 1]), SHIFT_ALT);
+    return 2;
+}
+
+// CSI or SS3: parameters, then a final byte 40h-7Eh.
+size_t InputDecoder::parseCsi(size_t at, bool flush) {
+    const std::string& s = pending_;
+    char c1 = s[at + 1];
+    size_t i = at + 2;
+    if (c1 == '[' && i < s.size() && s[i] == '[') {  // Linux console F1-F5: ESC [ [ A..E
+        if (i + 1 >= s.size()) return flush ? s.size() - at : 0;
+        char f = s[i + 1];
+        if (f >= 'A' && f <= 'E') key(fkey(f - 'A' + 1), 0);
+        return i + 2 - at;
+    }
+    if (c1 == '[' && i < s.size() && s[i] == 'M') {  // legacy mouse report: 3 raw bytes
+        if (s.size() - i < 4) return flush ? s.size() - at : 0;
+        int b = (unsigned char)s[i + 1] - 32, col = (unsigned char)s[i + 2] - 32, row = (unsigned char)s[i + 3] - 32;
+        mouse(b & ~3 ? (b & 3) | (b & 96) : b, col, row, (b & 3) != 3, false);
+        return i + 4 - at;
+    }
+    size_t start = i;
+    while (i < s.size() && ((unsigned char)s[i] < 0x40 || (unsigned char)s[i] > 0x7E)) {
+        if ((unsigned char)s[i] < 0x20) break;  // not a sequence after all
+        ++i;
+    }
+    if (i >= s.size() && !flush) return 0;
+    if (i >= s.size() || (unsigned char)s[i] < 0x20) {
+        // An unfinished sequence: Alt with the bracket, the rest as typed.
+        character(char32_t(c1), SHIFT_ALT);
+        return 2;
+    }
+    csiKey(c1, s[i], s.substr(start, i - start));
+    return i + 1 - at;
+}
+
+// The key (or mouse report) a complete CSI or SS3 sequence stands for.
+void InputDecoder::csiKey(char intro, char final, const std::string& params) {
+    bool sgrMouse = !params.empty() && params[0] == '<';
+    // Replies to queries ("?" or ">" first: device attributes, modes,
+    // graphics) are no keys.
+    if (!params.empty() && (params[0] == '?' || params[0] == '>')) return;
+    int p[4] = {0, 0, 0, 0};
+    int np = 0;
+    const char* q = params.c_str() + (sgrMouse ? 1 : 0);
+    while (*q && np < 4) {
+        p[np++] = int(strtol(q, const_cast<char**>(&q), 10));
+        if (*q == ';') ++q;
+        else if (*q) break;
+    }
+    if (sgrMouse) {
+        if ((final == 'M' || final == 'm') && np >= 3) mouse(p[0], p[1], p[2], final == 'M', true);
+        return;
+    }
+    uint8_t mods = modsOf(np >= 2 ? p[1] : 0);
+    switch (final) {
+    case 'A': key(keys::SC_UP, mods); break;
+    case 'B': key(keys::SC_DOWN, mods); break;
+    case 'C': key(keys::SC_RIGHT, mods); break;
+    case 'D': key(keys::SC_LEFT, mods); break;
+    case 'H': key(keys::SC_HOME, mods); break;
+    case 'F': key(keys::SC_END, mods); break;
+    case 'E': key(keys::SC_KP_5, mods); break;
+    case 'Z': key(keys::SC_TAB, uint8_t(mods | SHIFT_LEFT)); break;
+    case 'P': case 'Q': case 'R': case 'S': key(fkey(final - 'P' + 1), mods); break;
+    case 'M': if (intro == 'O') key(keys::SC_ENTER, mods); break;  // keypad Enter
+    case '~':
+        switch (p[0]) {
+        case 1: case 7: key(keys::SC_HOME, mods); break;
+        case 2: key(keys::SC_INS, mods); break;
+        case 3: key(keys::SC_DEL, mods); break;
+        case 4: case 8: key(keys::SC_END, mods); break;
+        case 5: key(keys::SC_PGUP, mods); break;
+        case 6: key(keys::SC_PGDN, mods); break;
+        case 11: case 12: case 13: case 14: case 15: key(fkey(p[0] - 10), mods); break;
+        case 17: case 18: case 19: case 20: case 21: key(fkey(p[0] - 11), mods); break;
+        case 23: case 24: key(fkey(p[0] - 12), mods); break;
+        default: break;
+        }
+        break;
+    default: break;  // a report or key we do not know: dropped whole
+    }
 }
 
 void InputDecoder::parse(bool flush) {

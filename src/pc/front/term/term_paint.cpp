@@ -2,29 +2,12 @@
 #include <cstdio>
 
 #include "pc/cp437.h"
+#include "pc/front/term/term_escape.h"
 #include "pc/front/term/term_front.h"
-#include "pc/front/text_render.h"
+#include "pc/front/text_view.h"
 
 namespace pc::term {
 
-namespace {
-
-void appendNum(std::string& s, int v) {
-    char b[16];
-    int n = snprintf(b, sizeof b, "%d", v);
-    s.append(b, size_t(n));
-}
-
-void appendRgb(std::string& s, const char* lead, uint32_t rgb) {
-    s += lead;
-    appendNum(s, int(rgb >> 16 & 0xFF));
-    s += ';';
-    appendNum(s, int(rgb >> 8 & 0xFF));
-    s += ';';
-    appendNum(s, int(rgb & 0xFF));
-}
-
-}  // namespace
 
 std::string Painter::sgr(uint8_t attr, bool mono, const uint32_t rgb[16]) const {
     std::string s = "\x1b[0";
@@ -77,11 +60,7 @@ void Painter::paint(const Frame& f, std::string& out) {
             if (shown_[i] == v) continue;
             shown_[i] = v;
             if (atRow != r || atCol != c) {
-                out += "\x1b[";
-                appendNum(out, r + 1);
-                out += ';';
-                appendNum(out, c + 1);
-                out += 'H';
+                moveTo(out, r, c);
             }
             if (attrNow != attr) {
                 out += sgr(attr, f.mono, f.rgb);

@@ -1,9 +1,0 @@
-#include "pc/front/host_machine.h"
-
-#include "pc/runtime_internal.h"
-
-namespace pc::hostlink {
-
-void powerOn(Machine& m, MachineKind kind, MouseKind mouse) { rt::startMachine(m, kind, mouse, nullptr); }
-
-}  // namespace pc::hostlink
