@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "pc/front.h"
-#include "pc/front/host_machine.h"
+#include "pc/host/power_on.h"
 #include "pc/front/wakeable.h"
 
 using namespace pc;
