@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "pc/machine.h"
 #include "pc/pc.h"
 #include "shell/screen/display.h"
 #include "shell/screen/fonts.h"

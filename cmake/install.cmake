@@ -67,3 +67,68 @@ install(FILES assets/issue/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME 
 # Where the launcher finds the installed sample from its own folder.
 file(RELATIVE_PATH SAMPLE_FROM_PROGRAMS /p/${PELLAVON_PROGRAM_DIR} /p/${PELLAVON_SAMPLE_DIR})
 target_compile_definitions(pellavon PRIVATE PELLAVON_SAMPLE_FROM_PROGRAMS="${SAMPLE_FROM_PROGRAMS}")
+
+# The desktop: the entry, the icon at every hicolor size (drawn natively up
+# to 64 pixels, larger by whole pixels) and the AppStream metainfo.
+set(PELLAVON_APP_ID org.pellavon.Pellavon)
+set(PELLAVON_SCREENSHOT_URL "https://pellavon.org/screenshots" CACHE STRING
+    "Where the metainfo's screenshots (docs/images) are published")
+set(ICON_OUT ${CMAKE_BINARY_DIR}/icons)
+set(ICONS)
+foreach(size 16 24 32 48 64 128 256)
+  if(size GREATER 64)
+    math(EXPR factor "${size} / 64")
+    set(from ${PROJECT_SOURCE_DIR}/assets/icons/pellavon-64.png)
+  else()
+    set(factor 1)
+    set(from ${PROJECT_SOURCE_DIR}/assets/icons/pellavon-${size}.png)
+  endif()
+  set(icon ${ICON_OUT}/${size}x${size}/pellavon.png)
+  add_custom_command(OUTPUT ${icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ICON_OUT}/${size}x${size}
+    COMMAND pixel_scale ${from} ${icon} ${factor}
+    DEPENDS pixel_scale ${from} VERBATIM)
+  list(APPEND ICONS ${icon})
+  install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+add_custom_target(icons ALL DEPENDS ${ICONS})
+set(VERSION ${PROJECT_VERSION})
+set(SCREENSHOT_URL ${PELLAVON_SCREENSHOT_URL})
+configure_file(dist/${PELLAVON_APP_ID}.metainfo.xml.in ${CMAKE_BINARY_DIR}/dist/${PELLAVON_APP_ID}.metainfo.xml @ONLY)
+install(FILES dist/${PELLAVON_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_BINARY_DIR}/dist/${PELLAVON_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The Debian package: `cpack -G DEB` in the build folder. Its dependencies
+# are worked out from the binaries (dpkg-shlibdeps); the programs are
+# stripped; the copyright file and the changelog go where Debian keeps them.
+set(DOC_OUT ${CMAKE_BINARY_DIR}/dist)
+add_custom_command(OUTPUT ${DOC_OUT}/changelog.gz
+  COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/dist/changelog > ${DOC_OUT}/changelog.gz
+  DEPENDS ${PROJECT_SOURCE_DIR}/dist/changelog VERBATIM)
+add_custom_target(debian_docs ALL DEPENDS ${DOC_OUT}/changelog.gz)
+install(FILES dist/copyright ${DOC_OUT}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME pellavon)
+set(CPACK_PACKAGE_VENDOR "The Pellavon developers")
+set(PELLAVON_MAINTAINER "The Pellavon developers <maintainers@pellavon.org>" CACHE STRING
+    "The package's maintainer, name and mail address")
+set(CPACK_PACKAGE_CONTACT "${PELLAVON_MAINTAINER}")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# "misc": Debian's games section wants its programs in /usr/games.
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window module takes the virtual PC from the program that opens it.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_INSTALL_PREFIX}/${PELLAVON_PROGRAM_DIR})
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "DOS-era disk magazine issue, rebuilt for Linux")
+set(CPACK_PACKAGE_DESCRIPTION "Pellavon is one issue disk of a disk magazine from the days of DOS: the
+issue shell with its menus, articles, pictures and animations in EGA
+graphics or a text screen, the typing game Glyfall and the utility Vexum,
+on a virtual PC that shows itself in a window or a terminal.
+.
+Print jobs become PDF files; mkissue builds issues of one's own.")
+include(CPack)

@@ -2,7 +2,9 @@
 # Builds the libFuzzer harnesses (the fuzz preset: clang, ASan, UBSan) and
 # runs each on a copy of its seed corpus for a bounded time. Fails when a
 # harness crashes, hangs or breaks a promise; the input that did it is kept
-# in build/fuzz/crashes/ and the command to replay it is printed.
+# in build/fuzz/crashes/ and the command to replay it is printed. A harness
+# that needs more than 512 MB fails as a crash does: nothing the issue gives
+# should cost that much.
 # Usage: scripts/fuzz.sh [SECONDS-PER-HARNESS] [HARNESS...]
 #   FUZZ_JOBS  harnesses run side by side (default 2)
 set -euo pipefail
@@ -40,7 +42,7 @@ run_one() {
   local maxlen=4096
   case $name in lzw | lzw_round_trip | picture_library) maxlen=20000 ;; esac
   if "$bin/fuzz_$name" "$corpus" "${dict[@]}" -max_total_time="$seconds" -max_len="$maxlen" \
-       -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$crashes/$name-" \
+       -timeout=10 -rss_limit_mb=512 -print_final_stats=1 -artifact_prefix="$crashes/$name-" \
        >"$work/$name.log" 2>&1; then
     echo "fuzz $name: ok ($(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/$name.log" | grep -o '[0-9]*$') runs)"
   else

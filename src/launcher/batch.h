@@ -38,7 +38,10 @@ struct BatchHost {
     virtual std::string fullPath(const std::string& path) = 0;
     // True when a regular file is there (no wildcards).
     virtual bool fileExists(const std::string& dosPath) = 0;
-    virtual bool readFile(const std::string& dosPath, std::string& bytes) = 0;
+    // Reads up to n bytes of a file from offset (got 0 at its end); false
+    // when it cannot be opened. A batch file is read a line at a time this
+    // way, as COMMAND.COM did, so its size costs no memory.
+    virtual bool readAt(const std::string& dosPath, uint64_t offset, char* buf, uint32_t n, uint32_t& got) = 0;
     // Runs the program file with its argument words; the current DOS drive
     // and directory are the child's.
     virtual RunResult run(const std::string& dosPath, const std::vector<std::string>& args) = 0;
@@ -46,6 +49,11 @@ struct BatchHost {
     // closed). Asked before every line, so it also lets the host answer
     // its front-end while batch lines run.
     virtual bool quitRequested() { return false; }
+    // Whether the program last run took any input. Where a person sits at
+    // the machine, a run counts as progress (Ctrl+F9 ends a loop); a
+    // headless run has only its key script, and a loop of programs that
+    // take nothing from it is going nowhere.
+    virtual bool lastRunTookInput() { return true; }
 };
 
 // What a batch file asked for when it ended.
@@ -82,13 +90,41 @@ public:
     // for a key (calls and hand-overs can otherwise go on for ever).
     static constexpr int MAX_CALLS = 1000;
     static constexpr int MAX_IDLE_LINES = 10000;
+    // A program run that took no input counts as this many lines.
+    static constexpr int IDLE_LINES_PER_RUN = 100;
+    // A command line of DOS holds 127 characters: a longer line of the
+    // file, and a line its parameters make longer, are cut there. It
+    // bounds what a line costs whatever the file says (a line that
+    // doubles %1 at every call).
+    static constexpr size_t MAX_LINE = 127;
 
 private:
     struct Frame;
+    struct Line;
     enum class Step { Next, Transfer, Go, Quit, Stop };
-    Step execute(std::string_view line, Frame& frame, BatchOutcome& out, std::string& transferPath,
-                 std::vector<std::string>& transferArgs, int depth);
+    using Command = Step (BatchInterpreter::*)(const Line&, Frame&, BatchOutcome&);
+    struct CommandName {
+        std::string_view word;
+        Command run;
+    };
+    static const CommandName COMMANDS[];
+
+    Step execute(std::string_view raw, Frame& frame, BatchOutcome& out);
+    Step rem(const Line&, Frame&, BatchOutcome&);
+    Step echo(const Line&, Frame&, BatchOutcome&);
+    Step echoDot(const Line&, Frame&, BatchOutcome&);
+    Step pause(const Line&, Frame&, BatchOutcome&);
+    Step cls(const Line&, Frame&, BatchOutcome&);
+    Step cd(const Line&, Frame&, BatchOutcome&);
+    Step go(const Line&, Frame&, BatchOutcome&);
+    Step call(const Line&, Frame&, BatchOutcome&);
+    Step drive(const Line&, Frame&, BatchOutcome&);
+    Step program(const Line&, Frame&, BatchOutcome&);
+
     BatchOutcome runFrame(std::string path, std::vector<std::string> params, int depth);
+    // The next line of the frame's batch file, cut at MAX_LINE; false at
+    // its end (or a Ctrl+Z); missing is set when it could not be read.
+    bool readLine(const std::string& path, Frame& frame, std::string& line, bool& missing);
     void say(std::string_view line);
     std::string prompt();
     // Finds the file a command word names: "" when there is none.

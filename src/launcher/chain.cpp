@@ -23,7 +23,8 @@ ChainStats runChain(ChainHost& host, std::vector<std::string> switches) {
         }
         // An old GO1.BAT must not run again when the shell writes none.
         std::string go1 = batchPath(host);
-        if (!go1.empty() && host.fileExists(go1)) host.removeFile(go1);
+        std::string kept;
+        if (!go1.empty() && host.fileExists(go1) && !host.removeFile(go1)) kept = host.fileStamp(go1);
 
         RunResult r = host.runShell(switches);
         ++stats.shellRuns;
@@ -43,6 +44,10 @@ ChainStats runChain(ChainHost& host, std::vector<std::string> switches) {
         // one it was started in (a disk swap changes the disk, not the path).
         go1 = batchPath(host);
         if (go1.empty() || !host.fileExists(go1)) return stats;
+        if (!kept.empty() && host.fileStamp(go1) == kept) {
+            stats.staleBatch = go1;
+            return stats;
+        }
         ++stats.batches;
         BatchOutcome out = batch.runBatch(go1, switches);
         disks.putBack();   // the shell starts again from the disk it wrote GO1.BAT on

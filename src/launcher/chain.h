@@ -13,6 +13,10 @@ struct ChainHost : BatchHost {
     // Runs the shell in the current DOS drive and directory with its switches.
     virtual RunResult runShell(const std::vector<std::string>& switches) = 0;
     virtual bool removeFile(const std::string& dosPath) = 0;
+    // Which file a path names just now (host device and inode, size, time),
+    // to tell a file that was written again from one left as it was; ""
+    // when there is none.
+    virtual std::string fileStamp(const std::string& dosPath) = 0;
     // Drive A's disk set, where GO1.BAT's programs are also looked for
     // (launcher/other_disk.h); none by default.
     virtual DiskSet* driveADisks() { return nullptr; }
@@ -23,6 +27,10 @@ struct ChainStats {
     int batches = 0;
     bool quit = false;       // ended by the host, not by the issue
     int shellExit = 0;       // exit code of the last run of the shell (a run-time error, a stalled script)
+    // A GO1.BAT that could not be removed and that the shell did not write
+    // again (a read-only file): its DOS path. Running it would start the
+    // round before once more, for ever; the chain ends instead.
+    std::string staleBatch;
 };
 
 // Runs the chain until a GO1.BAT without a go line has been carried out,

@@ -184,10 +184,14 @@ bool statusValid(const std::string& disk, fs::path* status = nullptr) {
     fs::path p = findNamed(disk, "STATUS.QRY", false);
     if (status) *status = p;
     if (p.empty()) return false;
+    // Only as much as the line may hold is read: a first line of any
+    // length costs no memory.
     std::ifstream in(p, std::ios::binary);
-    std::string line;
-    std::getline(in, line);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    char head[64] = {};
+    in.read(head, sizeof head);
+    std::string_view line(head, size_t(in.gcount()));
+    line = line.substr(0, line.find('\n'));
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return line == STATUS_FIRST_LINE;
 }
 

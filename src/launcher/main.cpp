@@ -18,8 +18,10 @@
 #include "launcher/issue_place.h"
 #include "launcher/options.h"
 #include "launcher/pc_host.h"
+#include "launcher/shown.h"
 #include "pc/host/host.h"
 #include "pc/host_options.h"
+#include "pc/dos.h"
 #include "pc/pc.h"
 #include "pc/settings.h"
 
@@ -45,8 +47,12 @@ std::string sampleIssue(const std::string& bin) {
     return isDirectory(built) ? built : bin + "/" PELLAVON_SAMPLE_FROM_PROGRAMS;
 }
 
+// A line on standard error. Messages name host paths, and an issue's
+// names may hold anything: every control character goes out escaped.
+void note(const std::string& what) { std::fprintf(stderr, "pellavon: %s\n", launcher::shown(what).c_str()); }
+
 int fail(const std::string& why, int code = 1) {
-    std::fprintf(stderr, "pellavon: %s\n", why.c_str());
+    note(why);
     return code;
 }
 
@@ -55,7 +61,11 @@ int fail(const std::string& why, int code = 1) {
 int main(int argc, char** argv) {
     using namespace launcher;
     Options o = parseOptions(std::vector<std::string>(argv + 1, argv + argc), isDirectory);
-    if (!o.error.empty()) return fail(o.error + "\nTry 'pellavon --help'.", 2);
+    if (!o.error.empty()) {
+        note(o.error);
+        std::fputs("Try 'pellavon --help'.\n", stderr);
+        return 2;
+    }
     if (o.help) {
         const char* printer = pc::settings::printer();
         std::fputs(usage(userDataDir(), printer ? printer : "").c_str(), stdout);
@@ -99,9 +109,8 @@ int main(int argc, char** argv) {
         std::string original = place.disks.size() == 1 ? place.disks[0]
                                                        : std::filesystem::path(place.disks[0]).parent_path().string();
         if (!makeWorkingCopy(place, data + "/issues", error)) return fail(error);
-        std::fprintf(stderr, "pellavon: %s cannot be written; reading a working copy in %s\n", original.c_str(),
-                     place.disks.size() == 1 ? place.disks[0].c_str()
-                                             : std::filesystem::path(place.disks[0]).parent_path().c_str());
+        note(original + " cannot be written; reading a working copy in " +
+             (place.disks.size() == 1 ? place.disks[0] : std::filesystem::path(place.disks[0]).parent_path().string()));
         if (!nameable(place)) return fail("the working copy's folder holds ; | or , and cannot be a drive");
     }
     const std::string cDir = data + "/c";
@@ -123,10 +132,13 @@ int main(int argc, char** argv) {
     std::vector<std::string> switches = shellSwitches(o.switches, textOnly);
     if (switches.size() > 3) return fail("the shell keeps three switches, and the launcher adds /C: give at most two", 2);
     if (switches.size() != o.switches.size())
-        std::fputs("pellavon: a terminal cannot show the graphics shell; the issue runs as the text shell\n", stderr);
+        note("a terminal cannot show the graphics shell; the issue runs as the text shell");
     PcChainHost machine(*host, bin, drives);
     ChainStats stats = runChain(machine, switches);
-    // The shell's own code says nothing, but a run-time error or a key
-    // script that ran dry shows in it.
+    if (!stats.staleBatch.empty())
+        return fail("the shell could not write " + stats.staleBatch + " (" + pc::dos::hostPath(stats.staleBatch.c_str()) +
+                    ") again, and the old one cannot be removed: is it read-only? The chain ends here.");
+    // The shell's own code says nothing, but a run-time error shows in it.
+    if (int code = machine.exitCode()) return code;
     return stats.shellExit;
 }

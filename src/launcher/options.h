@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/machine.h"
+#include "pc/types.h"
 
 namespace launcher {
 

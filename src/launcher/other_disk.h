@@ -47,11 +47,14 @@ public:
     std::string currentDirectory(char letter) override { return host_.currentDirectory(letter); }
     bool changeDirectory(const std::string& path) override { return host_.changeDirectory(path); }
     std::string fullPath(const std::string& path) override { return host_.fullPath(path); }
-    bool readFile(const std::string& dosPath, std::string& bytes) override { return host_.readFile(dosPath, bytes); }
+    bool readAt(const std::string& dosPath, uint64_t offset, char* buf, uint32_t n, uint32_t& got) override {
+        return host_.readAt(dosPath, offset, buf, n, got);
+    }
     RunResult run(const std::string& dosPath, const std::vector<std::string>& args) override {
         return host_.run(dosPath, args);
     }
     bool quitRequested() override { return host_.quitRequested(); }
+    bool lastRunTookInput() override { return host_.lastRunTookInput(); }
 
 private:
     // The next disk in, the drive's directory kept where that disk has it.

@@ -4,13 +4,17 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "launcher/shown.h"
 #include "mkissue/issue_model.h"
 #include "pc/bios.h"
 #include "pc/console.h"
 #include "pc/dos.h"
 #include "pc/host/host.h"
+#include "pc/machine.h"
 #include "pc/pc.h"
 #include "pc/settings.h"
 
@@ -104,14 +108,13 @@ bool PcChainHost::fileExists(const std::string& dosPath) {
     return pc::dos::fileAttributes(dosPath.c_str(), attr) == 0 && !(attr & (pc::dos::ATTR_DIRECTORY | pc::dos::ATTR_VOLUME));
 }
 
-bool PcChainHost::readFile(const std::string& dosPath, std::string& bytes) {
+bool PcChainHost::readAt(const std::string& dosPath, uint64_t offset, char* buf, uint32_t n, uint32_t& got) {
+    got = 0;
     pc::dos::Handle h;
     if (pc::dos::open(dosPath.c_str(), pc::dos::OPEN_READ, h) != 0) return false;
-    bytes.clear();
-    char buf[4096];
-    uint32_t got = 0;
-    uint16_t err;
-    while ((err = pc::dos::read(h, buf, sizeof buf, got)) == 0 && got > 0) bytes.append(buf, got);
+    uint64_t at = 0;
+    uint16_t err = pc::dos::seek(h, int64_t(offset), pc::dos::SEEK_FROM_START, at);
+    if (!err) err = pc::dos::read(h, buf, n, got);
     pc::dos::close(h);
     return err == 0;
 }
@@ -121,19 +124,33 @@ bool PcChainHost::quitRequested() {
     // Ctrl+F9 and closing the window end the launcher here, and a batch
     // file that only echoes shows as it goes.
     pc::pump();
-    return host_.endRequested();
+    return scriptRanDry_ || host_.endRequested();
+}
+
+bool PcChainHost::lastRunTookInput() { return tookInput_; }
+
+std::string PcChainHost::fileStamp(const std::string& dosPath) {
+    pc::dos::FindData f;
+    uint8_t all = pc::dos::ATTR_READONLY | pc::dos::ATTR_HIDDEN | pc::dos::ATTR_SYSTEM;
+    if (pc::dos::findFirst(dosPath.c_str(), all, f) != 0) return "";
+    pc::dos::findClose(f);
+    return std::to_string(f.hostDev) + ":" + std::to_string(f.hostIno) + " " + std::to_string(f.size) + " " +
+           std::to_string(f.date) + "." + std::to_string(f.time);
 }
 
 bool PcChainHost::removeFile(const std::string& dosPath) { return pc::dos::removeFile(dosPath.c_str()) == 0; }
 
-RunResult PcChainHost::start(const std::vector<std::string>& argv) {
+RunResult PcChainHost::start(const std::string& label, const std::vector<std::string>& argv) {
     char drive = currentDrive();
     std::string dosDir = currentDirectory(drive);
     std::string hostDir = pc::dos::hostPath(dosDir.c_str());
     std::vector<std::string> env = {"PELLAVON_DRIVES=" + drives_, "PELLAVON_CWD=" + dosDir};
     std::vector<std::string> dirs;
     for (char d = 'A'; d <= 'Z'; ++d) dirs.push_back(currentDirectory(d));
+    const pc::Machine& m = host_.machine();
+    const uint32_t scriptAt = m.scriptPos;
     int status = host_.run(argv, env, hostDir);
+    tookInput_ = !host_.front().virtualTime() || m.scriptPos != scriptAt;
     // What the launcher knows of the disks is read afresh: the program has
     // written files (a disk that keeps coarse times would not show them to
     // a cached listing) and may have swapped a disk, which puts its drive
@@ -142,11 +159,28 @@ RunResult PcChainHost::start(const std::vector<std::string>& argv) {
     for (size_t i = 0; i < dirs.size(); ++i)
         if (!dirs[i].empty() && char('A' + i) != drive) pc::dos::changeDir(dirs[i].c_str());
     pc::dos::setCurrentDrive(uint8_t(drive - 'A'));
+    // A headless program that waited for keys after the script had none
+    // left ends with 124; so does every program after it, and a batch loop
+    // that starts one at every pass would never end: the chain stops here.
+    if (status == 124 && m.idleTicksAfterScript > 0) scriptRanDry_ = true;
     // The host knows whether a signal ended the program; a program that
     // exits with 128 + n of its own accord has exited all the same.
-    if (int sig = host_.lastSignal(); sig > 0) return {RunResult::Killed, sig};
+    if (int sig = host_.lastSignal(); sig > 0) {
+        // The screen shows it to the reader; standard error and the exit
+        // code tell whoever started the launcher.
+        const char* why = strsignal(sig);
+        std::fprintf(stderr, "pellavon: %s was killed by signal %d (%s)\n", shown(label).c_str(), sig,
+                     why ? why : "unknown");
+        if (!killedCode_) killedCode_ = 128 + sig;
+        return {RunResult::Killed, sig};
+    }
     if (status > 128) return {RunResult::Exited, status};
     return runResultOf(status);
+}
+
+int PcChainHost::exitCode() const {
+    if (scriptRanDry_) return 124;
+    return killedCode_;
 }
 
 RunResult PcChainHost::run(const std::string& dosPath, const std::vector<std::string>& args) {
@@ -155,13 +189,13 @@ RunResult PcChainHost::run(const std::string& dosPath, const std::vector<std::st
     if (pf.kind == ProgramFile::Foreign) return {RunResult::NotExecutable, 0};
     std::vector<std::string> argv{pf.hostPath};
     argv.insert(argv.end(), args.begin(), args.end());
-    return start(argv);
+    return start(dosPath, argv);
 }
 
 RunResult PcChainHost::runShell(const std::vector<std::string>& switches) {
     std::vector<std::string> argv{binDir_ + "/qrx"};
     argv.insert(argv.end(), switches.begin(), switches.end());
-    return start(argv);
+    return start("the shell qrx", argv);
 }
 
 }  // namespace launcher

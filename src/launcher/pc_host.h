@@ -42,19 +42,30 @@ public:
     bool changeDirectory(const std::string& path) override;
     std::string fullPath(const std::string& path) override;
     bool fileExists(const std::string& dosPath) override;
-    bool readFile(const std::string& dosPath, std::string& bytes) override;
+    bool readAt(const std::string& dosPath, uint64_t offset, char* buf, uint32_t n, uint32_t& got) override;
     RunResult run(const std::string& dosPath, const std::vector<std::string>& args) override;
     RunResult runShell(const std::vector<std::string>& switches) override;
     bool removeFile(const std::string& dosPath) override;
+    std::string fileStamp(const std::string& dosPath) override;
     bool quitRequested() override;
+    bool lastRunTookInput() override;
     DiskSet* driveADisks() override { return &pcDriveA(); }
 
+    // What the launcher exits with after the chain: 124 when a headless
+    // run's key script ran dry (no batch line runs after that), else 128 +
+    // the signal of the first program killed, else 0.
+    int exitCode() const;
+
 private:
-    RunResult start(const std::vector<std::string>& argv);
+    // label names the program in messages.
+    RunResult start(const std::string& label, const std::vector<std::string>& argv);
 
     pc::Host& host_;
     std::string binDir_;
     std::string drives_;
+    bool scriptRanDry_ = false;
+    int killedCode_ = 0;
+    bool tookInput_ = true;
 };
 
 }  // namespace launcher

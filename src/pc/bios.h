@@ -2,17 +2,9 @@
 #pragma once
 #include <cstdint>
 
-#include "pc/machine.h"
+#include "pc/types.h"
 
 namespace pc::bios {
-
-// Puts a machine as it stands after power-on: mode 3 (7 on mda/hercules)
-// with blank text memory, the data area filled, an empty keyboard buffer.
-// The clock is left to the caller.
-void powerOn(Machine& m, MachineKind kind, MouseKind mouse);
-// The mode set of setVideoMode on a given machine, without marking it as
-// set by the program (power-on, tests).
-void setMode(Machine& m, uint8_t mode);
 
 // --- Data area (segment 0040h) ---
 uint8_t bdaByte(uint16_t offset);

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "pc/machine.h"
+#include "pc/types.h"
 
 namespace pc::keys {
 

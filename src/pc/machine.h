@@ -5,42 +5,17 @@
 // starts attaches to the same machine (one screen for the whole chain).
 //
 // Program code never touches this directly; it calls the BIOS, DOS and
-// driver services of the other headers of this folder.
+// driver services of the other headers of this folder (pc/program_rules.h
+// makes these names a compile error there). Here also are the operations
+// that take a machine record: for the run time, the front-ends, the host
+// and tests.
 #pragma once
 #include <atomic>
 #include <cstdint>
 
+#include "pc/types.h"
+
 namespace pc {
-
-enum class MachineKind : uint8_t { Vga, Ega, Ega64, Mcga, Cga, Hercules, Mda };
-enum class MouseKind : uint8_t { On, Off, Iret };
-
-// Offsets into the BIOS data area (segment 0040h).
-enum : uint16_t {
-    BDA_SHIFT_STATE = 0x17,
-    BDA_KBD_HEAD = 0x1A,
-    BDA_KBD_TAIL = 0x1C,
-    BDA_KBD_BUFFER = 0x1E,      // 16 words, 15 keys usable
-    BDA_KBD_BUFFER_END = 0x3E,
-    BDA_VIDEO_MODE = 0x49,
-    BDA_COLUMNS = 0x4A,         // word
-    BDA_PAGE_SIZE = 0x4C,       // word
-    BDA_PAGE_START = 0x4E,      // word
-    BDA_CURSOR_POS = 0x50,      // 8 words (col, row) per page
-    BDA_CURSOR_SHAPE = 0x60,    // word: end line, start line
-    BDA_ACTIVE_PAGE = 0x62,
-    BDA_CRTC_PORT = 0x63,       // word: 3D4h colour, 3B4h mono
-    BDA_TICKS = 0x6C,           // dword
-    BDA_MIDNIGHT = 0x70,
-    BDA_ROWS_MINUS_1 = 0x84,
-    BDA_CHAR_HEIGHT = 0x85,     // word
-};
-
-// Shift-state bits of BDA 0x17 (also the modifier bits of HostEvent).
-enum : uint8_t {
-    SHIFT_RIGHT = 0x01, SHIFT_LEFT = 0x02, SHIFT_CTRL = 0x04, SHIFT_ALT = 0x08,
-    SHIFT_SCROLL_LOCK = 0x10, SHIFT_NUM_LOCK = 0x20, SHIFT_CAPS_LOCK = 0x40, SHIFT_INSERT = 0x80,
-};
 
 // What a front-end tells the machine: a PC key went down or up, the
 // pointer moved (already in the mouse driver's coordinates of the current
@@ -149,4 +124,38 @@ struct Machine {
     char script[SCRIPT_CAPACITY] = {};
 };
 
+// The machine the program runs on.
+Machine& machine();
+
 }  // namespace pc
+
+namespace pc::bios {
+// Puts a machine as it stands after power-on: mode 3 (7 on mda/hercules)
+// with blank text memory, the data area filled, an empty keyboard buffer.
+// The clock is left to the caller.
+void powerOn(Machine& m, MachineKind kind, MouseKind mouse);
+// The mode set of setVideoMode on a given machine, without marking it as
+// set by the program (power-on, tests).
+void setMode(Machine& m, uint8_t mode);
+}  // namespace pc::bios
+
+namespace pc::video {
+// A read and a write of A000h:offset on a given machine (tests, and the
+// one-pass copies of video.h).
+uint8_t planarRead(Machine& m, uint16_t offset);
+void planarWrite(Machine& m, uint16_t offset, uint8_t value);
+// Whether the adapter has palette registers (EGA, VGA).
+bool hasAttributeController(const Machine& m);
+// Foreground and background of a text attribute as 0xRRGGBB on this
+// machine: through the palette on EGA/VGA, CGA colours otherwise,
+// monochrome meanings in mode 7. Bit 7 (blink) is left to the caller.
+void textColours(const Machine& m, uint8_t attr, uint32_t& fg, uint32_t& bg);
+// The shown page of a graphics mode as 0xFFRRGGBB pixels, width x height
+// of graphicsSize. False (out untouched) in a text mode.
+bool renderGraphics(const Machine& m, uint32_t* out);
+}  // namespace pc::video
+
+namespace pc::mouse {
+// The buttons as the host has them now (bit 0 left, bit 1 right).
+void buttonsFromHost(Machine& m, uint8_t buttons);
+}  // namespace pc::mouse

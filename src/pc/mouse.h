@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "pc/machine.h"
+#include "pc/types.h"
 
 namespace pc::mouse {
 
@@ -31,9 +31,6 @@ void hide();
 void state(uint16_t& buttons, int16_t& x, int16_t& y);
 // Function 4: moves the pointer.
 void setPosition(int16_t x, int16_t y);
-
-// The buttons as the host has them now (bit 0 left, bit 1 right).
-void buttonsFromHost(Machine& m, uint8_t buttons);
 
 // The driver's ranges after a reset in a mode (the minimum is 0, 0).
 void rangesForMode(uint8_t mode, int16_t& maxX, int16_t& maxY);

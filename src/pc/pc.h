@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "pc/machine.h"
+#include "pc/types.h"
 
 namespace pc {
 
@@ -28,8 +28,6 @@ void bootHeadless(MachineKind kind = MachineKind::Vga, MouseKind mouse = MouseKi
 // The same on a front-end of the caller's (a test's stand-in for a window).
 void bootWithFront(std::unique_ptr<Front> front, MachineKind kind = MachineKind::Vga,
                    MouseKind mouse = MouseKind::On);
-// The machine the program runs on.
-Machine& machine();
 
 // The poll point. Pumps host events into the keyboard buffer and the mouse
 // driver, calls the tick hook once for every tick that has passed, presents

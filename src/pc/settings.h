@@ -9,7 +9,7 @@
 #include <string>
 
 #include "pc/front.h"
-#include "pc/machine.h"
+#include "pc/types.h"
 
 namespace pc::settings {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "pc/machine.h"
+#include "pc/types.h"
 
 namespace pc::video {
 
@@ -46,9 +46,6 @@ uint8_t planarRead(uint16_t offset);
 // A write to A000h:offset through the write mode, rotate, function, set/
 // reset, bit mask and map mask (write mode 1 stores the latches).
 void planarWrite(uint16_t offset, uint8_t value);
-// The same on a given machine (tests, and the one-pass copies below).
-uint8_t planarRead(Machine& m, uint16_t offset);
-void planarWrite(Machine& m, uint16_t offset, uint8_t value);
 // String instructions on A000h: count bytes at offset, each through the
 // same write path as planarWrite. planarWriteString is REP MOVSB (the
 // latches stay as they are), planarFillString REP STOSB of one value,
@@ -71,16 +68,7 @@ uint32_t textColourRgb(uint8_t index);
 // (04h-06h, 0Dh, 0Eh, and CGA text) read bits 0-2 as RGB and bit 4 as
 // intensity; the others the full 6-bit code.
 uint32_t colourOfCode(uint8_t mode, uint8_t code);
-// Whether the adapter has palette registers (EGA, VGA).
-bool hasAttributeController(const Machine& m);
-// Foreground and background of a text attribute as 0xRRGGBB on this
-// machine: through the palette on EGA/VGA, CGA colours otherwise,
-// monochrome meanings in mode 7. Bit 7 (blink) is left to the caller.
-void textColours(const Machine& m, uint8_t attr, uint32_t& fg, uint32_t& bg);
 // Size in pixels of a graphics mode's picture; false for text modes.
 bool graphicsSize(uint8_t mode, int& width, int& height);
-// The shown page of a graphics mode as 0xFFRRGGBB pixels, width x height
-// of graphicsSize. False (out untouched) in a text mode.
-bool renderGraphics(const Machine& m, uint32_t* out);
 
 }  // namespace pc::video

@@ -1,5 +1,6 @@
 // Drive figures, floppy presets filling up, disk sets and the swap.
 #include "dos_fixture.h"
+#include "pc/machine.h"
 #include "pc/pc.h"
 
 using namespace pc::dos;

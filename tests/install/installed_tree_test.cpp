@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <set>
 
+#include "support/png_read.h"
 #include "support/run.h"
 
 namespace fs = std::filesystem;
@@ -16,16 +18,28 @@ namespace {
 
 bool has(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
+// One installation for the suite, staged with DESTDIR and then moved.
+struct InstalledTree : ::testing::Test {
+    static testsupport::TempDir* tmp;
+    static std::string root;
+    static void SetUpTestSuite() {
+        tmp = new testsupport::TempDir;
+        testsupport::RunResult inst = testsupport::runProgram(
+            PELLAVON_CMAKE, {"--install", std::string(PELLAVON_BIN_DIR) + "/..", "--prefix", "/usr"},
+            {{"DESTDIR", *tmp / "stage"}});
+        ASSERT_EQ(inst.exitCode, 0) << inst.err;
+        fs::rename(*tmp / "stage/usr", *tmp / "moved");
+        root = *tmp / "moved";
+    }
+    static void TearDownTestSuite() { delete tmp; }
+};
+testsupport::TempDir* InstalledTree::tmp = nullptr;
+std::string InstalledTree::root;
+
 }  // namespace
 
-TEST(InstalledTree, MovedElsewhereTheLauncherOpensItsOwnSampleWithItsOwnPrograms) {
+TEST_F(InstalledTree, MovedElsewhereTheLauncherOpensItsOwnSampleWithItsOwnPrograms) {
     testsupport::TempDir tmp;
-    testsupport::RunResult inst = testsupport::runProgram(
-        PELLAVON_CMAKE, {"--install", std::string(PELLAVON_BIN_DIR) + "/..", "--prefix", "/usr"},
-        {{"DESTDIR", tmp / "stage"}});
-    ASSERT_EQ(inst.exitCode, 0) << inst.err;
-    fs::rename(tmp / "stage/usr", tmp / "moved");
-    const std::string root = tmp / "moved";
 
     for (const char* f : {"bin/pellavon", "bin/vexum", "bin/mkissue", "bin/qrxpic", "lib/pellavon/qrx",
                           "lib/pellavon/videzo", "lib/pellavon/glyfall", "share/pellavon/issues/sample/STATUS.QRY",
@@ -55,4 +69,43 @@ TEST(InstalledTree, MovedElsewhereTheLauncherOpensItsOwnSampleWithItsOwnPrograms
     EXPECT_TRUE(has(readFile(dumps + "/report.txt"), "Size report for A:")) << readFile(dumps + "/report.txt");
     EXPECT_TRUE(has(readFile(dumps + "/back.txt"), "►► Vexum Space Report")) << readFile(dumps + "/back.txt");
     EXPECT_TRUE(has(readFile(dumps + "/closing.txt"), "Thank you for reading.")) << readFile(dumps + "/closing.txt");
+}
+
+TEST_F(InstalledTree, DesktopEntryAndMetainfoValidateAndTheIconIsPixelArtAtEverySize) {
+    const std::string apps = root + "/share/applications/org.pellavon.Pellavon.desktop";
+    testsupport::RunResult desktop = testsupport::runProgram("/usr/bin/desktop-file-validate", {apps}, {});
+    EXPECT_EQ(desktop.exitCode, 0) << desktop.out << desktop.err;
+    EXPECT_EQ(desktop.out + desktop.err, "");
+    EXPECT_TRUE(has(readFile(apps), "\nExec=pellavon\n")) << "the entry opens the sample";
+    testsupport::RunResult meta = testsupport::runProgram(
+        "/usr/bin/appstreamcli", {"validate", "--no-net", root + "/share/metainfo/org.pellavon.Pellavon.metainfo.xml"}, {});
+    EXPECT_EQ(meta.exitCode, 0) << meta.out << meta.err;
+
+    // The 16 EGA colours (black where the icon is clear) and nothing else:
+    // no smoothing crept in when the larger sizes were made.
+    std::set<uint32_t> ega;
+    for (int i = 0; i < 16; ++i) {
+        uint32_t lo = (i & 8) ? 0x55 : 0, hi = 0xAA;
+        uint32_t r = ((i & 4) ? hi : 0) + lo, g = ((i & 2) ? hi : 0) + lo, b = ((i & 1) ? hi : 0) + lo;
+        if (i == 6) g = 0x55;   // brown
+        ega.insert(r << 16 | g << 8 | b);
+    }
+    testsupport::Png icon64;
+    ASSERT_TRUE(testsupport::readPng(root + "/share/icons/hicolor/64x64/apps/pellavon.png", icon64));
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        SCOPED_TRACE(size);
+        testsupport::Png icon;
+        const std::string n = std::to_string(size);
+        ASSERT_TRUE(testsupport::readPng(root + "/share/icons/hicolor/" + n + "x" + n + "/apps/pellavon.png", icon));
+        EXPECT_EQ(icon.width, size);
+        EXPECT_EQ(icon.height, size);
+        int off = 0, notScaled = 0;
+        for (int y = 0; y < icon.height; ++y)
+            for (int x = 0; x < icon.width; ++x) {
+                off += !ega.count(icon.at(x, y));
+                if (size > 64) notScaled += icon.at(x, y) != icon64.at(x * 64 / size, y * 64 / size);
+            }
+        EXPECT_EQ(off, 0);
+        EXPECT_EQ(notScaled, 0);
+    }
 }

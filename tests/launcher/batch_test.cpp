@@ -71,6 +71,15 @@ const Case CASES[] = {
      "Bad command or file name\r\nBad command or file name\r\nBad command or file name\r\nBad command or file "
      "name\r\n",
      {"A:\\VEXUM.EXE ;id"}, false, {}, "A:\\"},
+    // A command line holds 127 characters on DOS: a longer line of the
+    // file is cut there and the next line runs; so is a line that its
+    // parameters make longer, which bounds a line that doubles itself at
+    // every call (without the cut: 2^31 bytes at the deepest call).
+    {"OverlongLinesAreCutAt127", {}, "echo " + std::string(10000, 'x') + "\r\necho next\r\necho %1%1%1\r\n",
+     {std::string(60, 'p')}, std::string(122, 'x') + "\r\nnext\r\n" + std::string(122, 'p') + "\r\n", {}, false,
+     {}, "A:\\"},
+    {"ALineThatDoublesItself", {}, "call GO1 %1%1\r\n", {"AB"}, "Too many nested batch files\r\n", {}, false, {},
+     "A:\\"},
 };
 
 class BatchCase : public ::testing::TestWithParam<Case> {};

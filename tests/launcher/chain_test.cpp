@@ -37,6 +37,23 @@ TEST(Chain, AnOldGo1BatNeverRunsAgain) {
     EXPECT_FALSE(m.fileExists("A:\\GO1.BAT"));
 }
 
+// A GO1.BAT that cannot be removed (read-only) and that the shell could
+// not write again would start the last round for ever; one the shell did
+// write again runs as usual.
+TEST(Chain, AGo1BatTheShellCouldNotReplaceEndsTheChain) {
+    for (bool shellWrites : {false, true}) {
+        FakeMachine m;
+        m.addFile("A:\\GO1.BAT", "go %1 %2 %3\r\n");
+        m.readOnly.insert("A:\\GO1.BAT");
+        if (shellWrites) m.shellRuns.push_back(writesGo1("echo new\r\n"));
+        launcher::ChainStats s = launcher::runChain(m, {});
+        EXPECT_EQ(s.shellRuns, 1) << shellWrites;
+        EXPECT_EQ(s.batches, shellWrites ? 1 : 0);
+        EXPECT_EQ(s.staleBatch, shellWrites ? "" : "A:\\GO1.BAT");
+        EXPECT_EQ(m.console, shellWrites ? "new\r\n" : "");
+    }
+}
+
 TEST(Chain, RestartFromTheInstalledCopyStartsTheShellThere) {
     FakeMachine m;
     m.dirs.insert("C:\\QRX\\12");

@@ -24,6 +24,8 @@ public:
     // Full upper-case paths: "A:\\VEXUM.EXE". Directories are implied by
     // the files below them and can be added alone.
     std::map<std::string, std::string> files;
+    std::map<std::string, int> written;   // how often each file was written
+    std::set<std::string> readOnly;       // files removeFile refuses
     std::set<std::string> dirs{"A:\\", "C:\\"};
     std::map<char, std::string> cwd{{'A', "A:\\"}, {'C', "C:\\"}};
     char drive = 'A';
@@ -43,6 +45,7 @@ public:
 
     void addFile(const std::string& path, const std::string& bytes = "x") {
         files[path] = bytes;
+        ++written[path];
         for (size_t i = path.find('\\', 3); i != std::string::npos; i = path.find('\\', i + 1))
             dirs.insert(path.substr(0, i));
     }
@@ -89,9 +92,11 @@ public:
         return true;
     }
     bool fileExists(const std::string& p) override { return files.count(p) > 0; }
-    bool readFile(const std::string& p, std::string& bytes) override {
+    bool readAt(const std::string& p, uint64_t offset, char* buf, uint32_t n, uint32_t& got) override {
+        got = 0;
         if (!files.count(p)) return false;
-        bytes = files[p];
+        const std::string& bytes = files[p];
+        if (offset < bytes.size()) got = uint32_t(bytes.copy(buf, n, size_t(offset)));
         return true;
     }
     launcher::RunResult run(const std::string& program, const std::vector<std::string>& args) override {
@@ -110,7 +115,10 @@ public:
         }
         return {};
     }
-    bool removeFile(const std::string& p) override { return files.erase(p) > 0; }
+    bool removeFile(const std::string& p) override { return !readOnly.count(p) && files.erase(p) > 0; }
+    std::string fileStamp(const std::string& p) override {
+        return files.count(p) ? p + "#" + std::to_string(written[p]) : "";
+    }
     bool quitRequested() override {
         if (quitAtAsk && ++asks >= quitAtAsk) closed = true;
         return closed;

@@ -64,6 +64,7 @@ int fakeShell(int argc, char** argv) {
     if (size_t(round) >= sections.size()) return 0;
     std::string go1 = sections[size_t(round)];
     if (go1.rfind("!none", 0) == 0) return 0;
+    if (go1.rfind("!kill", 0) == 0) kill(getpid(), SIGKILL);   // killed before it writes GO1.BAT
     size_t swap = go1.find("!swap\r\n");
     if (swap != std::string::npos) go1.erase(swap, 7);
     writeDos("GO1.BAT", go1);

@@ -96,6 +96,8 @@ struct MenuCase {
     const char* menu;        // the lines after the two header lines
     const char* expected;    // a piece of the report; "" for a clean issue
     const char* contents = nullptr;
+    bool header = true;      // false: the menu without its two header lines
+    const char* absent = nullptr;   // a piece the report must not hold
 };
 
 std::string checkMenu(const MenuCase& c) {
@@ -108,7 +110,7 @@ std::string checkMenu(const MenuCase& c) {
                            "\r\nA short line\r\n^Rsigned\r\n", true, false});
     issue.files.push_back({"WIDE.TXT", "text/wide.txt", "Wide\r\n^Ffits in the right half ok\r\n^F^Bone too many for the half!\r\n", true, false});
     issue.files.push_back({"VIDEZO.EXE", "videzo", programLink("videzo"), false, true});
-    issue.menuText = std::string("header\r\nheader\r\n") + c.menu;
+    issue.menuText = std::string(c.header ? "header\r\nheader\r\n" : "") + c.menu;
     parseMenu(issue.menuText, issue, diag);
     if (c.contents) {
         issue.contentsText = c.contents;
@@ -122,7 +124,8 @@ std::string checkMenu(const MenuCase& c) {
 
 const MenuCase MENU_CASES[] = {
     {"1S:DEPARTMENTS\r\n1R:Item,A.TXT\r\n1Z:Close\r\n2REPC:Prog,B.TXT,VIDEZO\r\nA.TXT,VID*.*\r\n", ""},
-    {"1:Welcome,A.TXT\r\n", "menu.qry:3: warning: the menu help says the I key installs from DEPARTMENTS"},
+    {"1:Welcome,A.TXT\r\n", "menu.qry:3: warning: the menu's help tells the reader that I installs the issue from "
+                             "DEPARTMENTS; I works on the first entry, here \"Welcome\""},
     {"1r:Lower,A.TXT\r\n", "flag 'r' in lower case sets nothing; write R"},
     {"1X:Odd,A.TXT\r\n", "unknown flag 'X'"},
     {"Title,A.TXT\r\n", "no ':'"},
@@ -145,6 +148,11 @@ const MenuCase MENU_CASES[] = {
     {"1:Forty characters make titles far too long,A.TXT\r\n", "title of 41 characters; the shell keeps 39"},
     {"1:One,A.TXT\r\n1:Two,B.TXT\r\n", "1 items for 2 top-level entries", "contents\r\nlabel\r\ntext\r\n\r\n"},
     {"1:One,A.TXT\r\n", "the items take 41 lines", nullptr},
+    // Entries where the header should be: the cause, not what follows from it.
+    {"1S:DEPARTMENTS\r\n1R:Item,A.TXT\r\n1Z:Close\r\n1:Other,B.TXT\r\n",
+     "menu.qry:1: error: the first two lines of menu.qry are its header, which the shell reads as no entry: this "
+     "entry is lost. Put two header lines first (the issue's name, a line of notes)\n    1S:DEPARTMENTS\n",
+     "contents\r\nD\r\nd\r\n\r\nO\r\no\r\n\r\n", false, "Z item outside"},
     {"1:Wide,WIDE.TXT\r\n", "text/wide.txt:3: warning: a line that starts half way (^F) has room for 25 characters; this one has 26"},
     {"1:Flow,FLOW.TXT\r\n", "text/flow.txt:3: warning: words carried over from the line above come first here"},
 };
@@ -161,6 +169,8 @@ TEST(MenuChecks, SayWhatTheShellWouldReadOtherwise) {
         std::string report = checkMenu(run);
         if (*c.expected == 0) EXPECT_EQ(report, "") << c.menu;
         else EXPECT_NE(report.find(c.expected), std::string::npos) << c.menu << "\n" << report;
+        if (c.absent) EXPECT_EQ(report.find(c.absent), std::string::npos) << c.menu << "\n" << report;
+        if (!c.header) EXPECT_EQ(report.find("items for"), std::string::npos) << c.menu << "\n" << report;
     }
 }
 
@@ -179,13 +189,16 @@ TEST(MenuChecks, ThirtyEntriesAtMostAndTenRowsInTheTextMenu) {
     EXPECT_EQ(checkMenu({menu.c_str(), ""}).find("the text shell's menu shows 10"), std::string::npos);
 }
 
-// One article, ART.TXT, read by the shell's own loader and script player,
-// with or without an ISSUEIMG.QRX of three groups: STILLS (three
-// pictures), ANIM (12 sprites) and MANY (62 sprites).
+// One article, ART.TXT, read by the shell's own loader and script player
+// and line by line, with or without an ISSUEIMG.QRX of four groups:
+// STILLS (three pictures, 40 x 30 and two of 24 x 20), ANIM (12 sprites),
+// MANY (62 sprites) and REDSKY (one sprite, colour 1 red where the others
+// have black).
 struct ArticleCase {
     std::string text;        // the lines after the title
     const char* expected;    // a piece of the report; "" when the article gets no word
     bool library = true;
+    const char* title = "Title";
 };
 
 std::string checkArticleText(const ArticleCase& c) {
@@ -196,14 +209,14 @@ std::string checkArticleText(const ArticleCase& c) {
         return im;
     };
     qrxpic::Group stills{"STILLS", {}, {image(40, 30, false), image(24, 20, false), image(24, 20, false)}};
-    qrxpic::Group anim{"ANIM", {}, {}}, many{"MANY", {}, {}};
+    qrxpic::Group anim{"ANIM", {}, {}}, many{"MANY", {}, {}}, red{"REDSKY", {0, 4}, {image(8, 8, true)}};
     for (int i = 0; i < 12; ++i) anim.images.push_back(image(8, 8, true));
     for (int i = 0; i < 62; ++i) many.images.push_back(image(8, 8, true));
-    std::vector<uint8_t> lib = qrxpic::buildLibrary({stills, anim, many});
+    std::vector<uint8_t> lib = qrxpic::buildLibrary({stills, anim, many, red});
 
     Issue issue;
     Diagnostics diag;
-    issue.files.push_back({"ART.TXT", "text/art.txt", "Title\r\n" + c.text, true, false});
+    issue.files.push_back({"ART.TXT", "text/art.txt", std::string(c.title) + "\r\n" + c.text, true, false});
     issue.files.push_back({"VIDEZO.EXE", "videzo", programLink("videzo"), false, true});
     if (c.library) issue.files.push_back({"ISSUEIMG.QRX", "files/issueimg.qrx", std::string(lib.begin(), lib.end())});
     issue.menuText = "h\r\nh\r\n1:DEPARTMENTS,ART.TXT\r\n";
@@ -219,7 +232,8 @@ std::string repeat(const std::string& line, int n) {
     return s;
 }
 
-TEST(ArticleChecks, WarnOfWhatThePagerAndTheScriptPlayerDrop) {
+// Each warning names the line the reader would see go wrong, then shows it.
+TEST(ArticleChecks, NameTheLineThePlayerOrTheReaderWouldGetWrong) {
     const std::string pairs61 = repeat("5 5 ", 60) + "5 5";
     const ArticleCase cases[] = {
         {repeat("x\r\n", 1899), ""},
@@ -227,12 +241,55 @@ TEST(ArticleChecks, WarnOfWhatThePagerAndTheScriptPlayerDrop) {
         {repeat("x\r\n", 1900), "text/art.txt:1901: warning: the pager stops reading the article here"},
         // 28,000 bytes: 560 lines of 49 characters and their length bytes.
         {repeat(std::string(49, 'x') + "\r\n", 600), "text/art.txt:562: warning: the pager stops reading the article here"},
-        {"AG\r\nANIM\r\nT#1-3 5 100 50 4\r\nL#2 1 0 100 300 100 5 2 B\r\n\r\nafter\r\nSG\r\n", ""},
+        {"AG\r\nANIM\r\nT#1-3 5 100 50 4\r\nSIMUL\r\nL#2 1 0 100 300 100 5 2 B\r\nL#3 1 0 0 8 8 2 W 0 0 9 9 1 P\r\n"
+         "\r\nafter\r\nSG\r\n", ""},
+        {"SG\r\nSTILLS\r\nDELAYICON\r\n32 61 100 100\r\nAG\r\nANIM\r\nT#1 1 0 0 1\r\n\r\n", ""},
+        // Lines the player drops, each named with its text.
         {"text\r\nAG\r\nANIM\r\n" + repeat("T#1 1 0 0 1\r\n", 61) + "\r\n",
-         "text/art.txt:3: warning: the graphics script player drops 1 channel line(s) past the 60th"},
-        {"AG\r\nANIM\r\nT#1-17#4 1 0 0 1\r\n\r\n", "drops 2 frame(s) past the 16th of a channel line"},
-        {"AG\r\nANIM\r\nX#1 1\r\nT#1 1\r\n\r\n", "drops 1 channel line(s) whose kind letter is none of T L S B C"},
-        {"SG\r\nSTILLS\r\n" + pairs61 + "\r\n\r\n", "drops 1 placed picture(s) past the 60th"},
+         "text/art.txt:65: warning: the 61st channel line: the player holds 60 and drops this one and those after it\n"
+         "    T#1 1 0 0 1\n"},
+        {"AG\r\nANIM\r\nT#1-12#4-8 1 0 0 1\r\n\r\n",
+         "text/art.txt:4: warning: more than 16 frames: the player keeps the first 16\n    T#1-12#4-8 1 0 0 1\n"},
+        {"AG\r\nANIM\r\n" + repeat("T#1 1 0 0 1\r\n", 5) + "X#1 1\r\nT#1 1\r\n\r\n",
+         "text/art.txt:9: warning: a channel line of kind X, which is none of T L S B C R W P: the player drops it\n"
+         "    X#1 1\n"},
+        {"SG\r\nSTILLS\r\n" + pairs61 + "\r\n\r\n", "text/art.txt:4: warning: the 61st placed picture"},
+        // A script not ended by an empty line takes the heading as a channel.
+        {"AG\r\nANIM\r\nT#1 1 10 10 1\r\n^CThe heading\r\nStory\r\n",
+         "text/art.txt:5: warning: read as a channel line, yet it looks like text: the script ends only at an empty "
+         "line, so put one after the script's last line; the player drops this line and those after it up to an "
+         "empty line, or misreads them\n    ^CThe heading\n"},
+        // Pictures and frames the groups do not have.
+        {"AG\r\nSTILLS\r\nL#5 1 0 0 100 0 5 2\r\n\r\n",
+         "text/art.txt:4: warning: frame 5, but STILLS has 3 picture(s): the channel shows nothing there\n"
+         "    L#5 1 0 0 100 0 5 2\n"},
+        {"SG\r\nSTILLS\r\n10 10\r\n20 20\r\n30 30\r\n\r\n",
+         "text/art.txt:6: warning: placement line for picture 4 of STILLS, which has 3: nothing is placed\n    30 30\n"},
+        // Numbers the player would misread.
+        {"AG\r\nANIM\r\nL#1 1 90 x 199 10 5 2\r\n\r\n",
+         "text/art.txt:4: warning: \"x\" is not a number: the player skips to the next digits"},
+        {"SG\r\nSTILLS\r\n10 ten\r\n\r\n", "text/art.txt:4: warning: \"ten\" is not a number: the player skips it"},
+        // Placements off the screen or over the menu column.
+        {"SG\r\nSTILLS\r\n630 10\r\n\r\n",
+         "text/art.txt:4: warning: picture 2 (24 x 20) at (630, 10) runs off the 640 x 350 screen"},
+        {"SG\r\nSTILLS\r\n-4 10\r\n\r\n", "text/art.txt:4: warning: picture 2 (24 x 20) at (-4, 10) runs off"},
+        {"SG\r\nSTILLS\r\n430 10\r\n\r\n",
+         "text/art.txt:4: warning: picture 2 (24 x 20) at (430, 10) reaches over the menu column"},
+        // One palette for the screen.
+        {"SG\r\nSTILLS\r\n10 10\r\nAG\r\nREDSKY\r\nT#1 1 0 0 1\r\n\r\n",
+         "text/art.txt:6: warning: the groups STILLS (line 3) and REDSKY differ in colours 1 (#000000 / #AA0000): the "
+         "title screen has one palette, REDSKY's"},
+        // Keywords and banners.
+        {"BANNER COLORS 3 16\r\ntext\r\n", "text/art.txt:2: warning: banner colours are 0 to 15 (0-7 the pictures' "
+                                          "own, 8-15 fixed); 16 is none of them\n    BANNER COLORS 3 16\n"},
+        {"BANNER COLORS 14 14\r\ntext\r\n",
+         "text/art.txt:2: warning: the title, yellow (colour 10), on the banner's dither of colours 14 (#AAAAAA) and 14 "
+         "(#AAAAAA) has a contrast of 2.2:1, under 3:1"},
+        {"BANNER COLORS 11 8\r\ntext\r\n", ""},
+        {"ANIM\r\nT#1 1\r\n\r\ntext\r\n",
+         "text/art.txt:1: warning: an article's first line is its title, so this keyword is shown as the title", true,
+         "AG"},
+        // Groups the library lacks.
         {"SG\r\nSTILLS\r\n1 1\r\nAG\r\nanim\r\nT#1 1\r\n\r\n",
          "text/art.txt:2: warning: picture group \"anim\" is not in ISSUEIMG.QRX"},
         {"AG\r\nANIM\r\nT#1 1\r\n\r\n", "text/art.txt:2: warning: a graphics script, but the issue has no ISSUEIMG.QRX", false},

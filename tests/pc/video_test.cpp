@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pc/bios.h"
+#include "pc/machine.h"
 #include "pc/pc.h"
 
 using namespace pc;

@@ -8,6 +8,7 @@
 
 #include "anim_env.h"
 #include "pc/clock.h"
+#include "pc/machine.h"
 #include "pc/pc.h"
 #include "support/memory_lines.h"
 

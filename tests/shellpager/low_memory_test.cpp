@@ -64,16 +64,23 @@ TEST(LowMemory, TheHelpBoxLetsThePicturesGoButNotTheArticle) {
         PixelIssue issue;
         writeHeavyLibrary(issue);
         auto r = issue.run("wait:2 dump:menu Enter wait:2 Space wait:2 Right wait:2 F1 wait:2 Esc wait:2 M wait:2 "
-                           "Enter wait:2 dump:title Space wait:2 dump:page R",
+                           "dump:back Enter wait:2 dump:title Space wait:2 dump:page R",
                            {{"PELLAVON_MEMORY", c.memory}});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(issue.statusLines(issue.dir.path)[6], c.page);
         Screen menu = readDump(issue.dumps / "menu.png"), title = readDump(issue.dumps / "title.png");
+        Screen back = readDump(issue.dumps / "back.png");
         ASSERT_EQ(readDump(issue.dumps / "page.png").width, 640);
         ASSERT_EQ(title.width, 640);
-        // The picture placed to run off the window stops at its edge: the
-        // foot of the menu panel beside it is as the menu left it.
+        ASSERT_EQ(back.width, 640);
+        // The picture placed to run off the window goes on over the menu
+        // panel to the screen's edge, as the sprites would; back in the
+        // menu, the panel is as the menu left it.
         for (int y = 330; y < 350; ++y)
-            for (int x = 440; x < 640; x += 7) ASSERT_EQ(title.at(x, y), menu.at(x, y)) << x << "," << y;
+            for (int x = 440; x < 640; x += 7) {
+                ASSERT_EQ(title.at(x, y), title.at(110, 300)) << x << "," << y;
+                ASSERT_EQ(back.at(x, y), menu.at(x, y)) << x << "," << y;
+            }
+        EXPECT_NE(title.at(110, 300), menu.at(440, 340));
     }
 }

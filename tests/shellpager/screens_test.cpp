@@ -91,6 +91,46 @@ TEST(PixelScreens, TheTitleScreenPlaysTheChannelFrameByFrame) {
     EXPECT_TRUE(inside(difference(s1, end), 35, 169, 415, 316 + 12));
 }
 
+// A still picture at (10, 20) starts in the left margin, outside the
+// window: it is drawn there whole, as its sprites would be, and back in
+// the menu (or the drop menu) nothing of it is left.
+TEST(PixelScreens, AStillPictureOutsideTheWindowIsDrawnWholeAndLeavesNoTrace) {
+    struct Case { const char* where; int menuPos; const char* toMenu; };
+    const Case cases[] = {
+        {"from the main menu", ANIMATED, ""},
+        {"from the drop menu", FEATURES, "Enter wait:2 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        PixelIssue margin, inside;
+        for (PixelIssue* issue : {&margin, &inside}) {
+            issue->writeStatus(issue->dir.path, 1, c.menuPos, 0);
+            testsupport::writeFile(issue->dir / "ANIM.TXT",
+                                   dosLines({"Animated", "SG", "VEXUM", issue == &margin ? "10 20" : "32 61", "",
+                                             "Line 1 of the text."}));
+        }
+        const std::string keys =
+            std::string("wait:2 ") + c.toMenu + "dump:menu Enter wait:4 dump:title Esc wait:2 dump:back";
+        auto a = margin.run(keys + " Esc wait:2 Esc wait:2 y");
+        auto b = inside.run(keys + " Esc wait:2 Esc wait:2 y");
+        ASSERT_EQ(a.exitCode, 0) << a.err;
+        ASSERT_EQ(b.exitCode, 0) << b.err;
+        Screen title = dump(margin, "title"), plain = dump(inside, "title");
+        ASSERT_EQ(title.width, 640);
+        ASSERT_EQ(plain.width, 640);
+        // Columns 10-15 lie left of the window's frame at 16.
+        Box d = difference(title, plain);
+        ASSERT_FALSE(d.empty());
+        EXPECT_EQ(d.x1, 10);
+        EXPECT_EQ(d.y1, 20);
+        int shown = 0;
+        for (int y = 20; y < 50; ++y)
+            for (int x = 10; x < 16; ++x) shown += title.at(x, y) != plain.at(x, y);
+        EXPECT_GT(shown, 0);
+        EXPECT_TRUE(dump(margin, "back") == dump(margin, "menu"));
+    }
+}
+
 TEST(PixelScreens, AKeyInTheFirstStepFinishesEveryChannelAtOnce) {
     // Both channels would take a hundred ticks; twenty ticks after the key
     // the page is up, the one a reader gets who waited for the end.

@@ -4,6 +4,7 @@
 
 #include "pc/bios.h"
 #include "pc/dos.h"
+#include "pc/machine.h"
 #include "pc/pc.h"
 #include "shell/core/shell_main.h"
 #include "shell/screen/input.h"

@@ -10,6 +10,7 @@ namespace testsupport {
 struct RunResult {
     int exitCode = -1;      // exit status, or 128 + signal
     std::string out, err;   // standard output and error
+    long peakKb = 0;        // the largest resident set of the program or a child it waited for
 };
 
 // Runs PELLAVON_BIN_DIR/program with args in cwd. env adds to (or, with an

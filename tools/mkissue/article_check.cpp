@@ -4,6 +4,7 @@
 
 #include "issue_model.h"
 #include "issue_text.h"
+#include "script_check.h"
 #include "shell/menu/script_player.h"
 #include "shell/reader/line_store.h"
 #include "shell/screen/large_block.h"
@@ -126,14 +127,11 @@ void checkScriptBlock(const IssueFile& article, const std::vector<std::string>& 
     if (!ok && gLastFailure != sc::GROUP_LOADED && gLastFailure != sc::GROUP_NOT_IN_LIBRARY)
         diag.warning(where, std::string("a picture group of this script cannot be loaded: ") +
                                 sc::groupFailureText(gLastFailure) + "; the article shows no pictures");
-    auto drops = [&](int n, const std::string& what) {
-        if (n > 0) diag.warning(where, "the graphics script player drops " + std::to_string(n) + " " + what);
-    };
-    drops(d.channels, "channel line(s) past the " + std::to_string(sc::MAX_CHANNELS) + "th");
-    drops(d.images, "picture(s) of the animation group past the " + std::to_string(sc::MAX_IMAGES) + "th");
-    drops(d.placed, "placed picture(s) past the " + std::to_string(mn::MAX_PLACED) + "th");
-    drops(d.frames, "frame(s) past the " + std::to_string(sc::MAX_FRAMES) + "th of a channel line");
-    drops(d.unknownKinds, "channel line(s) whose kind letter is none of T L S B C R W P");
+    // The player's tables hold 60 pictures of the animation group; the
+    // lines that overflow the others are named by the line checks.
+    if (d.images > 0)
+        diag.warning(where, "the graphics script player drops " + std::to_string(d.images) +
+                                " picture(s) of the animation group past the " + std::to_string(sc::MAX_IMAGES) + "th");
 }
 
 }  // namespace
@@ -160,18 +158,23 @@ void checkArticle(const Issue& issue, const IssueFile& article, Diagnostics& dia
     // A library that could not be packed is reported already.
     if (gLibrary && gLibrary->broken) {
         gLibrary = nullptr;
+        checkArticleKeywords(article, splitLines(article.bytes), nullptr, diag);
         return;
     }
     std::vector<std::string> lines = splitLines(article.bytes);
+    std::vector<GroupFacts> groups = gLibrary ? libraryFacts(gLibrary->bytes) : std::vector<GroupFacts>{};
+    const uint8_t* palette = nullptr;
     for (size_t n = 1; n < lines.size(); ++n) {
         std::string u = upper(lines[n]);
         if (u != "SG" && u != "AG") continue;
         checkScriptBlock(article, lines, n, diag);
+        if (gLibrary) palette = checkScriptLines(article, lines, n, groups, diag);
         // The block ends at its first empty line; the player reads the
         // line after that too, which the loader then takes as text.
         while (n + 1 < lines.size() && !lines[n + 1].empty()) ++n;
         n += 2;
     }
+    checkArticleKeywords(article, lines, palette, diag);
     gLibrary = nullptr;
 }
 

@@ -16,10 +16,9 @@ struct IssueFile;
 // 1-based line of the file it does not show, 0 when it shows them all.
 int firstUnshownLine(std::string_view dosText);
 
-// Warns of an article the pager would cut, and of each script block whose
-// groups are not in the issue's ISSUEIMG.QRX or that gives the player more
-// than its tables hold (channels, pictures, placed pictures, frames of a
-// line) or a channel of a kind it does not know.
+// Warns of an article the pager would cut, of each script block whose
+// groups are not in the issue's ISSUEIMG.QRX or cannot be loaded, and runs
+// the line checks of script_check.h over its scripts and keywords.
 void checkArticle(const Issue& issue, const IssueFile& article, Diagnostics& diag);
 
 }  // namespace mkissue

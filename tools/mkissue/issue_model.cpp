@@ -1,6 +1,7 @@
 #include "issue_model.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -26,6 +27,7 @@ std::string Diagnostics::report(const std::string& sourceDir) const {
             if (i.where.rfind(p, 0) == 0) inSource = true;
         std::string at = inSource && !sourceDir.empty() ? sourceDir + "/" + i.where : i.where;
         r += at + (i.error ? ": error: " : ": warning: ") + i.text + "\n";
+        if (!i.source.empty()) r += "    " + i.source + "\n";
     }
     return r;
 }
@@ -202,17 +204,122 @@ bool matchMask(std::string_view mask, std::string_view name) {
     return part(mb, nb) && part(me, ne);
 }
 
+namespace {
+
+constexpr const char* MENU = "menu.qry";
+
+// The flag letters between the disk digit and the colon.
+void readFlags(const std::string& l, size_t colon, int lineNo, MenuItem& e, Diagnostics& diag) {
+    for (size_t k = 1; k < colon; ++k) {
+        char c = l[k];
+        switch (c) {
+        case 'R': e.printable = true; break;
+        case 'E': e.runnable = true; break;
+        case 'C': e.copyable = true; break;
+        case 'G': e.needsGraphics = true; break;
+        case 'P': e.pauseAfterRun = true; break;
+        case 'S': e.head = true; break;
+        case 'Z': e.last = true; break;
+        case ' ': break;
+        default:
+            if (std::string_view("recgpsz").find(c) != std::string_view::npos)
+                diag.error(where(MENU, lineNo), std::string("flag '") + c + "' in lower case sets nothing; write " +
+                                                    char(c - 'a' + 'A'), l);
+            else
+                diag.error(where(MENU, lineNo), std::string("unknown flag '") + c + "' (R E C G P S Z)", l);
+        }
+    }
+}
+
+// Title, file name and command after the colon, and the lengths the shell keeps.
+void readFields(const std::string& l, size_t colon, int lineNo, MenuItem& e, Diagnostics& diag) {
+    std::string rest = colon ? l.substr(colon + 1) : l;
+    rest.erase(0, std::min(rest.size(), rest.find_first_not_of(' ')));
+    std::string fields[3];
+    size_t pos = 0;
+    for (int f = 0; f < 3 && pos <= rest.size(); ++f) {
+        size_t comma = rest.find(',', pos);
+        fields[f] = rest.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+        if (comma == std::string::npos) break;
+        pos = comma + 1;
+    }
+    e.title = fields[0];
+    e.fileName = upper(fields[1]);
+    e.command = fields[2];
+    std::string at = where(MENU, lineNo);
+    if (e.title.empty()) diag.error(at, "entry has no title", l);
+    if (e.title.size() > 39)
+        diag.error(at, "title of " + std::to_string(e.title.size()) + " characters; the shell keeps 39", l);
+    if (e.fileName.size() > 13) diag.error(at, "file name longer than 13 characters", l);
+    if (e.command.size() > 63)
+        diag.error(at, "command of " + std::to_string(e.command.size()) + " characters; the shell keeps 63", l);
+}
+
+// Departments: S opens one, Z closes it; the entries between belong to it.
+struct DepartmentState {
+    int head = 0, headLine = 0;
+};
+void placeInDepartment(DepartmentState& d, const std::string& l, int lineNo, MenuItem& e, Diagnostics& diag) {
+    if (e.head && e.last) diag.error(where(MENU, lineNo), "S and Z on one entry", l);
+    if (e.head && d.head)
+        diag.error(where(MENU, lineNo), "department starts inside the department of line " +
+                                            std::to_string(d.headLine) + "; close that one with a Z item first", l);
+    if (e.last && !d.head) diag.error(where(MENU, lineNo), "Z item outside a department", l);
+    if (!e.head && d.head) e.department = d.head;
+    if (e.head) {
+        d.head = e.index;
+        d.headLine = lineNo;
+    }
+    if (e.last) d.head = 0;
+}
+
+// "1R:Title,FILE.TXT": a disk digit, flags, a colon.
+bool looksLikeEntry(const std::string& l) {
+    size_t colon = l.find(':');
+    if (l.empty() || l[0] < '1' || l[0] > '9' || colon == std::string::npos) return false;
+    for (size_t k = 1; k < colon; ++k)
+        if (!std::isalpha(uint8_t(l[k])) && l[k] != ' ') return false;
+    return true;
+}
+
+void warnAfterEntries(const Issue& issue, const DepartmentState& d, Diagnostics& diag) {
+    if (d.head)
+        diag.warning(where(MENU, d.headLine), "department is not closed by a Z item: every entry after it is one of "
+                                              "its items, and its drop menu gets an empty closing row after them");
+    // The text shell's menu has rows for ten top-level entries.
+    int top = 0;
+    for (const MenuItem& e : issue.entries)
+        if (e.topLevel() && ++top == 11)
+            diag.warning(where(MENU, e.line), "top-level entry " + std::to_string(top) + " of " +
+                                                  std::to_string(issue.topLevelCount) +
+                                                  ": the text shell's menu shows 10, and this one and those after it "
+                                                  "get no row");
+}
+
+}  // namespace
+
 void parseMenu(std::string_view menuText, Issue& issue, Diagnostics& diag) {
-    const char* F = "menu.qry";
     std::vector<std::string> lines = splitLines(menuText);
     issue.entries.clear();
     issue.topLevelCount = 0;
     issue.highestDisk = 1;
+    issue.menuHeaderMissing = false;
     if (lines.size() < 2) {
-        diag.error(F, "needs its two header lines before the entries");
+        diag.error(MENU, "needs its two header lines before the entries");
         return;
     }
-    int head = 0, headLine = 0;
+    // Without the header, the first two entries are read as it, and what
+    // follows from that (a Z with no head, a contents item too many) would
+    // hide the cause.
+    for (int h = 0; h < 2; ++h)
+        if (looksLikeEntry(lines[size_t(h)])) {
+            diag.error(where(MENU, h + 1), "the first two lines of menu.qry are its header, which the shell reads "
+                                           "as no entry: this entry is lost. Put two header lines first (the "
+                                           "issue's name, a line of notes)", lines[size_t(h)]);
+            issue.menuHeaderMissing = true;
+            break;
+        }
+    DepartmentState dept;
     for (size_t i = 2; i < lines.size(); ++i) {
         const std::string& l = lines[i];
         int lineNo = int(i) + 1;
@@ -221,220 +328,34 @@ void parseMenu(std::string_view menuText, Issue& issue, Diagnostics& diag) {
         e.line = lineNo;
         e.index = int(issue.entries.size()) + 1;
         if (e.index > 30) {
-            diag.error(where(F, lineNo), "more than 30 entries; the shell holds 30");
+            diag.error(where(MENU, lineNo), "more than 30 entries; the shell holds 30", l);
             break;
         }
         size_t colon = l.find(':');
         if (colon == std::string::npos) {
-            diag.error(where(F, lineNo), "no ':' between the disk and flags and the title");
+            diag.error(where(MENU, lineNo), "no ':' between the disk and flags and the title", l);
             colon = 0;
         }
         if (l[0] >= '1' && l[0] <= '9') e.disk = l[0] - '0';
-        else diag.error(where(F, lineNo), "must begin with the number of the disk that holds the entry (1 to 9)");
+        else diag.error(where(MENU, lineNo), "must begin with the number of the disk that holds the entry (1 to 9)", l);
         issue.highestDisk = std::max(issue.highestDisk, e.disk);
-        for (size_t k = 1; k < colon; ++k) {
-            char c = l[k];
-            switch (c) {
-            case 'R': e.printable = true; break;
-            case 'E': e.runnable = true; break;
-            case 'C': e.copyable = true; break;
-            case 'G': e.needsGraphics = true; break;
-            case 'P': e.pauseAfterRun = true; break;
-            case 'S': e.head = true; break;
-            case 'Z': e.last = true; break;
-            case ' ': break;
-            default:
-                if (std::string_view("recgpsz").find(c) != std::string_view::npos)
-                    diag.error(where(F, lineNo), std::string("flag '") + c + "' in lower case sets nothing; write " +
-                                                     char(c - 'a' + 'A'));
-                else
-                    diag.error(where(F, lineNo), std::string("unknown flag '") + c + "' (R E C G P S Z)");
-            }
-        }
+        readFlags(l, colon, lineNo, e, diag);
         if (e.index == 1) e.printable = true;
-        if (e.head && e.last) diag.error(where(F, lineNo), "S and Z on one entry");
-        if (e.head && head) {
-            diag.error(where(F, lineNo), "department starts inside the department of line " + std::to_string(headLine) +
-                                             "; close that one with a Z item first");
-        }
-        if (e.last && !head) diag.error(where(F, lineNo), "Z item outside a department");
-        if (!e.head && head) e.department = head;
-        if (e.head) {
-            head = e.index;
-            headLine = lineNo;
-        }
-        if (e.last) head = 0;
-
-        std::string rest = colon ? l.substr(colon + 1) : l;
-        rest.erase(0, std::min(rest.size(), rest.find_first_not_of(' ')));
-        std::string fields[3];
-        size_t pos = 0;
-        for (int f = 0; f < 3 && pos <= rest.size(); ++f) {
-            size_t comma = rest.find(',', pos);
-            fields[f] = rest.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
-            if (comma == std::string::npos) break;
-            pos = comma + 1;
-        }
-        e.title = fields[0];
-        e.fileName = upper(fields[1]);
-        e.command = fields[2];
-        if (e.title.empty()) diag.error(where(F, lineNo), "entry has no title");
-        if (e.title.size() > 39)
-            diag.error(where(F, lineNo), "title of " + std::to_string(e.title.size()) +
-                                             " characters; the shell keeps 39");
-        if (e.fileName.size() > 13) diag.error(where(F, lineNo), "file name longer than 13 characters");
-        if (e.command.size() > 63)
-            diag.error(where(F, lineNo), "command of " + std::to_string(e.command.size()) +
-                                             " characters; the shell keeps 63");
+        if (!issue.menuHeaderMissing) placeInDepartment(dept, l, lineNo, e, diag);
+        readFields(l, colon, lineNo, e, diag);
         if (e.copyable) {
             if (i + 1 < lines.size()) {
                 e.fileList = lines[++i];
                 if (e.fileList.empty())
-                    diag.error(where(F, lineNo + 1), "the C entry above takes this line as its file list, and it is empty");
+                    diag.error(where(MENU, lineNo + 1), "the C entry above takes this line as its file list, and it is empty");
             } else {
-                diag.error(where(F, lineNo), "a C entry needs its file list on the next line");
+                diag.error(where(MENU, lineNo), "a C entry needs its file list on the next line", l);
             }
         }
         if (e.topLevel()) ++issue.topLevelCount;
         issue.entries.push_back(std::move(e));
     }
-    if (head)
-        diag.warning(where(F, headLine), "department is not closed by a Z item: every entry after it is one of its "
-                                         "items, and its drop menu gets an empty closing row after them");
-    // The text shell's menu has rows for ten top-level entries.
-    int top = 0;
-    for (const MenuItem& e : issue.entries)
-        if (e.topLevel() && ++top == 11)
-            diag.warning(where(F, e.line), "top-level entry " + std::to_string(top) + " of " +
-                                               std::to_string(issue.topLevelCount) +
-                                               ": the text shell's menu shows 10, and this one and those after it "
-                                               "get no row");
-}
-
-void checkIssue(const Issue& issue, Diagnostics& diag) {
-    const char* F = "menu.qry";
-    // Contents: one item per top-level entry, at most 40 lines once wrapped.
-    std::vector<std::string> lines = splitLines(issue.contentsText);
-    int items = 0, stored = 0;
-    size_t i = 1;
-    while (i < lines.size()) {
-        ++i;   // the item's label line
-        ++items;
-        std::vector<std::string> body;
-        while (i < lines.size() && !lines[i].empty()) body.push_back(lines[i++]);
-        stored += contentsLineCount(body);
-        ++i;   // the empty line that ends the item
-    }
-    if (lines.empty() && !issue.contentsBroken)
-        diag.error("contents.qry", "empty: it needs a header line and one item per top-level entry");
-    if (items != issue.topLevelCount && !issue.menuBroken && !issue.contentsBroken)
-        diag.error("contents.qry", std::to_string(items) + " items for " + std::to_string(issue.topLevelCount) +
-                                       " top-level entries of the menu; each top-level entry needs one");
-    if (items > 30) diag.error("contents.qry", "more than 30 items; the shell holds 30");
-    if (stored > 40)
-        diag.error("contents.qry", "the items take " + std::to_string(stored) +
-                                       " lines once wrapped to 49 columns; the shell holds 40");
-
-    // The shell's menu help tells the reader to install from DEPARTMENTS,
-    // and the install key works on the first entry only.
-    if (!issue.entries.empty() && issue.entries[0].title != "DEPARTMENTS")
-        diag.warning(where(F, issue.entries[0].line), "the menu help says the I key installs from DEPARTMENTS, and it "
-                                                      "works on the first entry: call this one DEPARTMENTS");
-    for (const MenuItem& e : issue.entries) {
-        std::string at = where(F, e.line);
-        if (e.opensArticle()) {
-            if (e.fileName.empty()) diag.error(at, "\"" + e.title + "\" names no article file");
-            else if (!isValid83(e.fileName)) diag.error(at, "\"" + e.fileName + "\" is not a DOS 8.3 name");
-            else if (!issue.find(e.fileName)) diag.error(at, "article " + e.fileName + " is not in text/ or files/");
-        }
-        if (!e.opensArticle() && !e.fileName.empty())
-            diag.warning(at, std::string(e.head ? "a department head opens its drop menu"
-                                                : "the Z item closes its drop menu") +
-                                 ", so its article " + e.fileName + " is never shown");
-        if (e.runnable && e.command.empty()) diag.error(at, "runnable entry (E) without a command");
-        if (!e.runnable && !e.command.empty())
-            diag.warning(at, "has a command but no E flag, so it never runs");
-        if (e.pauseAfterRun && !e.runnable) diag.warning(at, "P without E: there is no run to pause after");
-        if (e.runnable && !e.command.empty()) {
-            std::string prog = commandProgram(e.command);
-            if (prog.empty()) {
-                diag.warning(at, "command names a drive or path; it is not checked");
-            } else if (prog.find('.') == std::string::npos) {
-                if (!issue.find(prog + ".COM") && !issue.find(prog + ".EXE") && !issue.find(prog + ".BAT"))
-                    diag.error(at, "runs " + prog + ", but no " + prog + ".COM, " + prog + ".EXE or " + prog +
-                                       ".BAT is on the issue");
-            } else if (!issue.find(prog)) {
-                diag.error(at, "runs " + prog + ", which is not on the issue");
-            }
-        }
-        if (e.copyable && e.fileList.rfind("0:", 0) == 0)
-            diag.error(where(F, e.line + 1), "a file list that begins with 0: makes the C command install the "
-                                             "whole issue instead of copying these files");
-        if (e.copyable) {
-            size_t pos = 0;
-            while (pos <= e.fileList.size()) {
-                size_t comma = e.fileList.find(',', pos);
-                std::string mask = upper(trim(e.fileList.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos)));
-                if (!mask.empty()) {
-                    bool any = std::any_of(issue.files.begin(), issue.files.end(),
-                                           [&](const IssueFile& f) { return matchMask(mask, f.dosName); });
-                    if (!any) diag.error(where(F, e.line + 1), "file list item " + mask + " matches no file of the issue");
-                }
-                if (comma == std::string::npos) break;
-                pos = comma + 1;
-            }
-        }
-    }
-    // A line that starts half way has the right half of the window to itself.
-    for (const MenuItem& e : issue.entries) {
-        const IssueFile* f = e.opensArticle() ? issue.find(e.fileName) : nullptr;
-        if (!f || !f->text || f->broken) continue;
-        checkArticle(issue, *f, diag);
-        // Follows the reader's flow of words in the text shell: words a long
-        // line pushes out lead the next line, so an alignment code there
-        // would land inside a line and show as a stray glyph.
-        std::vector<std::string> lines = splitLines(f->bytes);
-        if (!lines.empty() && lines[0].size() > 40)
-            diag.warning(where(f->origin, 1), "title of " + std::to_string(lines[0].size()) +
-                                                  " characters; the shell keeps 40 of an article's first line");
-        std::string carry;
-        for (size_t n = 1; n < lines.size(); ++n) {
-            std::string upperLine = upper(lines[n]);
-            if (upperLine.find("BANNER COLORS") != std::string::npos || upperLine.rfind(".PA", 0) == 0) continue;
-            if (upperLine == "SG" || upperLine == "AG") {
-                while (n + 1 < lines.size() && !lines[n + 1].empty()) ++n;
-                ++n;
-                continue;
-            }
-            if (lines[n].rfind("^P", 0) == 0) {
-                carry.clear();
-                continue;
-            }
-            std::string line = convertCodes(lines[n]);
-            std::string at = where(f->origin, int(n) + 1);
-            bool aligned = !line.empty() && line[0] >= '\x0E' && line[0] <= '\x10';
-            if (aligned && line[0] == '\x10' && visibleWidth(line) > 25)
-                diag.warning(at, "a line that starts half way (^F) has room for 25 characters; this one has " +
-                                     std::to_string(visibleWidth(line)) + " and runs past the window");
-            if (aligned && !carry.empty())
-                diag.warning(at, "words carried over from the line above come first here, so the alignment code "
-                                 "lands inside the line; put an empty line before it");
-            if (line.empty()) {
-                carry.clear();
-                continue;
-            }
-            std::string work = (carry + line).substr(0, 255);
-            carry = wrap(work, 49);
-            if (!carry.empty()) {
-                std::string again = carry;
-                std::string rest = wrap(again, 49);
-                if (!rest.empty()) carry = rest;
-                if (carry.back() != ' ') carry += ' ';
-            }
-        }
-    }
-    if (!issue.find("VIDEZO.COM") && !issue.find("VIDEZO.EXE") && !issue.find("VIDEZO.BAT"))
-        diag.warning(F, "quitting runs VIDEZO, and no VIDEZO.COM, VIDEZO.EXE or VIDEZO.BAT is on the issue");
+    warnAfterEntries(issue, dept, diag);
 }
 
 void loadIssue(const std::string& sourceDir, const std::vector<ProgramArg>& programs, Issue& issue, Diagnostics& diag) {

@@ -23,13 +23,19 @@ struct Diagnostics {
         bool error = true;
         std::string where;   // "menu.qry:12", "text/craft.txt:3:7", "disk 2"
         std::string text;
+        std::string source;  // the offending line as the maker wrote it (UTF-8), or empty
     };
     std::vector<Item> items;
-    void error(std::string where, std::string text) { items.push_back({true, std::move(where), std::move(text)}); }
-    void warning(std::string where, std::string text) { items.push_back({false, std::move(where), std::move(text)}); }
+    void error(std::string where, std::string text, std::string source = "") {
+        items.push_back({true, std::move(where), std::move(text), std::move(source)});
+    }
+    void warning(std::string where, std::string text, std::string source = "") {
+        items.push_back({false, std::move(where), std::move(text), std::move(source)});
+    }
     int errorCount() const;
-    // One line per item: "where: error: text"; places in the source folder
-    // are prefixed with sourceDir.
+    // One line per item: "where: error: text", then the offending line
+    // indented, when there is one; places in the source folder are
+    // prefixed with sourceDir.
     std::string report(const std::string& sourceDir = "") const;
 };
 
@@ -65,6 +71,7 @@ struct Issue {
     Manifest manifest;
     std::string menuText, contentsText;   // DOS text, as written to the disk
     bool menuBroken = false, contentsBroken = false;   // not converted (reported already)
+    bool menuHeaderMissing = false;                    // entries where the header should be (reported)
     std::vector<MenuItem> entries;
     int topLevelCount = 0;
     int highestDisk = 1;

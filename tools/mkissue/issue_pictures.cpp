@@ -13,17 +13,6 @@ namespace {
 
 constexpr const char* GROUPS = "pictures/groups.txt";
 
-// The words of a line, split at spaces and tabs.
-std::vector<std::string> words(const std::string& line) {
-    std::vector<std::string> w;
-    size_t at = 0;
-    while ((at = line.find_first_not_of(" \t", at)) != std::string::npos) {
-        size_t end = line.find_first_of(" \t", at);
-        w.push_back(line.substr(at, end == std::string::npos ? std::string::npos : end - at));
-        at = end;
-    }
-    return w;
-}
 
 // The menu's pictures named in a "TITLE = FILE" table, in the order of the
 // top-level entries: an entry added or moved takes its picture along.
@@ -101,7 +90,7 @@ void addIssuePictures(const std::string& sourceDir, Issue& issue, Diagnostics& d
     int n = 0;
     for (const std::string& l : splitLines(raw)) {
         ++n;
-        std::vector<std::string> w = words(l);
+        std::vector<std::string> w = splitWords(l);
         if (w.empty() || w[0][0] == '#') continue;
         std::vector<std::string> files;
         for (size_t k = 1; k < w.size(); ++k) {

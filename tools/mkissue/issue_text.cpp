@@ -204,6 +204,17 @@ std::string trim(std::string_view s) {
     return std::string(s.substr(a, b - a + 1));
 }
 
+std::vector<std::string> splitWords(std::string_view line, std::string_view separators) {
+    std::vector<std::string> w;
+    size_t a = 0;
+    while ((a = line.find_first_not_of(separators, a)) != std::string_view::npos) {
+        size_t b = line.find_first_of(separators, a);
+        w.emplace_back(line.substr(a, b == std::string_view::npos ? std::string_view::npos : b - a));
+        a = b;
+    }
+    return w;
+}
+
 std::string where(std::string_view file, int line, int column) {
     std::string w(file);
     // Appended piecewise: g++ 12 warns falsely about ":" + std::to_string().

@@ -51,6 +51,8 @@ int contentsLineCount(const std::vector<std::string>& body);
 bool readHostFile(const std::string& path, std::string& bytes);
 // s without the spaces and tabs around it.
 std::string trim(std::string_view s);
+// The words of a line, split at any of the separators.
+std::vector<std::string> splitWords(std::string_view line, std::string_view separators = " \t");
 // A place for a message: "file", "file:line" or "file:line:column".
 std::string where(std::string_view file, int line, int column = 0);
 

@@ -37,6 +37,13 @@ int16_t topLevelOf(int k) {
 
 void refresh() { ui::showScreen(); }
 
+// The menu column and its entries drawn again after an article, whose
+// title screen may have put pictures over them.
+void redrawColumn() {
+    menuOps->drawMenuColumn();
+    menuOps->drawEntries();
+}
+
 KeyCode waitKey() {
     refresh();
     screen::mouseShow();
@@ -147,8 +154,11 @@ KeyCode runDropMenu() {
                 break;
             }
             // The window first: in the text shell a drop menu of long titles
-            // reaches into it and must stay whole on top.
+            // reaches into it and must stay whole on top. The column too:
+            // the article's pictures and sprites may have covered it.
             menuOps->drawMainWindow();
+            redrawColumn();
+            menuOps->focusEntry();
             menuOps->drawDropMenu();
             // The article's title pictures brought their own colours.
             menuOps->setShellPalette();
@@ -217,7 +227,7 @@ KeyCode openArticleFromMenu() {
     KeyCode result = reader::openArticle(menuPos(), menuOps->focusEntry);
     if (screen::keyChar(result) != 'R') {
         menuOps->drawMainWindow();
-        menuOps->drawEntries();
+        redrawColumn();
         menuOps->setShellPalette();
     }
     screen::clickModes.pagerClickMode = false;

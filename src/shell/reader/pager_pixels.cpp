@@ -59,14 +59,22 @@ void fullClip() {
     sc::setClip(r.x1, r.y1, r.x2, r.y2);
 }
 
-// The article's pictures are cut at the window: one larger than its place
-// never reaches the menu panel beside it, the screen's edge or past
-// display memory.
+// The window's own pictures (the logo, the arrows) are cut at the window:
+// one larger than its place never reaches the menu panel beside it.
 void putPicture(int16_t x, int16_t y, const uint8_t* picture) {
     if (!picture) return;
     sc::setClip(WINDOW_X1, WINDOW_Y1, WINDOW_X2, WINDOW_Y2);
     sc::putImage(x, y, picture, sc::WRITE_COPY);
     fullClip();
+}
+
+// A script's still pictures go around the window as its sprites do, cut
+// only at the screen's edge (docs/quirks.md); the menu draws what they
+// covered again when the article closes.
+void putStill(int16_t x, int16_t y, const uint8_t* picture) {
+    if (!picture) return;
+    fullClip();
+    sc::putImage(x, y, picture, sc::WRITE_COPY);
 }
 
 bool scriptHasPictures() { return titleScript.gavePictures && titleScript.gavePictures(); }
@@ -179,7 +187,7 @@ KeyCode playScriptTitle() {
     const int count = titleScript.stillCount ? titleScript.stillCount() : 0;
     for (int k = 1; k <= count && titleScript.still; ++k) {
         ScriptPicture p = titleScript.still(k);
-        putPicture(p.x, p.y, p.picture);
+        putStill(p.x, p.y, p.picture);
     }
     const ScriptPicture logo = scriptLogo();
     const bool delayed = titleScript.logoDelayed && titleScript.logoDelayed();

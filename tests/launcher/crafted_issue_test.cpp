@@ -1,0 +1,165 @@
+// Crafted issue folders through the real launcher: links, huge files, odd
+// names and batch tricks. Whatever the issue holds, the launcher stays
+// inside it, its memory stays small, the chain ends, and the exit code and
+// standard error say how it went.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <map>
+
+#include "launcher_fixture.h"
+
+using launchertest::LauncherFixture;
+using launchertest::STATUS;
+using testsupport::readFile;
+using testsupport::writeFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A file of size bytes that costs no disk: a hole, read back as NULs (one
+// line without end, as far as a batch or status reader is concerned).
+void sparseFile(const std::string& path, off_t size) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << path;
+    ASSERT_EQ(ftruncate(fd, size), 0);
+    ::close(fd);
+}
+
+// Everything below dir as it stands: names, kinds, sizes, times, contents.
+std::map<std::string, std::string> snapshot(const fs::path& dir) {
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        struct stat st;
+        if (lstat(it->path().c_str(), &st) != 0) continue;
+        std::string what = std::to_string(st.st_mode) + " " + std::to_string(st.st_size) + " " +
+                           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+        if (S_ISREG(st.st_mode) && st.st_size < 65536) what += " " + readFile(it->path());
+        out[it->path().lexically_relative(dir).string()] = what;
+    }
+    return out;
+}
+
+struct Crafted {
+    const char* name;
+    // Makes the issue below root (the outside folder is root/outside) and
+    // gives the launcher's arguments.
+    std::function<std::vector<std::string>(LauncherFixture&, const std::string& root)> make;
+    const char* keys;
+    int code;
+    const char* err;      // a part of standard error ("" for none at all)
+    const char* screen;   // a part of the last screen, or nullptr
+};
+
+struct CraftedIssues : LauncherFixture {};
+
+TEST_F(CraftedIssues, StayInsideStaySmallAndEnd) {
+    const Crafted cases[] = {
+        // Every call doubles %1: the 127-character command line bounds it.
+        {"SelfDoublingLine",
+         [](LauncherFixture& f, const std::string& root) {
+             return std::vector<std::string>{f.makeDisk(root + "/issue", "CALL GO1 %1%1\r\n"), "/K"};
+         },
+         "", 0, "", "Too many nested batch files"},
+        {"ThirteenByteBatch",
+         [](LauncherFixture& f, const std::string& root) {
+             return std::vector<std::string>{f.makeDisk(root + "/issue", "FZ %1\r\n", {"FZ.BAT=call FZ%1%1"}), "/K"};
+         },
+         "", 0, "", "Too many nested batch files"},
+        // Read a line at a time, a huge batch file costs no memory.
+        {"HugeBatchOfBlankLines",
+         [](LauncherFixture& f, const std::string& root) {
+             std::string disk = f.makeDisk(root + "/issue", "BIG\r\n");
+             std::string blank;
+             for (int i = 0; i < 1 << 20; ++i) blank += "\r\n";
+             int fd = ::open((disk + "/BIG.BAT").c_str(), O_WRONLY | O_CREAT, 0644);
+             for (int i = 0; i < 60 && fd >= 0; ++i)
+                 if (::write(fd, blank.data(), blank.size()) != ssize_t(blank.size())) break;
+             ::close(fd);
+             return std::vector<std::string>{disk};
+         },
+         "Enter", 0, "", "Batch file loops without end"},
+        {"HugeBatchLine",
+         [](LauncherFixture& f, const std::string& root) {
+             std::string disk = f.makeDisk(root + "/issue", "BIG\r\necho after\r\n");
+             sparseFile(disk + "/BIG.BAT", 300 << 20);
+             return std::vector<std::string>{disk};
+         },
+         "", 0, "", "Bad command or file name"},
+        {"HugeStatusFirstLine",
+         [](LauncherFixture& f, const std::string& root) {
+             std::string disk = f.makeDisk(root + "/issue", "!none\r\n");
+             sparseFile(disk + "/STATUS.QRY", 300 << 20);
+             return std::vector<std::string>{disk};
+         },
+         "", 1, "is not a status file of this magazine", nullptr},
+        // Headless, once the keys are used up: a program that waits for one
+        // ends with 124 and so does the chain; one that does not wait no
+        // longer keeps a batch loop going for ever.
+        {"HeadlessBatchLoopOfAProgramThatWaits",
+         [](LauncherFixture& f, const std::string& root) {
+             return std::vector<std::string>{f.makeDisk(root + "/issue", "X\r\n",
+                                                        {"X.BAT=VIDEZO\r\nX\r\n",
+                                                         "VIDEZO.EXE=PELLAVON-LINK videzo\r\n"})};
+         },
+         "", 124, "input script exhausted", nullptr},
+        {"HeadlessBatchLoopOfAProgramThatDoesNotWait",
+         [](LauncherFixture& f, const std::string& root) {
+             return std::vector<std::string>{f.makeDisk(root + "/issue", "X\r\n",
+                                                        {"X.BAT=VEXUM *.* /A\r\nX\r\n",
+                                                         "VEXUM.EXE=PELLAVON-LINK vexum\r\n"})};
+         },
+         "", 124, "input script exhausted", "Batch file loops without end"},
+        {"ShellKilled",
+         [](LauncherFixture& f, const std::string& root) {
+             return std::vector<std::string>{f.makeDisk(root + "/issue", "!kill\r\n")};
+         },
+         "", 128 + SIGKILL, "pellavon: the shell qrx was killed by signal 9 (Killed)", nullptr},
+        // The shell cannot write a read-only GO1.BAT again, nor the chain
+        // remove it: running it once more would bring the shell back for ever.
+        {"ReadOnlyGo1Bat",
+         [](LauncherFixture& f, const std::string& root) {
+             std::string disk = f.makeDisk(root + "/issue", "echo new\r\n", {"GO1.BAT=go %1 %2 %3\r\n"});
+             chmod((disk + "/GO1.BAT").c_str(), 0444);
+             return std::vector<std::string>{disk};
+         },
+         "", 1, "pellavon: the shell could not write A:\\GO1.BAT (", nullptr},
+        // A name with escape codes, shown in the working copy's notice.
+        {"EscapeCodesInTheName",
+         [](LauncherFixture& f, const std::string& root) {
+             std::string disk = f.makeDisk(root + "/A\x1B[31mRED\x1B]0;TITLE\x07Z", "!none\r\n");
+             chmod((disk + "/STATUS.QRY").c_str(), 0444);
+             return std::vector<std::string>{disk};
+         },
+         "", 0, "/A\\x1B[31mRED\\x1B]0;TITLE\\x07Z cannot be written; reading a working copy in ", nullptr},
+    };
+    for (const Crafted& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string root = tmp / c.name;
+        writeFile(root + "/outside/KEEP.TXT", "precious");
+        fs::create_directories(root + "/outside/SUB");
+        std::vector<std::string> args = c.make(*this, root);
+        const auto before = snapshot(root + "/outside");
+        fs::remove_all(dumps);
+        testsupport::RunResult r = launch(args, c.keys);
+        EXPECT_EQ(r.exitCode, c.code) << r.err;
+        if (*c.err) EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        else EXPECT_EQ(r.err, "");
+        // Whatever the names, nothing but line ends reaches the terminal raw.
+        EXPECT_EQ(r.err.find_first_of(std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x0B\x0C\x0D\x1B\x7F", 13)),
+                  std::string::npos);
+        if (c.screen) EXPECT_NE(readFile(dumps + "/final.txt").find(c.screen), std::string::npos);
+        // The launcher and the programs it waited for: far below the
+        // gigabytes these issues used to cost (the benchmark holds the figure).
+        EXPECT_LT(r.peakKb, 64 * 1024);
+        EXPECT_EQ(snapshot(root + "/outside"), before);
+        fs::remove_all(root);
+    }
+}
+
+}  // namespace
