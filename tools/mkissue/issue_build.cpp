@@ -1,17 +1,18 @@
 #include "issue_build.h"
 
+#include "formats/program_link.h"
 #include "issue_pictures.h"
 #include "issue_text.h"
 
 namespace mkissue {
 
 void addMagazineLinks(Issue& issue) {
-    for (std::string_view program : LINKABLE_PROGRAMS) {
+    for (std::string_view program : formats::LINKABLE_PROGRAMS) {
         std::string name = upper(program);
         bool named = name == "VIDEZO";
         for (const MenuItem& e : issue.entries) named |= e.runnable && commandProgram(e.command) == name;
         if (!named || issue.find(name + ".COM") || issue.find(name + ".EXE") || issue.find(name + ".BAT")) continue;
-        issue.files.push_back({name + ".EXE", "a link to " + std::string(program), programLink(program), false, true});
+        issue.files.push_back({name + ".EXE", "a link to " + std::string(program), formats::programLink(program), false, true});
     }
 }
 
