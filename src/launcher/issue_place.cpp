@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 
+#include "pc/cp437.h"
 #include "pc/dos/beneath.h"
 #include "pc/user_folders.h"
 
@@ -24,17 +25,11 @@ namespace launcher {
 
 namespace {
 
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return s;
-}
-
 // A name in a folder whatever its case; empty when there is none.
 fs::path findNamed(const fs::path& dir, const std::string& upperName, bool wantDir) {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir, ec)) {
-        if (upper(e.path().filename().string()) != upperName) continue;
+        if (pc::upperAscii(e.path().filename().string()) != upperName) continue;
         if (wantDir ? e.is_directory(ec) : e.is_regular_file(ec)) return e.path();
     }
     return {};
@@ -120,7 +115,7 @@ bool copyTree(int srcRoot, const std::string& rootPath, const std::string& rel, 
     bool ok = true;
     while (struct dirent* de = readdir(d)) {
         std::string name = de->d_name;
-        if (name == "." || name == ".." || upper(name) == "GO1.BAT") continue;
+        if (name == "." || name == ".." || pc::upperAscii(name) == "GO1.BAT") continue;
         std::string child = pc::dos::beneath::joinRel(rel, name);
         struct stat lst, st;
         if (fstatat(dir.get(), name.c_str(), &lst, AT_SYMLINK_NOFOLLOW) != 0) continue;
@@ -159,7 +154,7 @@ void carryOver(int oldDir, int newDir) {
     if (!d) return;
     while (struct dirent* de = readdir(d)) {
         const char* n = de->d_name;
-        if (!std::strcmp(n, ".") || !std::strcmp(n, "..") || upper(n) == "GO1.BAT") continue;
+        if (!std::strcmp(n, ".") || !std::strcmp(n, "..") || pc::upperAscii(n) == "GO1.BAT") continue;
         struct stat os, ns;
         if (fstatat(oldDir, n, &os, AT_SYMLINK_NOFOLLOW) != 0) continue;
         bool there = fstatat(newDir, n, &ns, AT_SYMLINK_NOFOLLOW) == 0;
@@ -216,7 +211,7 @@ void keepReadersPlace(const std::string& oldDisk, int newDir) {
     DIR* d = fdopendir(fcntl(newDir, F_DUPFD_CLOEXEC, 0));
     if (!d) return;
     while (struct dirent* de = readdir(d))
-        if (upper(de->d_name) == "STATUS.QRY") unlinkat(newDir, de->d_name, 0);
+        if (pc::upperAscii(de->d_name) == "STATUS.QRY") unlinkat(newDir, de->d_name, 0);
     closedir(d);
     copyFileInto(in.get(), st, newDir, old.filename().string());
 }

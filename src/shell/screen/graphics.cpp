@@ -210,6 +210,11 @@ void setClip(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     display.clipRect.y2 = y2;
 }
 
+void clipToScreen() {
+    const Rect16& r = display.fullScreenRect;
+    setClip(r.x1, r.y1, r.x2, r.y2);
+}
+
 void clearClip() {
     const Rect16& c = display.clipRect;
     fillBar(c.x1, c.y1, c.x2, c.y2, 0, 0xFFFF);
