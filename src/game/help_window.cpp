@@ -44,7 +44,7 @@ void drawPage(int page, int ox, int oy) {
 
 }  // namespace
 
-void helpWindow(bool egaMode) {
+bool helpWindow(bool egaMode) {
     const int ox = egaMode ? 158 : 0, oy = egaMode ? 82 : 0;
     const SpriteSet& spr = sprites(egaMode);
     SavedArea window = saveArea(ox + 13, oy + 2, ox + 310, oy + 177);
@@ -75,8 +75,10 @@ void helpWindow(bool egaMode) {
             page = to;
         }
     }
+    const bool kept = window.image && indicator.image;
     restoreArea(indicator);
     restoreArea(window);
+    return kept;
 }
 
 void gameOverPicture(bool egaMode) {

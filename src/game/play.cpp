@@ -47,6 +47,23 @@ struct Game {
     void drawScore() { drawCounter(s.score, 5, c.scoreX, c.scoreY); }
     void drawMisses() { drawCounter(s.misses, 2, c.missX, c.missY); }
 
+    // The bands, the letters still to type and the counters: the play
+    // screen as it stands between two keys.
+    void drawBands() {
+        gfx::putImage(0, 0, spr.topBand, gfx::PutOp::Copy);
+        gfx::putImage(0, ega ? 307 : 171, spr.bottomBand, gfx::PutOp::Copy);
+    }
+    // After a box whose screen could not be saved (memory too short): it
+    // would stay on the screen with play going on under it
+    // (docs/quirks.md).
+    void redrawPlayScreen() {
+        gfx::clearDevice();
+        drawBands();
+        drawRow(s.current);
+        drawScore();
+        drawMisses();
+    }
+
     // One step down once the row's time has come.
     void moveRowIfDue(int first) {
         if (int64_t(ticksNow()) > s.nextMove) {
@@ -180,9 +197,11 @@ struct Game {
             return false;
         }
         s.quitFlag = false;
+        const bool kept = box.image && indicator.image;
         restoreArea(box);
         restoreArea(indicator);
         ++s.misses;
+        if (!kept) redrawPlayScreen();
         drawMisses();
         return true;
     }
@@ -227,7 +246,7 @@ struct Game {
                 if (k == KEY_F1) {
                     s.phase = Phase::Help;
                     ++s.misses;
-                    helpWindow(ega);
+                    if (!helpWindow(ega)) redrawPlayScreen();
                     drawMisses();
                 } else if (k == KEY_ESC) {
                     s.phase = Phase::Quit;
@@ -345,8 +364,7 @@ GameResult playGame(bool egaMode) {
     game.rnd.seed = ticksNow();   // the time of day
     setPlayPalette(egaMode);
     for (int k = 1; k <= 12; ++k) s.colX[k] = columnX(egaMode, k);
-    gfx::putImage(0, 0, spr.topBand, gfx::PutOp::Copy);
-    gfx::putImage(0, egaMode ? 307 : 171, spr.bottomBand, gfx::PutOp::Copy);
+    game.drawBands();
     s.phase = Phase::SetUp;
     const bool quit = game.run() == Game::End::Quit;
     GameResult r{s.score, quit};

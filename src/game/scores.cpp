@@ -13,9 +13,13 @@ void decodeTable(const uint8_t* bytes, uint32_t size, ScoreTable& t) {
     for (; n < TABLE_ENTRIES && uint32_t(n + 1) * ENTRY_BYTES <= size; ++n) {
         const uint8_t* e = bytes + n * ENTRY_BYTES;
         ScoreEntry& s = t.entries[n];
+        // A length past 19 is damage: the name is read (and written back)
+        // as its 19 bytes. A valid length is kept as it was read.
         s.nameLength = std::min<uint8_t>(e[0], NAME_CHARS);
         std::memcpy(s.name, e + 1, NAME_CHARS);
-        s.score = int16_t(e[20] | e[21] << 8);
+        // No game scores below 0: a negative score is damage and reads as 0,
+        // so that a game of 0 never earns a place (docs/quirks.md).
+        s.score = std::max<int16_t>(0, int16_t(e[20] | e[21] << 8));
     }
     t.lastIndex = int16_t(n > 0 ? n - 1 : 0);
 }

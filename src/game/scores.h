@@ -26,7 +26,8 @@ struct ScoreTable {
 };
 
 // The table from the bytes of a file: whole entries from the start, at
-// most ten; a name length past 19 is read as 19.
+// most ten; a name length past 19 is read as 19 and a negative score as 0
+// (both damage).
 void decodeTable(const uint8_t* bytes, uint32_t size, ScoreTable& t);
 // Entries 0 to lastIndex as the file holds them; gives the byte count.
 uint32_t encodeTable(const ScoreTable& t, uint8_t* out);

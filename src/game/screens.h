@@ -9,7 +9,9 @@ namespace glyfall {
 // Runs until a game is to start; ESC on the title ends the program.
 void titleCycle(bool egaMode);
 // The two-page help window over the play screen; returns on ESC.
-void helpWindow(bool egaMode);
+// False when the screen under the window could not be kept (memory too
+// short): the caller draws its screen again.
+bool helpWindow(bool egaMode);
 // The letters on the ground after a lost game; returns after a key or a
 // few seconds.
 void gameOverPicture(bool egaMode);

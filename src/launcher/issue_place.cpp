@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "pc/dos/beneath.h"
+#include "shell/disk/status.h"
 #include "pc/user_folders.h"
 
 namespace fs = std::filesystem;
@@ -30,33 +31,76 @@ std::string upper(std::string s) {
     return s;
 }
 
-// A name in a folder whatever its case; empty when there is none.
-fs::path findNamed(const fs::path& dir, const std::string& upperName, bool wantDir) {
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec)) {
-        if (upper(e.path().filename().string()) != upperName) continue;
-        if (wantDir ? e.is_directory(ec) : e.is_regular_file(ec)) return e.path();
-    }
-    return {};
-}
-
-uint64_t diskBytes(const std::string& dir, uint64_t cluster) {
-    uint64_t total = 0;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        if (ec) break;
-        if (it->is_regular_file(ec)) total += (it->file_size(ec) + cluster - 1) / cluster * cluster;
-        else if (it->is_directory(ec)) total += cluster;
-    }
-    return total;
-}
-
 using pc::dos::beneath::Fd;
 using pc::dos::beneath::openBeneath;
 
 // A folder is entered once, however many links lead to it.
 using Seen = std::set<std::pair<dev_t, ino_t>>;
+
+// What a name below a folder leads to, links followed only while they
+// stay below it (the confinement of the DOS drives); Outside for a link
+// that leads out or nowhere.
+enum class Kind { None, File, Folder, Other, Outside };
+
+Kind kindBeneath(int rootFd, const std::string& rel, struct stat* st = nullptr) {
+    Fd fd(openBeneath(rootFd, rel, O_PATH));
+    struct stat s;
+    if (!fd.ok()) return errno == ENOENT ? Kind::None : Kind::Outside;
+    if (fstat(fd.get(), &s) != 0) return Kind::Outside;
+    if (st) *st = s;
+    return S_ISREG(s.st_mode) ? Kind::File : S_ISDIR(s.st_mode) ? Kind::Folder : Kind::Other;
+}
+
+// The host name of an entry of a folder whatever its case ("" for none),
+// and what it leads to.
+struct Named {
+    std::string name;
+    Kind kind = Kind::None;
+};
+
+Named findNamed(int dirFd, const std::string& upperName) {
+    Named found;
+    DIR* d = fdopendir(fcntl(dirFd, F_DUPFD_CLOEXEC, 0));
+    if (!d) return found;
+    rewinddir(d);   // the copy shares its place with dirFd, which an earlier look moved
+    while (struct dirent* de = readdir(d)) {
+        if (upper(de->d_name) != upperName) continue;
+        Kind k = kindBeneath(dirFd, de->d_name);
+        // Of two names that differ in case only, a usable one wins.
+        if (found.name.empty() || (found.kind != Kind::File && found.kind != Kind::Folder)) found = {de->d_name, k};
+    }
+    closedir(d);
+    return found;
+}
+
+Fd openFolder(const std::string& path) { return Fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); }
+
+// Bytes a disk's files take in clusters: the tree below the disk's
+// folder as drive A shows it, a link counted for what it leads to inside
+// the disk (a folder link as one folder, never walked: it leads to a
+// folder counted already or one the drive does not show).
+uint64_t diskBytes(int rootFd, const std::string& rel, uint64_t cluster, Seen& seen) {
+    Fd dir(openBeneath(rootFd, rel, O_RDONLY | O_DIRECTORY));
+    DIR* d = dir.ok() ? fdopendir(fcntl(dir.get(), F_DUPFD_CLOEXEC, 0)) : nullptr;
+    if (!d) return 0;
+    uint64_t total = 0;
+    while (struct dirent* de = readdir(d)) {
+        std::string name = de->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st;
+        if (fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        std::string child = pc::dos::beneath::joinRel(rel, name);
+        bool link = S_ISLNK(st.st_mode);
+        if (link && kindBeneath(rootFd, child, &st) == Kind::Outside) continue;
+        if (S_ISREG(st.st_mode)) total += (uint64_t(st.st_size) + cluster - 1) / cluster * cluster;
+        else if (S_ISDIR(st.st_mode)) {
+            total += cluster;
+            if (!link && seen.insert({st.st_dev, st.st_ino}).second) total += diskBytes(rootFd, child, cluster, seen);
+        }
+    }
+    closedir(d);
+    return total;
+}
 
 bool copyBytes(int in, int out) {
     char buf[65536];
@@ -108,41 +152,77 @@ std::string linkWithin(const std::string& rootPath, int target, const std::strin
     return out;
 }
 
-// Copies the folder rel below the issue folder srcRoot into dstDir, each
-// folder once. A link is what it leads to while that lies in the issue
-// folder, and nothing when it does not (as drive A shows it): a file is
-// copied, a folder becomes a link to its copy. GO1.BAT is left behind.
-bool copyTree(int srcRoot, const std::string& rootPath, const std::string& rel, int dstDir, Seen& seen,
-              std::string& error) {
-    Fd dir(openBeneath(srcRoot, rel, O_RDONLY | O_DIRECTORY));
+// What a copy of the issue's tree goes by: the issue's folder, the
+// folders entered so far, and what could not be read.
+struct TreeCopy {
+    int srcRoot;
+    std::string rootPath;     // where srcRoot lies on the host
+    Seen seen;
+    std::string error;        // why the copy failed
+    std::vector<std::string> unread;   // what it goes without, and why
+
+    void cannotRead(const std::string& rel, int e) {
+        unread.push_back("cannot read " + (rel.empty() ? std::string(".") : rel) + " of the issue (" +
+                         std::strerror(e) + "): the working copy goes without it");
+    }
+};
+
+// Copies the folder rel below the issue folder into dstDir, each folder
+// once. A link is what it leads to while that lies in the issue folder,
+// and nothing when it does not (as drive A shows it): a file is copied, a
+// folder becomes a link to its copy. Only files and folders are opened: a
+// device node or a FIFO shipped on the issue is passed over, never opened.
+// GO1.BAT is left behind.
+bool copyTree(TreeCopy& c, const std::string& rel, int dstDir) {
+    Fd dir(openBeneath(c.srcRoot, rel, O_RDONLY | O_DIRECTORY));
     DIR* d = dir.ok() ? fdopendir(fcntl(dir.get(), F_DUPFD_CLOEXEC, 0)) : nullptr;
-    if (!d) return true;   // an unreadable folder is not part of the copy
+    if (!d) {
+        c.cannotRead(rel, errno);
+        return true;
+    }
     bool ok = true;
     while (struct dirent* de = readdir(d)) {
         std::string name = de->d_name;
         if (name == "." || name == ".." || upper(name) == "GO1.BAT") continue;
         std::string child = pc::dos::beneath::joinRel(rel, name);
         struct stat lst, st;
-        if (fstatat(dir.get(), name.c_str(), &lst, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        Fd src(openBeneath(srcRoot, child, O_RDONLY | O_NONBLOCK));
-        if (!src.ok() || fstat(src.get(), &st) != 0) continue;
-        if (S_ISDIR(st.st_mode) && S_ISLNK(lst.st_mode)) {
-            std::string target = linkWithin(rootPath, src.get(), child);
+        if (fstatat(dir.get(), name.c_str(), &lst, AT_SYMLINK_NOFOLLOW) != 0) {
+            c.cannotRead(child, errno);
+            continue;
+        }
+        const bool link = S_ISLNK(lst.st_mode);
+        Kind kind = Kind::Other;
+        st = lst;
+        if (link) kind = kindBeneath(c.srcRoot, child, &st);
+        else if (S_ISREG(st.st_mode)) kind = Kind::File;
+        else if (S_ISDIR(st.st_mode)) kind = Kind::Folder;
+        if (kind == Kind::Folder && link) {
+            Fd at(openBeneath(c.srcRoot, child, O_PATH | O_DIRECTORY));
+            std::string target = at.ok() ? linkWithin(c.rootPath, at.get(), child) : "";
             if (!target.empty()) symlinkat(target.c_str(), dstDir, name.c_str());
-        } else if (S_ISDIR(st.st_mode)) {
-            if (!seen.insert({st.st_dev, st.st_ino}).second) continue;
+        } else if (kind == Kind::Folder) {
+            if (!c.seen.insert({st.st_dev, st.st_ino}).second) continue;
             Fd sub;
             if (::mkdirat(dstDir, name.c_str(), 0755) == 0)
                 sub = Fd(::openat(dstDir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (!sub.ok() || !copyTree(srcRoot, rootPath, child, sub.get(), seen, error)) {
-                if (error.empty()) error = "cannot make the folder " + child + " of the working copy";
+            if (!sub.ok() || !copyTree(c, child, sub.get())) {
+                if (c.error.empty()) c.error = "cannot make the folder " + child + " of the working copy";
                 ok = false;
                 break;
             }
-        } else if (S_ISREG(st.st_mode)) {
+            ::fsync(sub.get());
+        } else if (kind == Kind::File) {
+            // O_NONBLOCK: should a FIFO take the file's place meanwhile, the
+            // open does not hang and the check below passes it over.
+            Fd src(openBeneath(c.srcRoot, child, O_RDONLY | O_NONBLOCK));
+            if (!src.ok()) {
+                c.cannotRead(child, errno);
+                continue;
+            }
+            if (fstat(src.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
             fcntl(src.get(), F_SETFL, fcntl(src.get(), F_GETFL) & ~O_NONBLOCK);
             if (!copyFileInto(src.get(), st, dstDir, name)) {
-                error = "cannot copy " + child + " into the working copy: " + std::strerror(errno);
+                c.error = "cannot copy " + child + " into the working copy: " + std::strerror(errno);
                 ok = false;
                 break;
             }
@@ -177,19 +257,24 @@ void carryOver(int oldDir, int newDir) {
     closedir(d);
 }
 
-const std::string STATUS_FIRST_LINE = "Status file for ZENTROVA PUBLISHING";
+const std::string STATUS_FIRST_LINE = qrx::disk::STATUS_HEADER;
 
-// Whether a folder's STATUS.QRY starts as the shell wants it.
+// Whether a folder's STATUS.QRY starts as the shell wants it; status
+// gets its host path.
 bool statusValid(const std::string& disk, fs::path* status = nullptr) {
-    fs::path p = findNamed(disk, "STATUS.QRY", false);
-    if (status) *status = p;
-    if (p.empty()) return false;
+    Fd dir = openFolder(disk);
+    if (!dir.ok()) return false;
+    Named n = findNamed(dir.get(), "STATUS.QRY");
+    if (status) *status = n.name.empty() ? fs::path() : fs::path(disk) / n.name;
+    if (n.kind != Kind::File) return false;
     // Only as much as the line may hold is read: a first line of any
     // length costs no memory.
-    std::ifstream in(p, std::ios::binary);
-    char head[64] = {};
-    in.read(head, sizeof head);
-    std::string_view line(head, size_t(in.gcount()));
+    Fd in(openBeneath(dir.get(), n.name, O_RDONLY | O_NONBLOCK));
+    struct stat st;
+    if (!in.ok() || fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    char head[64];
+    ssize_t got = ::read(in.get(), head, sizeof head);
+    std::string_view line(head, got > 0 ? size_t(got) : 0);
     line = line.substr(0, line.find('\n'));
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return line == STATUS_FIRST_LINE;
@@ -210,7 +295,7 @@ bool statusLooksRight(const std::string& disk, std::string& error) {
 void keepReadersPlace(const std::string& oldDisk, int newDir) {
     fs::path old;
     if (!statusValid(oldDisk, &old)) return;
-    Fd in(::open(old.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    Fd in(::open(old.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st;
     if (!in.ok() || fstat(in.get(), &st) != 0) return;
     DIR* d = fdopendir(fcntl(newDir, F_DUPFD_CLOEXEC, 0));
@@ -230,24 +315,41 @@ bool findDisks(const std::string& dir, IssuePlace& place, std::string& error) {
     std::error_code ec;
     fs::path p = fs::absolute(dir, ec).lexically_normal();
     if (p.has_filename() == false && p.has_parent_path()) p = p.parent_path();
-    if (!fs::is_directory(p, ec)) {
+    Fd root = openFolder(p.string());
+    if (!root.ok()) {
         error = dir + " is not a folder";
         return false;
     }
-    if (!findNamed(p, "STATUS.QRY", false).empty()) {
+    if (findNamed(root.get(), "STATUS.QRY").kind == Kind::File) {
         place.disks.push_back(p.string());
         return statusLooksRight(place.disks[0], error);
     }
+    // A disk of a set is a folder of the issue: a link that leads out of
+    // it (to a folder of the reader's, to /usr) is none, and the set ends
+    // before it. The DOS layer is given the path, so it must be the folder
+    // the confined walk found.
     for (int n = 1; n <= 26; ++n) {
-        fs::path d = findNamed(p, "DISK" + std::to_string(n), true);
-        if (d.empty()) break;
-        place.disks.push_back(d.string());
+        const std::string want = "DISK" + std::to_string(n);
+        Named d = findNamed(root.get(), want);
+        if (d.kind == Kind::None) break;
+        const std::string path = (p / d.name).string();
+        struct stat inside, there;
+        bool same = kindBeneath(root.get(), d.name, &inside) == Kind::Folder && stat(path.c_str(), &there) == 0 &&
+                    inside.st_dev == there.st_dev && inside.st_ino == there.st_ino;
+        if (!same) {
+            place.notes.push_back(path + " is no folder within " + p.string() + ": it is not a disk of this issue" +
+                                  (n > 1 ? ", which has " + std::to_string(n - 1) + " disks" : ""));
+            break;
+        }
+        place.disks.push_back(path);
     }
     if (place.disks.empty()) {
         error = dir + " holds no issue: neither a STATUS.QRY nor disk folders DISK1, DISK2, ...";
+        for (const std::string& note : place.notes) error += "\n" + note;
         return false;
     }
-    if (findNamed(place.disks[0], "STATUS.QRY", false).empty()) {
+    Fd first = openFolder(place.disks[0]);
+    if (!first.ok() || findNamed(first.get(), "STATUS.QRY").kind != Kind::File) {
         error = place.disks[0] + " holds no STATUS.QRY: it is not the first disk of an issue";
         place.disks.clear();
         return false;
@@ -264,8 +366,13 @@ std::string chooseMedia(const IssuePlace& place) {
     const uint64_t ROOM = 8 * 1024;   // the status file, GO1.BAT, the write test
     for (const Kind& k : FLOPPIES) {
         if (place.disks.size() == 1 && std::string(k.name) != "1.44m") continue;
-        bool fits = std::all_of(place.disks.begin(), place.disks.end(),
-                                [&](const std::string& d) { return diskBytes(d, k.cluster) + ROOM <= k.bytes; });
+        bool fits = std::all_of(place.disks.begin(), place.disks.end(), [&](const std::string& d) {
+            Fd root = openFolder(d);
+            struct stat st;
+            if (!root.ok() || fstat(root.get(), &st) != 0) return false;
+            Seen seen{{st.st_dev, st.st_ino}};
+            return diskBytes(root.get(), "", k.cluster, seen) + ROOM <= k.bytes;
+        });
         if (fits) return k.name;
     }
     return "hd";
@@ -273,14 +380,22 @@ std::string chooseMedia(const IssuePlace& place) {
 
 bool writable(const IssuePlace& place) {
     for (const std::string& d : place.disks) {
-        if (access(d.c_str(), W_OK | X_OK) != 0) return false;
-        fs::path status = findNamed(d, "STATUS.QRY", false);
-        // The shell's DOS honours the read-only attribute (no owner write
-        // bit) even where the host would let us write, as root.
-        struct stat st;
-        if (!status.empty() && (access(status.c_str(), W_OK) != 0 || stat(status.c_str(), &st) != 0 ||
-                                !(st.st_mode & S_IWUSR)))
-            return false;
+        Fd dir = openFolder(d);
+        if (!dir.ok() || access(d.c_str(), W_OK | X_OK) != 0) return false;
+        // The shell writes its status file and, to see whether it can, the
+        // write test's file: either one that cannot be written (the shell's
+        // DOS honours the read-only attribute, no owner write bit, even
+        // where the host would let us write, as root) locks the reader
+        // out, so the issue counts as not writable and gets a working copy.
+        for (const char* name : {qrx::disk::STATUS_FILE, qrx::disk::WRITE_TEST_FILE}) {
+            Named n = findNamed(dir.get(), name);
+            if (n.kind == Kind::None) continue;
+            struct stat st;
+            if (n.kind != Kind::File || kindBeneath(dir.get(), n.name, &st) != Kind::File || !(st.st_mode & S_IWUSR))
+                return false;
+            Fd probe(openBeneath(dir.get(), n.name, O_WRONLY | O_NONBLOCK));
+            if (!probe.ok()) return false;
+        }
     }
     return true;
 }
@@ -330,8 +445,11 @@ bool makeWorkingCopy(IssuePlace& place, const std::string& workRoot, std::string
             ok = false;
             break;
         }
-        Seen seen{{st.st_dev, st.st_ino}};
-        ok = copyTree(src.get(), physicalPath(src.get()), "", dst.get(), seen, error);
+        TreeCopy tree{src.get(), physicalPath(src.get()), Seen{{st.st_dev, st.st_ino}}, "", {}};
+        ok = copyTree(tree, "", dst.get());
+        if (!tree.error.empty()) error = tree.error;
+        for (const std::string& u : tree.unread)
+            copy.notes.push_back(place.disks[i] + ": " + u);
         Fd oldDir(::open(old.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (ok && oldDir.ok()) {
             keepReadersPlace(old.string(), dst.get());

@@ -12,6 +12,9 @@ struct IssuePlace {
     std::vector<std::string> disks;   // host folders, disk 1 first
     std::string media;                // "360k" ... "1.44m", or "hd" for no floppy preset
     std::string copiedFrom;           // set when disks are a working copy of this folder
+    // What the reader is told on standard error: a disk folder that is
+    // none of the issue's, what a working copy could not read.
+    std::vector<std::string> notes;
 };
 
 // The per-user data folder: $XDG_DATA_HOME/pellavon, else ~/.local/share/pellavon.
@@ -27,7 +30,8 @@ bool findDisks(const std::string& dir, IssuePlace& place, std::string& error);
 // several 360 KB disks), 360k and up for a set.
 std::string chooseMedia(const IssuePlace& place);
 
-// True when the shell can write on every disk (folder and STATUS.QRY).
+// True when the shell can write on every disk (folder, STATUS.QRY and the
+// write test's file).
 bool writable(const IssuePlace& place);
 // True when the folders can be named in PELLAVON_DRIVES (no ; | , in them).
 bool nameable(const IssuePlace& place);

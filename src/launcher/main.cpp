@@ -116,6 +116,11 @@ int main(int argc, char** argv) {
 
     IssuePlace place;
     if (!findDisks(issueDir, place, error)) return fail(error);
+    auto tell = [&place] {
+        for (const std::string& n : place.notes) note(n);
+        place.notes.clear();
+    };
+    tell();
     // Two launchers on one issue would each run the GO1.BAT the other's
     // shell wrote: the second is refused while the first holds the lock.
     int issueLock = ::open(place.disks[0].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -129,6 +134,7 @@ int main(int argc, char** argv) {
         std::string original = place.disks.size() == 1 ? place.disks[0]
                                                        : std::filesystem::path(place.disks[0]).parent_path().string();
         if (!makeWorkingCopy(place, data + "/issues", error)) return fail(error);
+        tell();
         note(original + " cannot be written; reading a working copy in " +
              (place.disks.size() == 1 ? place.disks[0] : std::filesystem::path(place.disks[0]).parent_path().string()));
         if (!nameable(place)) return fail("the working copy's folder holds ; | or , and cannot be a drive");

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "formats/program_link.h"
 #include "launcher/shown.h"
-#include "mkissue/issue_model.h"
 #include "pc/bios.h"
 #include "pc/console.h"
 #include "pc/dos.h"
@@ -52,10 +52,7 @@ ProgramFile classifyProgram(const std::string& hostPath, const std::string& binD
         }
         return pf;
     }
-    if (h.substr(0, mkissue::PROGRAM_LINK_MAGIC.size()) == mkissue::PROGRAM_LINK_MAGIC) {
-        std::string_view rest = h.substr(mkissue::PROGRAM_LINK_MAGIC.size());
-        std::string name(rest.substr(0, rest.find_first_of("\r\n")));
-        if (!mkissue::validLinkTarget(name)) return pf;
+    if (std::string name; formats::readProgramLink(h, name)) {
         std::string target = binDir + "/" + name;
         if (access(target.c_str(), X_OK) == 0) {
             pf.kind = ProgramFile::Link;

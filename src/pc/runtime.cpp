@@ -181,6 +181,7 @@ void leaveTextOnTerminal() {
 void finishRun() {
     if (gRun.finished) return;
     gRun.finished = true;
+    console::flush();
     if (gRun.machine) {
         speaker::noSound();
         if (gRun.virtualTime && !gRun.dumpDir.empty()) dump::writeScreen(*gRun.machine, gRun.dumpDir, "final");
@@ -556,6 +557,8 @@ bool pumpEvents() {
 }
 
 void inputPoint(bool scriptMayDeliver) {
+    // Whoever reads the output may be waiting for the prompt before it.
+    console::flush();
     if (gRun.inHook) return;
     Machine& m = machine();
     if (!gRun.virtualTime) {
@@ -662,6 +665,7 @@ void boot(const char* programName) {
 }
 
 void pollWait() {
+    console::flush();
     rt::checkSignals();
     if (gRun.inHook) return;
     Machine& m = machine();

@@ -102,10 +102,17 @@ bool readMemory(Settings& s, std::string& error) {
     return true;
 }
 
+// mkdir -p: each folder of the path that is not there yet.
+bool makeFolders(const std::string& path) {
+    for (size_t i = path.find('/', 1); i != std::string::npos; i = path.find('/', i + 1))
+        if (::mkdir(path.substr(0, i).c_str(), 0777) != 0 && errno != EEXIST) return false;
+    return ::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST;
+}
+
 bool readDump(Settings& s, std::string& error) {
     const char* v = value("PELLAVON_DUMP");
     if (!v) return true;
-    if (::mkdir(v, 0777) != 0 && errno != EEXIST) {
+    if (!makeFolders(v)) {
         error = std::string("PELLAVON_DUMP: cannot create ") + v + ": " + std::strerror(errno);
         return false;
     }

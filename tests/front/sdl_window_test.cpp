@@ -28,66 +28,25 @@
 #include "pc/pc.h"
 #include "pc/video.h"
 #include "press_counter.h"
+#include "xvfb.h"
 
 using namespace pc;
+using testx::capture;
+using testx::onPath;
 
 // SDL's D-Bus helper keeps a buffer to the end; not ours to free.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 namespace {
 
-bool onPath(const char* tool) {
-    std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
-    return system(cmd.c_str()) == 0;
-}
-
-std::string capture(const std::string& cmd) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
-
 class Window : public testing::Test {
 public:
     static void SetUpTestSuite() {
         if (!onPath("xvfb-run") || !onPath("Xvfb") || !onPath("xdotool") || !onPath("import")) return;
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        server_ = fork();
-        if (server_ == 0) {
-            close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 2);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   "-noreset", nullptr);
-            _exit(127);
-        }
-        close(fds[1]);
-        // The server writes the number and the newline apart; the pipe
-        // stays open until both are in, or a server that finds it closed
-        // between the two ends itself.
-        std::string num;
-        pollfd p{fds[0], POLLIN, 0};
-        while (num.find('\n') == std::string::npos && poll(&p, 1, 30000) > 0) {
-            char buf[16];
-            ssize_t n = read(fds[0], buf, sizeof buf);
-            if (n <= 0) break;
-            num.append(buf, size_t(n));
-        }
-        close(fds[0]);
-        if (num.find('\n') != std::string::npos) display_ = ":" + num.substr(0, num.find('\n'));
+        display_ = testx::startServer(server_);
     }
     static void TearDownTestSuite() {
-        if (server_ > 0) {
-            kill(server_, SIGTERM);
-            waitpid(server_, nullptr, 0);
-        }
+        testx::stopServer(server_);
     }
 
 protected:

@@ -143,16 +143,22 @@ std::string entryBytes(const char* name, int16_t score) {
 }  // namespace
 
 TEST(ScoreFile, ReadsWhatIsThereAndWritesItBack) {
-    std::string file = entryBytes("ANNA", 300) + entryBytes("BO", -2) + entryBytes("", 0);
+    std::string file = entryBytes("ANNA", 300) + entryBytes("BO", 2) + entryBytes("", 0);
     ScoreTable t;
     decodeTable(reinterpret_cast<const uint8_t*>(file.data()), uint32_t(file.size()), t);
     EXPECT_EQ(t.lastIndex, 2);
     EXPECT_EQ(t.entries[0].nameView(), "ANNA");
     EXPECT_EQ(t.entries[0].score, 300);
-    EXPECT_EQ(t.entries[1].score, -2);
+    EXPECT_EQ(t.entries[1].score, 2);
     uint8_t out[220];
     ASSERT_EQ(encodeTable(t, out), 66u);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 66), file);
+    // A negative score is damage: it reads, and is written back, as 0.
+    std::string damaged = entryBytes("ANNA", 300) + entryBytes("BO", -2);
+    decodeTable(reinterpret_cast<const uint8_t*>(damaged.data()), uint32_t(damaged.size()), t);
+    EXPECT_EQ(t.entries[1].score, 0);
+    ASSERT_EQ(encodeTable(t, out), 44u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 44), entryBytes("ANNA", 300) + entryBytes("BO", 0));
 
     struct Case {
         const char* what;
@@ -171,11 +177,16 @@ TEST(ScoreFile, ReadsWhatIsThereAndWritesItBack) {
         decodeTable(reinterpret_cast<const uint8_t*>(c.bytes.data()), uint32_t(c.bytes.size()), t);
         EXPECT_EQ(t.lastIndex, c.lastIndex) << c.what;
     }
-    // A damaged name length reads as the longest name.
-    std::string bad = entryBytes("LONG", 9);
+    // A damaged name length reads (and is written back) as the longest
+    // name; a valid one is kept as it was.
+    std::string bad = entryBytes("LONG", 9) + entryBytes("SHORT", 8);
     bad[0] = char(200);
-    decodeTable(reinterpret_cast<const uint8_t*>(bad.data()), 22, t);
+    decodeTable(reinterpret_cast<const uint8_t*>(bad.data()), 44, t);
     EXPECT_EQ(t.entries[0].nameView().size(), 19u);
+    EXPECT_EQ(t.entries[1].nameView(), "SHORT");
+    ASSERT_EQ(encodeTable(t, out), 44u);
+    EXPECT_EQ(out[0], 19);
+    EXPECT_EQ(out[22], 5);
 }
 
 TEST(ScoreFile, PlacesAndInsertionRows) {

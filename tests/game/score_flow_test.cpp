@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/graphics.h"
 #include "game/play.h"
@@ -18,6 +19,7 @@
 #include "pc/bios.h"
 #include "pc/dos.h"
 #include "pc/keys.h"
+#include "pc/memory.h"
 #include "pc/pc.h"
 #include "support/run.h"
 
@@ -155,10 +157,16 @@ TEST_P(ScoreFlow, ScoresGoBelowEqualOnesAndTheTenthFallsOut) {
 }
 
 TEST_P(ScoreFlow, ScoreZeroShowsTheTableUntilEnter) {
-    writeFile(dir / "GLYFALL.HGH", tenNames());
-    gSteps = {key(F10), key(ENTER)};   // F10 is not offered
-    scoreScreens(0, ega());
-    EXPECT_EQ(hgh(), tenNames());
+    // A damaged table whose last score is negative gives a game of 0 no
+    // place either: no score is below 0.
+    for (const std::string& table : {tenNames(), entry("ANNA", 50) + entry("BO", -3),
+                                     entry("ANNA", 50) + entry("BO", int16_t(-32768)) + BLANK}) {
+        writeFile(dir / "GLYFALL.HGH", table);
+        gSteps = {key(F10), key(ENTER)};   // F10 is not offered; no congratulations, no name
+        scoreScreens(0, ega());
+        EXPECT_TRUE(gSteps.empty());
+        EXPECT_EQ(hgh(), table);
+    }
 }
 
 TEST_P(ScoreFlow, F10OnTheTableClearsAndAsksForTheName) {
@@ -246,6 +254,79 @@ TEST_P(ScoreFlow, EveryWayOfMissingCostsOne) {
     EXPECT_EQ(r.score, 0);
     EXPECT_TRUE(gSteps.empty());
     EXPECT_EQ(playState().current, 1) << "no letter was hit";
+}
+
+// The help window and the quit box keep the screen under them; with too
+// little memory for that, the play screen is drawn again when they close,
+// so neither stays on the screen with play going on under it.
+TEST_P(ScoreFlow, HelpWindowAndQuitBoxLeaveThePlayScreenWhateverTheMemory) {
+    struct Box { int x1, y1, x2, y2; };
+    // The lower part of each (clear of the falling row), and where its
+    // indicator goes on the bottom band.
+    const Box help = ega() ? Box{175, 160, 465, 255} : Box{17, 100, 308, 165};
+    const Box quit = ega() ? Box{190, 156, 412, 178} : Box{40, 79, 264, 103};
+    const Box helpMark = ega() ? Box{17, 321, 110, 341} : Box{6, 182, 60, 192};
+    const Box quitMark = ega() ? Box{527, 319, 626, 344} : Box{258, 181, 316, 195};
+    auto lit = [](const Box& b) {
+        int n = 0;
+        for (int y = b.y1; y <= b.y2; ++y)
+            for (int x = b.x1; x <= b.x2; ++x) n += gfx::getPixel(x, y) != 0;
+        return n;
+    };
+    auto same = [](const std::vector<uint8_t>& a, const Box& b) {
+        std::vector<uint8_t> now;
+        for (int y = b.y1; y <= b.y2; ++y)
+            for (int x = b.x1; x <= b.x2; ++x) now.push_back(gfx::getPixel(x, y));
+        return now == a;
+    };
+    auto grab = [](const Box& b) {
+        std::vector<uint8_t> v;
+        for (int y = b.y1; y <= b.y2; ++y)
+            for (int x = b.x1; x <= b.x2; ++x) v.push_back(gfx::getPixel(x, y));
+        return v;
+    };
+    for (const char* memory : {"1000", "20000", ""}) {
+        SCOPED_TRACE(*memory ? memory : "default");
+        pc::memory::configure(memory);
+        std::vector<uint8_t> helpBand, quitBand;
+        int helpShown = 0, helpAfter = -1, quitShown = 0, quitAfter = -1;
+        bool helpBandBack = false, quitBandBack = false;
+        gSteps = {when(waiting, [&] {
+                      helpBand = grab(helpMark);
+                      quitBand = grab(quitMark);
+                      return pc::bios::keyStuff(0x3B00);   // F1
+                  }),
+                  [&] {
+                      helpShown = lit(help);
+                      return pc::bios::keyStuff(0x011B);
+                  },
+                  when(waiting, [&] {
+                      helpAfter = lit(help);
+                      helpBandBack = same(helpBand, helpMark);
+                      return pc::bios::keyStuff(0x011B);   // the quit box
+                  }),
+                  [&] {
+                      quitShown = lit(quit);
+                      return pc::bios::keyStuff(wordOf('n'));
+                  },
+                  when(waiting, [&] {
+                      quitAfter = lit(quit);
+                      quitBandBack = same(quitBand, quitMark);
+                      return pc::bios::keyStuff(0x011B);
+                  }),
+                  ch('y')};
+        GameResult r = playGame(ega());
+        EXPECT_TRUE(r.quitFlag);
+        EXPECT_TRUE(gSteps.empty());
+        EXPECT_GT(helpShown, 1000);
+        EXPECT_EQ(helpAfter, 0);
+        EXPECT_TRUE(helpBandBack);
+        EXPECT_GT(quitShown, 1000);
+        EXPECT_EQ(quitAfter, 0);
+        EXPECT_TRUE(quitBandBack);
+        EXPECT_EQ(playState().misses, 2);
+    }
+    pc::memory::configure(nullptr);
 }
 
 TEST_P(ScoreFlow, KeysTypedAheadFireAfterAHitAndGoWithAMiss) {

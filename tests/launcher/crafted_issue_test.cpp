@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -137,6 +139,32 @@ TEST_F(CraftedIssues, StayInsideStaySmallAndEnd) {
              return std::vector<std::string>{disk};
          },
          "", 0, "/A\\x1B[31mRED\\x1B]0;TITLE\\x07Z cannot be written; reading a working copy in ", nullptr},
+        // A disk folder that is a link out of the issue is no disk of it:
+        // the shell's swap would write there, a working copy copy it.
+        {"FolderLinkAsDisk2",
+         [](LauncherFixture& f, const std::string& root) {
+             f.makeDisk(root + "/set/DISK1", "!swap\r\necho swapped\r\n");
+             fs::create_directory_symlink(root + "/outside", root + "/set/DISK2");
+             return std::vector<std::string>{root + "/set"};
+         },
+         "", 0, "/set/DISK2 is no folder within ", nullptr},
+        {"FolderLinkAsDisk2OfAReadOnlySet",
+         [](LauncherFixture& f, const std::string& root) {
+             f.makeDisk(root + "/set/DISK1", "!none\r\n");
+             chmod((root + "/set/DISK1/STATUS.QRY").c_str(), 0444);
+             fs::create_directory_symlink("../outside", root + "/set/DISK2");
+             return std::vector<std::string>{root + "/set"};
+         },
+         "", 0, "it is not a disk of this issue, which has 1 disks", nullptr},
+        // The shell's write test cannot write its file: the reader would
+        // get "Disk Error!!" at every key.
+        {"ReadOnlyWriteTestFile",
+         [](LauncherFixture& f, const std::string& root) {
+             std::string disk = f.makeDisk(root + "/issue", "!none\r\n", {"--------.100=x"});
+             chmod((disk + "/--------.100").c_str(), 0444);
+             return std::vector<std::string>{disk};
+         },
+         "", 0, "cannot be written; reading a working copy in ", nullptr},
     };
     for (const Crafted& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,7 +186,37 @@ TEST_F(CraftedIssues, StayInsideStaySmallAndEnd) {
         // gigabytes these issues used to cost (the benchmark holds the figure).
         EXPECT_LT(r.peakKb, 64 * 1024);
         EXPECT_EQ(snapshot(root + "/outside"), before);
+        for (auto& e : fs::recursive_directory_iterator(xdg, fs::directory_options::skip_permission_denied))
+            EXPECT_NE(e.path().filename(), "KEEP.TXT") << e.path();   // nothing of outside came in
         fs::remove_all(root);
+    }
+}
+
+// A working copy passes over what is neither a file nor a folder without
+// opening it: a FIFO opened for reading would release a writer waiting
+// on it, a device node might do anything at all.
+TEST_F(CraftedIssues, DeviceNodesAndFifosAreNeverOpened) {
+    std::string disk = makeDisk(tmp / "issue", "!none\r\n");
+    ASSERT_EQ(mkfifo((disk + "/PIPE.TXT").c_str(), 0644), 0);
+    bool device = mknod((disk + "/CRAFT.TXT").c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0;   // as /dev/null
+    chmod((disk + "/STATUS.QRY").c_str(), 0444);
+    pid_t writer = fork();
+    if (writer == 0) {
+        int fd = ::open((disk + "/PIPE.TXT").c_str(), O_WRONLY);   // waits for a reader
+        _exit(fd >= 0 ? 0 : 1);
+    }
+    testsupport::RunResult r = launch({disk});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("cannot be written; reading a working copy in "), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("cannot read"), std::string::npos) << r.err;   // passed over, not failed
+    usleep(100000);
+    int status = 0;
+    EXPECT_EQ(waitpid(writer, &status, WNOHANG), 0) << "the FIFO was opened";
+    kill(writer, SIGKILL);
+    waitpid(writer, &status, 0);
+    for (auto& e : fs::recursive_directory_iterator(xdg + "/pellavon/issues")) {
+        EXPECT_NE(e.path().filename(), "PIPE.TXT");
+        if (device) EXPECT_NE(e.path().filename(), "CRAFT.TXT");
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "qrxpic/png_file.h"
 #include "support/run.h"
 
 namespace fs = std::filesystem;
@@ -20,7 +21,8 @@ std::vector<std::string> withLinks(std::vector<std::string> args) {
     return args;
 }
 
-// The graphics shell's menu of an issue, as a headless run dumps it.
+// The graphics shell's menu of an issue, as a headless run dumps it; the
+// dump's path.
 std::string menuDump(const std::string& issue, const testsupport::TempDir& tmp, const std::string& name) {
     std::string dumps = tmp / ("dumps-" + name);
     testsupport::RunResult r =
@@ -28,7 +30,7 @@ std::string menuDump(const std::string& issue, const testsupport::TempDir& tmp, 
                                          {"PELLAVON_KEYS", "wait:40 Enter wait:5 dump:menu Esc wait:2 Y wait:5 Enter"},
                                          {"PELLAVON_DRIVES", ""}, {"PELLAVON_CWD", ""}});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    return readFile(dumps + "/menu.png");
+    return dumps + "/menu.png";
 }
 
 TEST(KitWalkthrough, TheGuidesCommandsGiveTheSampleBack) {
@@ -51,9 +53,69 @@ TEST(KitWalkthrough, TheGuidesCommandsGiveTheSampleBack) {
     // And the reader sees the sample's menu: masthead, pictures, pointer, buttons.
     fs::copy(sample, tmp / "sample", fs::copy_options::recursive);
     fs::remove(tmp / "sample/GO1.BAT");
-    std::string mine = menuDump(tmp / "out", tmp, "mine");
+    std::string mine = readFile(menuDump(tmp / "out", tmp, "mine"));
     EXPECT_FALSE(mine.empty());
-    EXPECT_TRUE(mine == menuDump(tmp / "sample", tmp, "sample")) << "the menus differ";
+    EXPECT_TRUE(mine == readFile(menuDump(tmp / "sample", tmp, "sample"))) << "the menus differ";
+}
+
+// A picture as RGB pixels, whatever kind of PNG holds it.
+struct Rgb {
+    uint32_t width = 0, height = 0;
+    std::vector<uint32_t> px;
+    uint32_t at(uint32_t x, uint32_t y) const { return px[y * width + x]; }
+};
+Rgb readRgb(const std::string& path) {
+    qrxpic::PngImage png;
+    std::string error;
+    Rgb out;
+    EXPECT_TRUE(qrxpic::readPng(path, png, error)) << error;
+    out.width = png.width;
+    out.height = png.height;
+    for (size_t i = 0; i < size_t(png.width) * png.height; ++i) {
+        const uint8_t* c = png.indexed ? &png.paletteRgb[3 * png.index[i]] : &png.rgba[4 * i];
+        out.px.push_back(uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2]);
+    }
+    return out;
+}
+// Whether the screen shows the picture whole, pixel for pixel, anywhere.
+bool shows(const Rgb& screen, const Rgb& picture) {
+    for (uint32_t y = 0; y + picture.height <= screen.height; ++y)
+        for (uint32_t x = 0; x + picture.width <= screen.width; ++x) {
+            bool all = true;
+            for (uint32_t v = 0; v < picture.height && all; ++v)
+                for (uint32_t u = 0; u < picture.width && all; ++u)
+                    all = screen.at(x + u, y + v) == picture.at(u, v);
+            if (all) return true;
+        }
+    return false;
+}
+
+// A new maker's first minutes: init, build with no options, open it.
+TEST(KitWalkthrough, InitWritesAnIssueThatBuildsAsItIsAndShowsItsPictures) {
+    testsupport::TempDir tmp;
+    testsupport::RunResult init = runProgram("mkissue", {"init", tmp / "mine"}, {});
+    ASSERT_EQ(init.exitCode, 0) << init.err;
+    EXPECT_NE(init.out.find("mkissue " + tmp / "mine" + " out/my-issue"), std::string::npos) << init.out;
+    // Never over a maker's files.
+    EXPECT_EQ(runProgram("mkissue", {"init", tmp / "mine"}, {}).exitCode, 1);
+
+    testsupport::RunResult build = runProgram("mkissue", {tmp / "mine", tmp / "out"}, {});
+    ASSERT_EQ(build.exitCode, 0) << build.err;
+    EXPECT_EQ(build.err, "");   // not a word: the template is clean
+    for (const char* name : {"STANDARD.QRX", "ISSUEIMG.QRX", "VEXUM.EXE", "VIDEZO.EXE", "STARS.TXT"})
+        EXPECT_TRUE(testsupport::fileExists(tmp / "out/" + name)) << name;
+
+    Rgb menu = readRgb(menuDump(tmp / "out", tmp, "mine"));
+    ASSERT_EQ(menu.width, 640u);
+    for (const char* picture : {"departments", "features", "letters"})
+        EXPECT_TRUE(shows(menu, readRgb(tmp / "mine/pictures/menu/" + picture + ".png"))) << picture;
+    // The masthead, from the shell's own pictures, as on the sample's menu.
+    fs::copy(testsupport::binPath("../issue/disk"), tmp / "sample", fs::copy_options::recursive);
+    fs::remove(tmp / "sample/GO1.BAT");
+    Rgb sample = readRgb(menuDump(tmp / "sample", tmp, "sample"));
+    ASSERT_EQ(sample.width, 640u);
+    for (uint32_t y = 2; y < 56; ++y)
+        for (uint32_t x = 442; x < 636; ++x) ASSERT_EQ(menu.at(x, y), sample.at(x, y)) << x << ", " << y;
 }
 
 }  // namespace

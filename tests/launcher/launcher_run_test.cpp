@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -82,16 +83,21 @@ TEST_F(LauncherFixture, QuitRunsVidezoFromItsLinkAndEndsTheChain) {
 
 // A dump folder named from where the launcher starts holds the screens of
 // every program, though each runs in the issue's folder.
+// The folder and, like mkdir -p, the folders above it that are missing.
 TEST_F(LauncherFixture, ARelativeDumpFolderServesTheWholeChain) {
-    std::string disk = makeDisk(tmp / "issue", "VIDEZO\r\n", {"VIDEZO.EXE=PELLAVON-LINK videzo\r\n"});
-    testsupport::RunResult r = testsupport::runProgram(
-        bin + "/pellavon", {disk},
-        {{"XDG_DATA_HOME", xdg}, {"FAKE_QRX_LOG", log}, {"PELLAVON_KEYS", "wait:2 dump:closing Enter"},
-         {"PELLAVON_DUMP", "here"}, {"PELLAVON_DRIVES", ""}, {"PELLAVON_CWD", ""}},
-        tmp.path);
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(readFile(tmp / "here/closing.txt").find("Thank you for reading."), std::string::npos);
-    EXPECT_FALSE(fs::exists(disk + "/here"));   // nothing strays onto drive A
+    for (const char* dump : {"here", "there/and/back"}) {
+        SCOPED_TRACE(dump);
+        std::string disk = makeDisk(tmp / ("issue-" + std::to_string(std::strlen(dump))), "VIDEZO\r\n",
+                                    {"VIDEZO.EXE=PELLAVON-LINK videzo\r\n"});
+        testsupport::RunResult r = testsupport::runProgram(
+            bin + "/pellavon", {disk},
+            {{"XDG_DATA_HOME", xdg}, {"FAKE_QRX_LOG", log}, {"PELLAVON_KEYS", "wait:2 dump:closing Enter"},
+             {"PELLAVON_DUMP", dump}, {"PELLAVON_DRIVES", ""}, {"PELLAVON_CWD", ""}},
+            tmp.path);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(readFile(tmp / dump + "/closing.txt").find("Thank you for reading."), std::string::npos);
+        EXPECT_FALSE(fs::exists(disk + "/" + dump));   // nothing strays onto drive A
+    }
 }
 
 // A second launcher on an issue that one has open would run the GO1.BAT

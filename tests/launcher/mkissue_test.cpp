@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/program_link.h"
 #include "mkissue/issue_layout.h"
 #include "mkissue/issue_model.h"
 #include "mkissue/issue_pictures.h"
@@ -109,7 +110,7 @@ std::string checkMenu(const MenuCase& c) {
                            "Flow\r\nA line long enough to push its last few words over to the next\r\n^Rsigned\r\n"
                            "\r\nA short line\r\n^Rsigned\r\n", true, false});
     issue.files.push_back({"WIDE.TXT", "text/wide.txt", "Wide\r\n^Ffits in the right half ok\r\n^F^Bone too many for the half!\r\n", true, false});
-    issue.files.push_back({"VIDEZO.EXE", "videzo", programLink("videzo"), false, true});
+    issue.files.push_back({"VIDEZO.EXE", "videzo", formats::programLink("videzo"), false, true});
     issue.menuText = std::string(c.header ? "header\r\nheader\r\n" : "") + c.menu;
     parseMenu(issue.menuText, issue, diag);
     if (c.contents) {
@@ -217,7 +218,7 @@ std::string checkArticleText(const ArticleCase& c) {
     Issue issue;
     Diagnostics diag;
     issue.files.push_back({"ART.TXT", "text/art.txt", std::string(c.title) + "\r\n" + c.text, true, false});
-    issue.files.push_back({"VIDEZO.EXE", "videzo", programLink("videzo"), false, true});
+    issue.files.push_back({"VIDEZO.EXE", "videzo", formats::programLink("videzo"), false, true});
     if (c.library) issue.files.push_back({"ISSUEIMG.QRX", "files/issueimg.qrx", std::string(lib.begin(), lib.end())});
     issue.menuText = "h\r\nh\r\n1:DEPARTMENTS,ART.TXT\r\n";
     issue.contentsText = "c\r\nlabel\r\ntext\r\n\r\n";

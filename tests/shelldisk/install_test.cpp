@@ -435,6 +435,32 @@ TEST_F(InstallTest, TooLittleSpaceIsRefusedBeforeCopying) {
     EXPECT_TRUE(namesIn(b).empty());
 }
 
+// A copy wants 180 KB: a disk with exactly that free takes it, one with a
+// kilobyte less is refused.
+TEST_F(InstallTest, ExactlyTheSpaceNeededIsEnough) {
+    struct Case { const char* what; uint32_t over; bool copies; };
+    const Case cases[] = {{"180 KB free", 0, true}, {"179 KB free", 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : fs::directory_iterator(b)) fs::remove(e.path());
+        drives(false, "");
+        makeDosFile("A:\\C.DAT", "c");
+        dos::DriveInfo info;
+        ASSERT_EQ(dos::driveInfo(2, info), 0);
+        // Whole kilobytes on this disk; one byte more takes another.
+        makeDosFile("B:\\FILLER.BIN", std::string(size_t(info.freeBytes - 180 * 1024 + c.over), 'f'));
+        ASSERT_EQ(dos::driveInfo(2, info), 0);
+        ASSERT_EQ(info.freeBytes / 1024, c.copies ? 180u : 179u);
+        req.fileSpec = "C.DAT";
+        req.title = "Data";
+        ui = ScriptedScreen{};
+        ui.edits = {{KEY_ENTER, "B:\\"}, {KEY_ESC, nullptr}};
+        run();
+        EXPECT_EQ(ui.boxes.empty(), c.copies);
+        EXPECT_EQ(fs::exists(b + "/C.DAT"), c.copies);
+    }
+}
+
 TEST(InstallDefaults, DestinationFieldStartsWith) {
     EXPECT_EQ(qrx::disk::defaultDestination(true, 12, "x"), "C:\\QRX\\12");
     EXPECT_EQ(qrx::disk::defaultDestination(true, 0, "Spring special"), "C:\\QRX\\SPRINGSP");

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "article_check.h"
+#include "formats/program_link.h"
 #include "issue_pictures.h"
 #include "issue_text.h"
 
@@ -163,16 +164,6 @@ void addFolder(const fs::path& dir, const std::string& folder, bool text, Issue&
 }
 
 }  // namespace
-
-std::string programLink(std::string_view program) {
-    return std::string(PROGRAM_LINK_MAGIC) + std::string(program) + "\r\n";
-}
-
-bool validLinkTarget(std::string_view program) {
-    for (std::string_view p : LINKABLE_PROGRAMS)
-        if (program == p) return true;
-    return false;
-}
 
 std::string commandProgram(std::string_view command) {
     size_t a = command.find_first_not_of(" \t");
@@ -385,14 +376,14 @@ void loadIssue(const std::string& sourceDir, const std::vector<ProgramArg>& prog
             continue;
         }
         if (p.link) {
-            if (!validLinkTarget(p.hostPath)) {
+            if (!formats::validLinkTarget(p.hostPath)) {
                 std::string known;
-                for (std::string_view l : LINKABLE_PROGRAMS) known += (known.empty() ? "" : ", ") + std::string(l);
+                for (std::string_view l : formats::LINKABLE_PROGRAMS) known += (known.empty() ? "" : ", ") + std::string(l);
                 diag.error(p.dosName, "a link names one of the magazine's programs (" + known + "), not \"" +
                                           p.hostPath + "\"");
                 continue;
             }
-            f.bytes = programLink(p.hostPath);
+            f.bytes = formats::programLink(p.hostPath);
         } else if (!readHostFile(p.hostPath, f.bytes)) {
             diag.error(p.hostPath, "cannot be read");
             continue;

@@ -86,18 +86,6 @@ struct ProgramArg {
     bool data = false;       // a data file (a picture library), not a program
 };
 
-// A program link: a small file that stands on the disk for one of the
-// programs the launcher carries (found beside it), so a disk holds the
-// few bytes of a link instead of a host executable far larger than the
-// floppy it stands for. The launcher runs the named program.
-constexpr std::string_view PROGRAM_LINK_MAGIC = "PELLAVON-LINK ";
-std::string programLink(std::string_view program);
-// The programs a link may name: the issue programs of the magazine, never
-// whatever else lies beside the launcher (an installed launcher's folder
-// is the host's /usr/bin).
-constexpr std::string_view LINKABLE_PROGRAMS[] = {"vexum", "videzo", "glyfall"};
-bool validLinkTarget(std::string_view program);
-
 // Reads and converts the source folder and the programs; problems go to diag.
 void loadIssue(const std::string& sourceDir, const std::vector<ProgramArg>& programs, Issue& issue,
                Diagnostics& diag);

@@ -6,16 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "issue_layout.h"
-#include "issue_model.h"
-#include "issue_pictures.h"
+#include "issue_build.h"
+#include "issue_template.h"
 #include "pc/host_options.h"
 
 namespace {
 
 const char* USAGE =
-    "Usage: mkissue [options] SOURCE-DIR [OUT-DIR]\n"
-    "Builds the disks of an issue from its sources, or checks them.\n"
+    "Usage: mkissue [options] SOURCE-DIR OUT-DIR\n"
+    "       mkissue --check [options] SOURCE-DIR\n"
+    "       mkissue init DIR\n"
+    "Builds the disks of an issue from its sources, or checks them; init\n"
+    "writes a small issue to start from, which builds as it is.\n"
     "\n"
     "  --layout=one     one disk in OUT-DIR (the default)\n"
     "  --layout=360k    360 KB disks in OUT-DIR/DISK1, OUT-DIR/DISK2, ...\n"
@@ -33,8 +35,9 @@ const char* USAGE =
     "pictures/ (PNG files and groups.txt, packed into ISSUEIMG.QRX) and\n"
     "files/ (copied as they are). Texts become code page 437 with CR LF line\n"
     "ends; names become upper-case 8.3 names. The shell's own STANDARD.QRX\n"
-    "goes on the disks unless the issue brings its own. Each disk must fit\n"
-    "the floppy it stands for.\n";
+    "goes on the disks unless the issue brings its own, and the magazine's\n"
+    "programs (VEXUM, GLYFALL, VIDEZO) as links when the entries run them\n"
+    "and no option gives them. Each disk must fit the floppy it stands for.\n";
 
 // The folder of this program, where the shell's pictures are found from.
 std::string binDir() {
@@ -43,11 +46,29 @@ std::string binDir() {
     return ec ? std::string(".") : exe.parent_path().string();
 }
 
+int init(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "mkissue: init takes one folder to write the issue into\n%s", USAGE);
+        return 2;
+    }
+    std::string error;
+    if (!mkissue::writeTemplate(argv[2], error)) {
+        std::fprintf(stderr, "mkissue: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("mkissue: a new issue in %s; build it and open it with\n"
+                "  mkissue %s out/my-issue\n  pellavon out/my-issue\n"
+                "and see %s/README.md for what to change.\n",
+                argv[2], argv[2], argv[2]);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace mkissue;
     pc::answerHostOptions(argc, argv, {"mkissue", USAGE});
+    if (argc > 1 && std::string(argv[1]) == "init") return init(argc, argv);
     Layout layout = Layout::OneDisk;
     bool checkOnly = false;
     std::vector<ProgramArg> programs;
@@ -88,25 +109,14 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    Issue issue;
-    Diagnostics diag;
-    loadIssue(positional[0], programs, issue, diag);
-    addStandardPictures(standardPicturePlaces(binDir()), issue, diag);
-    checkIssue(issue, diag);
-    std::vector<Disk> disks = planDisks(issue, layout, diag);
-    bool ok = diag.errorCount() == 0;
-    if (ok && !checkOnly) ok = writeDisks(disks, layout, positional[1], diag);
-    std::string source = positional[0];
-    while (source.size() > 1 && source.back() == '/') source.pop_back();
-    std::fputs(diag.report(source).c_str(), stderr);
-    if (!ok) {
-        std::fprintf(stderr, "mkissue: %d error(s); %s\n", diag.errorCount(), checkOnly ? "see above" : "no disks written");
+    BuildRequest request{positional[0], positional.size() > 1 ? positional[1] : "", layout, programs, checkOnly,
+                         binDir()};
+    BuildResult built = buildIssue(request);
+    std::fputs(built.report.c_str(), stderr);
+    if (!built.ok) {
+        std::fprintf(stderr, "mkissue: %d error(s); %s\n", built.errors, checkOnly ? "see above" : "no disks written");
         return 1;
     }
-    if (!checkOnly) {
-        size_t files = 0;
-        for (const Disk& d : disks) files += d.files.size();
-        std::printf("mkissue: %zu disk(s), %zu files in %s\n", disks.size(), files, positional[1].c_str());
-    }
+    if (!checkOnly) std::printf("mkissue: %zu disk(s), %zu files in %s\n", built.disks, built.files, request.out.c_str());
     return 0;
 }

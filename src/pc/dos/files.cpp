@@ -326,6 +326,7 @@ uint16_t read(Handle h, void* buf, uint32_t n, uint32_t& got) {
     OpenFile* f = get(h);
     if (!f) return ERR_INVALID_HANDLE;
     if (f->kind == Kind::StdIn) {
+        console::flush();  // the prompt before the read
         ssize_t r;
         do r = ::read(0, buf, n); while (r < 0 && errno == EINTR);
         got = r > 0 ? uint32_t(r) : 0;

@@ -168,13 +168,14 @@ public:
         keepStateOnScreen();
         square_ = settings::squarePixels();
         title_ = windowTitle(title);
+        if (!openWindow(title_.c_str())) return false;
         const char* how = settings::sdlRender();
         bool cpu = how && strcmp(how, "cpu") == 0, gpu = how && strcmp(how, "gpu") == 0;
-        if (!cpu && !gpu) cpu = cardIsSoftware();
+        if (!cpu && !gpu) cpu = !cardPossible() || cardIsSoftware();
         // Our own frames go to the window's native surface, not through a
-        // hidden renderer (which would also make the window anew).
+        // hidden renderer (which would also make the window anew). SDL
+        // reads this when the surface is first asked for, below.
         if (cpu) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (!openWindow(title_.c_str())) return false;
         ownFullScreen_ = sdl::noWindowManager(window_);
         if (state_.fullScreen) setFullScreen(true);
         if (!cpu) {
@@ -293,6 +294,20 @@ private:
         window_ = SDL_CreateWindow(title, state_.x, state_.y, state_.w, state_.h, flags);
         if (!window_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return window_ != nullptr;
+    }
+
+    // Whether there may be a card at all, told without loading a GL
+    // driver: a display with no direct rendering, or a machine with no
+    // render device, only has the CPU's renderer to offer, and loading
+    // that (some 40 MB of code and a thread a core, kept to the end) to
+    // learn so would cost more than the whole window.
+    bool cardPossible() {
+        int direct = sdl::offersDirectRendering(window_);
+        if (direct >= 0) return direct == 1;
+        struct stat st;
+        for (const char* node : {"/dev/dri/renderD128", "/dev/dri/card0", "/dev/nvidia0"})
+            if (stat(node, &st) == 0) return true;
+        return false;
     }
 
     // A graphics card drawn by the CPU (llvmpipe and the like) costs more

@@ -245,9 +245,36 @@ void CellPicture::paint(const uint32_t* pixels, int srcW, int srcH, int cols, in
         out += "\x1b[0m\x1b[2J";
     }
     int col0 = (cols - gc) / 2, row0 = (rows - gr) / 2;
+    // Of the source pixels one half cell stands for, the colour that is
+    // rarest around them is shown: a line of text or a star thinner than
+    // the grid keeps its pixels against what surrounds it, light on dark
+    // and dark on light.
     auto at = [&](int gx, int gy) -> uint32_t {
         if (gy >= gh) return 0;
-        return pixels[size_t(gy * srcH / gh) * srcW + size_t(gx * srcW / gc)] & 0xFFFFFF;
+        int x0 = gx * srcW / gc, x1 = std::max(x0 + 1, (gx + 1) * srcW / gc);
+        int y0 = gy * srcH / gh, y1 = std::max(y0 + 1, (gy + 1) * srcH / gh);
+        uint32_t best = pixels[size_t(y0) * srcW + size_t(x0)] & 0xFFFFFF;
+        if (x1 - x0 == 1 && y1 - y0 == 1) return best;
+        int wx0 = std::max(0, 2 * x0 - x1), wx1 = std::min(srcW, 2 * x1 - x0);
+        int wy0 = std::max(0, 2 * y0 - y1), wy1 = std::min(srcH, 2 * y1 - y0);
+        auto around = [&](uint32_t c) {
+            int n = 0;
+            for (int y = wy0; y < wy1; ++y)
+                for (int x = wx0; x < wx1; ++x) n += (pixels[size_t(y) * srcW + size_t(x)] & 0xFFFFFF) == c;
+            return n;
+        };
+        int bestCount = around(best);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                uint32_t c = pixels[size_t(y) * srcW + size_t(x)] & 0xFFFFFF;
+                if (c == best) continue;
+                int k = around(c);
+                if (k < bestCount) {
+                    best = c;
+                    bestCount = k;
+                }
+            }
+        return best;
     };
     int atRow = -1, atCol = -1;
     uint64_t look = ~uint64_t(0);

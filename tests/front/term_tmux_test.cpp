@@ -1,0 +1,80 @@
+// A terminal that shows no pictures (tmux): glyfall, in a graphics mode,
+// says so in words where the terminal is small, shows its picture in
+// half-block cells where it is large enough, and Esc still leaves it.
+#include <gtest/gtest.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "support/run.h"
+#include "xvfb.h"
+
+namespace {
+
+double now() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// The pane's text with every run of spaces and line ends made one space.
+std::string words(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        bool space = c == ' ' || c == '\n';
+        if (space && (out.empty() || out.back() == ' ')) continue;
+        out += space ? ' ' : c;
+    }
+    return out;
+}
+
+class Tmux : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!testx::onPath("tmux")) GTEST_SKIP() << "tmux is missing";
+        socket_ = "pellavon-test-" + std::to_string(getpid());
+    }
+    void TearDown() override { tmux("kill-server"); }
+    std::string tmux(const std::string& args) {
+        return testx::capture("tmux -L " + socket_ + " -f /dev/null " + args + " 2>/dev/null");
+    }
+    // Waits until the pane (with its colours when `escapes`) holds `what`.
+    std::string waitFor(const std::string& what, bool escapes, double timeoutS = 30) {
+        std::string pane;
+        for (double end = now() + timeoutS; now() < end; usleep(100000)) {
+            pane = tmux(std::string("capture-pane -p") + (escapes ? " -e" : ""));
+            if ((escapes ? pane : words(pane)).find(what) != std::string::npos) break;
+        }
+        return pane;
+    }
+    std::string socket_;
+};
+
+TEST_F(Tmux, GlyfallSaysWhyThenShowsHalfBlocksAndEscLeaves) {
+    testsupport::TempDir dir;
+    std::string cmd = "cd " + dir.path + " && env -u PELLAVON_KEYS -u PELLAVON_MACHINE -u COLORTERM "
+                      "PELLAVON_VIDEO=terminal " + testsupport::binPath("glyfall") + " 2>err.log; echo ENDED; sleep 60";
+    tmux("new-session -d -x 100 -y 30 '" + cmd + "'");
+    std::string pane = words(waitFor("would show it.", false));
+    for (const char* part : {"glyfall is showing pictures, and this terminal cannot show them.",
+                             "Esc usually leaves it; Ctrl+F9 ends the run.",
+                             "A terminal that shows sixel pictures", "or the window would show it."})
+        EXPECT_NE(pane.find(part), std::string::npos) << part << "\n" << pane;
+
+    // Large enough for 160 half-block columns and 60 rows: the picture.
+    tmux("resize-window -x 170 -y 64");
+    pane = waitFor("\xE2\x96\x80", true);
+    size_t blocks = 0;
+    for (size_t at = pane.find("\xE2\x96\x80"); at != std::string::npos; at = pane.find("\xE2\x96\x80", at + 3)) ++blocks;
+    EXPECT_GT(blocks, 160u * 50u) << "the picture in half blocks";
+    EXPECT_EQ(words(pane).find("cannot show"), std::string::npos);
+    EXPECT_NE(pane.find("\x1b[95m"), std::string::npos) << "CGA magenta, as the 16 colours";
+
+    tmux("send-keys Escape");
+    pane = waitFor("ENDED", false);
+    EXPECT_NE(words(pane).find("ENDED"), std::string::npos) << "Esc did not leave glyfall:\n" << pane;
+    EXPECT_EQ(testsupport::readFile(dir / "err.log"), "");
+}
+
+}  // namespace
