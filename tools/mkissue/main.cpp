@@ -8,6 +8,7 @@
 
 #include "issue_build.h"
 #include "issue_template.h"
+#include "issue_view.h"
 #include "pc/host_options.h"
 
 namespace {
@@ -16,8 +17,15 @@ const char* USAGE =
     "Usage: mkissue [options] SOURCE-DIR OUT-DIR\n"
     "       mkissue --check [options] SOURCE-DIR\n"
     "       mkissue init DIR\n"
-    "Builds the disks of an issue from its sources, or checks them; init\n"
-    "writes a small issue to start from, which builds as it is.\n"
+    "       mkissue render [options] SOURCE-DIR ARTICLE DIR\n"
+    "       mkissue preview [options] SOURCE-DIR [ARTICLE]\n"
+    "Builds the disks of an issue from its sources, or checks them. init\n"
+    "writes a small issue to start from, which builds as it is. render writes\n"
+    "an article's screens as PNG files (the menu, its title screen as it opens\n"
+    "and when its animation has run, each page) from a run without a window;\n"
+    "preview opens the issue in a window, at the menu or with the pointer on\n"
+    "the article, and builds and opens it again when a source file changes.\n"
+    "ARTICLE is an entry's file name (STARS.TXT, stars) or its title.\n"
     "\n"
     "  --layout=one     one disk in OUT-DIR (the default)\n"
     "  --layout=360k    360 KB disks in OUT-DIR/DISK1, OUT-DIR/DISK2, ...\n"
@@ -69,11 +77,13 @@ int main(int argc, char** argv) {
     using namespace mkissue;
     pc::answerHostOptions(argc, argv, {"mkissue", USAGE});
     if (argc > 1 && std::string(argv[1]) == "init") return init(argc, argv);
+    std::string command = argc > 1 && (std::string(argv[1]) == "render" || std::string(argv[1]) == "preview")
+                              ? argv[1] : "";
     Layout layout = Layout::OneDisk;
     bool checkOnly = false;
     std::vector<ProgramArg> programs;
     std::vector<std::string> positional;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = command.empty() ? 1 : 2; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
             std::fputs(USAGE, stdout);
@@ -100,6 +110,21 @@ int main(int argc, char** argv) {
             positional.push_back(a);
         }
     }
+    BuildRequest request{positional.empty() ? "" : positional[0], "", layout, programs, checkOnly, binDir()};
+    if (command == "render") {
+        if (positional.size() != 3) {
+            std::fprintf(stderr, "mkissue: render takes SOURCE-DIR ARTICLE DIR\n%s", USAGE);
+            return 2;
+        }
+        return renderArticle(request, positional[1], positional[2]);
+    }
+    if (command == "preview") {
+        if (positional.empty() || positional.size() > 2) {
+            std::fprintf(stderr, "mkissue: preview takes SOURCE-DIR and perhaps ARTICLE\n%s", USAGE);
+            return 2;
+        }
+        return previewIssue(request, positional.size() > 1 ? positional[1] : "");
+    }
     const char* missing = positional.empty()                     ? "no SOURCE-DIR given"
                           : positional.size() > 2                ? "more than SOURCE-DIR and OUT-DIR given"
                           : !checkOnly && positional.size() != 2 ? "no OUT-DIR given (or --check, to check only)"
@@ -109,8 +134,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    BuildRequest request{positional[0], positional.size() > 1 ? positional[1] : "", layout, programs, checkOnly,
-                         binDir()};
+    request.out = positional.size() > 1 ? positional[1] : "";
     BuildResult built = buildIssue(request);
     std::fputs(built.report.c_str(), stderr);
     if (!built.ok) {
