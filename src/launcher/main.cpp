@@ -110,9 +110,11 @@ int main(int argc, char** argv) {
 
     const std::string data = userDataDir();
     if (data.empty()) return fail("no home folder (neither HOME nor the password database gives one): no place for drive C");
+    const std::string issueFolder = place.disks.size() == 1
+                                        ? place.disks[0]
+                                        : std::filesystem::path(place.disks[0]).parent_path().string();
     if (!writable(place) || !nameable(place)) {
-        std::string original = place.disks.size() == 1 ? place.disks[0]
-                                                       : std::filesystem::path(place.disks[0]).parent_path().string();
+        const std::string& original = issueFolder;
         if (!makeWorkingCopy(place, data + "/issues", error)) return fail(error);
         tell();
         note(original + " cannot be written; reading a working copy in " +
@@ -140,6 +142,7 @@ int main(int argc, char** argv) {
     if (switches.size() != o.switches.size())
         note("a terminal cannot show the graphics shell; the issue runs as the text shell");
     PcChainHost machine(*host, bin, drives);
+    machine.trust({o.trust, issueFolder, trustFile()});
     ChainStats stats = runChain(machine, switches);
     if (!stats.staleBatch.empty())
         return fail("the shell could not write " + stats.staleBatch + " (" + pc::dos::hostPath(stats.staleBatch.c_str()) +

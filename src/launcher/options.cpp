@@ -20,7 +20,15 @@ std::string usage(const std::string& dataDir, const std::string& printer) {
            "  --machine=vga|ega|ega64|mcga|cga|hercules|mda\n"
            "  --mouse=on|off|iret\n"
            "  --media=360k|720k|1.2m|1.44m|hd the kind of the issue's disks\n"
+           "  --trust                         run the issue's own programs unasked\n"
            "  -h, --help, --version\n"
+           "\n"
+           "Programs: the magazine's own (the program links an issue holds) run at\n"
+           "once. A program for this computer that came with the issue would run\n"
+           "with your rights: before its first run you are asked (Y/N, N unless you\n"
+           "say yes), and the answer is kept per issue and program in\n"
+           "$XDG_STATE_HOME/pellavon/trusted-programs. Headless, with no key left to\n"
+           "answer, it is not run and the launcher ends with 126.\n"
            "\n"
            "Shell switches: /C text screen, /CM monochrome colours, /M, /H, /V, /E\n"
            "display kinds, /K no mouse. At most three; two in a terminal that gets\n"
@@ -71,6 +79,7 @@ Options parseOptions(const std::vector<std::string>& args, bool (*isDirectory)(c
             std::string key = a.substr(0, eq), value = eq == std::string::npos ? "" : a.substr(eq + 1);
             if (key == "--help") o.help = true;
             else if (key == "--version") o.version = true;
+            else if (a == "--trust") o.trust = true;
             else if (key == "--video" && oneOf(value, {"sdl", "terminal", "headless"}))
                 o.settings.push_back("PELLAVON_VIDEO=" + value);
             else if (key == "--machine" && oneOf(value, {"vga", "ega", "ega64", "mcga", "cga", "hercules", "mda"}))

@@ -13,6 +13,7 @@ struct Options {
     std::vector<std::string> settings;   // "PELLAVON_VIDEO=sdl", ... for the machine
     std::string media;                   // the issue disks' kind; empty: chosen from their size
     bool help = false, version = false;
+    bool trust = false;                  // run the issue's own host programs without asking
     std::string error;                   // set when the command line is wrong
 };
 

@@ -10,6 +10,7 @@
 #include "issue_template.h"
 #include "issue_view.h"
 #include "pc/host_options.h"
+#include "web_site.h"
 
 namespace {
 
@@ -36,6 +37,9 @@ const char* USAGE =
     "  --file NAME=FILE copies a data file onto the disks as it is; the picture\n"
     "                   libraries (.QRX) go on every disk\n"
     "  --check          checks the sources and writes nothing\n"
+    "  --web SITE-DIR   writes the issue's web edition into SITE-DIR instead of\n"
+    "                   disks (SOURCE-DIR may also be a built issue)\n"
+    "  --web-engine DIR where the web edition's page and module lie\n"
     "  --help, --version  shows this text, the version\n"
     "\n"
     "SOURCE-DIR holds issue.txt (number, name, publisher, date as \"key: value\"),\n"
@@ -71,6 +75,39 @@ int init(int argc, char** argv) {
     return 0;
 }
 
+// --web: a built issue is wrapped as it is; sources are built into disks
+// beside the site first.
+int writeWeb(const std::vector<std::string>& positional, const std::string& site, std::string engine,
+             mkissue::Layout layout, const std::vector<mkissue::ProgramArg>& programs) {
+    using namespace mkissue;
+    if (positional.size() != 1) {
+        std::fprintf(stderr, "mkissue: --web takes one SOURCE-DIR (or a built issue)\n%s", USAGE);
+        return 2;
+    }
+    if (engine.empty()) engine = defaultWebEngine();
+    std::string issueDir = positional[0], error;
+    if (!isBuiltIssue(issueDir)) {
+        issueDir = site + ".disks";
+        BuildResult built = buildIssue({positional[0], issueDir, layout, programs, false, binDir()});
+        std::fputs(built.report.c_str(), stderr);
+        if (!built.ok) {
+            std::fprintf(stderr, "mkissue: %d error(s); no site written\n", built.errors);
+            return 1;
+        }
+    }
+    bool written = writeWebSite(issueDir, engine, site, error);
+    if (issueDir != positional[0]) {
+        std::error_code ec;
+        std::filesystem::remove_all(issueDir, ec);
+    }
+    if (!written) {
+        std::fprintf(stderr, "mkissue: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("mkissue: the web edition is in %s; serve that folder from any web server\n", site.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,6 +120,7 @@ int main(int argc, char** argv) {
     bool checkOnly = false;
     std::vector<ProgramArg> programs;
     std::vector<std::string> positional;
+    std::string webSite, webEngine;
     for (int i = command.empty() ? 1 : 2; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -103,6 +141,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
             programs.push_back({value.substr(0, eq), value.substr(eq + 1), a == "--link", a == "--file"});
+        } else if ((a == "--web" || a == "--web-engine") && i + 1 < argc) {
+            (a == "--web" ? webSite : webEngine) = argv[++i];
         } else if (a.rfind("--", 0) == 0) {
             std::fprintf(stderr, "mkissue: unknown option %s\n%s", a.c_str(), USAGE);
             return 2;
@@ -125,6 +165,7 @@ int main(int argc, char** argv) {
         }
         return previewIssue(request, positional.size() > 1 ? positional[1] : "");
     }
+    if (!webSite.empty()) return writeWeb(positional, webSite, webEngine, layout, programs);
     const char* missing = positional.empty()                     ? "no SOURCE-DIR given"
                           : positional.size() > 2                ? "more than SOURCE-DIR and OUT-DIR given"
                           : !checkOnly && positional.size() != 2 ? "no OUT-DIR given (or --check, to check only)"
