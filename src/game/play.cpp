@@ -347,7 +347,8 @@ void counterField(int value, int width, char* out) {
 }
 
 int16_t addPoints(int16_t score) {
-    // A 16-bit score would turn negative past its limit and lose its place.
+    // A 16-bit score would turn negative past its limit and lose its place
+    // (docs/quirks.md).
     return score > SCORE_LIMIT - 10 ? SCORE_LIMIT : int16_t(score + 10);
 }
 

@@ -32,7 +32,8 @@ constexpr int16_t BUTTON_Y = 329;
 constexpr int16_t WINDOW_TOP = 50, WINDOW_BOTTOM = BUTTON_Y - 2;
 constexpr int16_t DROP_X1 = 453;
 constexpr uint16_t SOLID = 0xFFFF, DITHER = 0xAA55;
-// Colours: the window's text, the titles, the panels.
+// Colours: the window's text, the titles, the panels. The pointed title
+// is bright: in colour 0 it would vanish on its black bar (docs/quirks.md).
 constexpr uint8_t TITLE_COLOUR = 9, POINTED_TITLE = 15, FOCUS_OTHER_FRAME = 12, HIGHLIGHT = 12;
 constexpr uint8_t PANEL_FACE = 11, PANEL_LIGHT = 13, PANEL_DARK = 8;
 
@@ -397,7 +398,7 @@ void drawDropMenuPixels() {
     const uint8_t* p = sc::standardPicture(sc::STD_POINTER);
     int16_t pw = p ? int16_t(sc::imageWidth(p)) : 0;
     // A long stretch would push the titles out of the box on the left:
-    // the pointer's tip stops at the box's edge.
+    // the pointer's tip stops at the box's edge (docs/quirks.md).
     s.dropPointerX = int16_t(std::max(DROP_X1 - stretch / 2 - 13, DROP_X1 - pw));
     s.dropTitleX = int16_t(s.dropPointerX + pw + 4);
     for (int k = menu.dropHead + 1; k <= menu.dropLast; ++k) drawDropItem(k, 0);
