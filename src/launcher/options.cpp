@@ -1,5 +1,7 @@
 #include "launcher/options.h"
 
+#include "pc/cp437.h"
+
 namespace launcher {
 
 std::string usage(const std::string& dataDir, const std::string& printer) {
@@ -48,12 +50,6 @@ bool oneOf(const std::string& v, std::initializer_list<const char*> allowed) {
     for (const char* a : allowed)
         if (v == a) return true;
     return false;
-}
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return s;
 }
 
 }  // namespace
@@ -122,7 +118,7 @@ std::vector<std::string> shellSwitches(const std::vector<std::string>& given, bo
     // Any of the display switches decides the screen itself.
     for (const std::string& s : given)
         for (const char* d : {"/C", "/M", "/H", "/V", "/E"})
-            if (upper(s).find(d) != std::string::npos) return out;
+            if (pc::upperAscii(s).find(d) != std::string::npos) return out;
     out.insert(out.begin(), "/C");
     return out;
 }

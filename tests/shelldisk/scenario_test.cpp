@@ -14,11 +14,7 @@ using testsupport::readFile;
 using testsupport::runProgram;
 using testsupport::writeFile;
 
-std::string crlf(std::initializer_list<const char*> lines) {
-    std::string out;
-    for (const char* l : lines) out += std::string(l) + "\r\n";
-    return out;
-}
+using testsupport::dosLines;
 
 std::string statusFile(int disk, int menuPos) {
     return "Status file for ZENTROVA PUBLISHING\r\nZentrova\r\n7\r\nSpring\r\n" + std::to_string(disk) +
@@ -29,11 +25,11 @@ std::string statusFile(int disk, int menuPos) {
 void writeIssueDisk1(const std::string& dir) {
     fs::create_directories(dir);
     writeFile(dir + "/STATUS.QRY", statusFile(1, 1));
-    writeFile(dir + "/MENU.QRY", crlf({"QRX menu", "", "1R:Article one,ART1.TXT", "2EC:Glyfall,GLY.TXT,GLYFALL",
+    writeFile(dir + "/MENU.QRY", dosLines({"QRX menu", "", "1R:Article one,ART1.TXT", "2EC:Glyfall,GLY.TXT,GLYFALL",
                                        "GLYFALL.EXE"}));
-    writeFile(dir + "/CONTENTS.QRY", crlf({"QRX contents", "Article one", "The first article.", "", "Glyfall",
+    writeFile(dir + "/CONTENTS.QRY", dosLines({"QRX contents", "Article one", "The first article.", "", "Glyfall",
                                            "A typing game.", ""}));
-    writeFile(dir + "/ART1.TXT", crlf({"My article", "^Ccentred", "^Bplain^B"}));
+    writeFile(dir + "/ART1.TXT", dosLines({"My article", "^Ccentred", "^Bplain^B"}));
 }
 
 class Scenario : public ::testing::Test {
@@ -46,7 +42,7 @@ protected:
         writeIssueDisk1(a1);
         fs::create_directories(a2);
         writeFile(a2 + "/STATUS.QRY", statusFile(2, 1));
-        writeFile(a2 + "/GLY.TXT", crlf({"Glyfall", "Type fast."}));
+        writeFile(a2 + "/GLY.TXT", dosLines({"Glyfall", "Type fast."}));
         writeFile(a2 + "/GLYFALL.EXE", std::string(5000, 'g'));
         fs::create_directories(c);
     }

@@ -38,5 +38,7 @@ void writeFile(const std::string& path, const std::string& bytes);
 bool fileExists(const std::string& path);
 std::string binPath(const std::string& program);
 std::string sourcePath(const std::string& relative);
+// The lines with CR LF line ends, as DOS writes them.
+std::string dosLines(const std::vector<std::string>& lines);
 
 }  // namespace testsupport
