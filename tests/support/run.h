@@ -15,7 +15,8 @@ struct RunResult {
 
 // Runs PELLAVON_BIN_DIR/program with args in cwd. env adds to (or, with an
 // empty value, removes from) the test's environment; PELLAVON_VIDEO
-// defaults to headless and PELLAVON_PRINTER to /dev/null. stdinText is fed
+// defaults to headless, PELLAVON_PRINTER to /dev/null and PELLAVON_PRINTOUT
+// to off. stdinText is fed
 // to standard input. A program still running after two minutes is killed
 // (exit code 137, a note on err).
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
