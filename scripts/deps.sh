@@ -4,7 +4,7 @@
 set -euo pipefail
 need=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev libgif-dev zlib1g-dev)
 if [ "${1:-build}" = test ]; then
-  need+=(xvfb xauth xdotool tmux imagemagick xterm man-db desktop-file-utils appstream lintian)
+  need+=(xvfb xauth xdotool tmux imagemagick xterm man-db desktop-file-utils appstream lintian poppler-utils locales)
 fi
 if [ "${1:-build}" = web ] || [ "${1:-build}" = webtest ]; then
   need+=(emscripten)

@@ -187,7 +187,7 @@ struct Game {
         while (!answer) {
             PolledKey k = pollKey();
             char up = char(k.ascii >= 'a' && k.ascii <= 'z' ? k.ascii - 32 : k.ascii);
-            if (k.scan == SCAN_ESC) answer = 'N';
+            if (k.scan == pc::keys::SC_ESC) answer = 'N';
             else if (up == 'Y' || up == 'N') answer = up;
             else if (!k.any()) pc::pollWait();
         }

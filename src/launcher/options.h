@@ -30,7 +30,8 @@ std::vector<std::string> shellSwitches(const std::vector<std::string>& given, bo
 
 // The --help text, with the folder of drive C and the printer file
 // (dataDir: the launcher's data folder, "" when unknown; printer: the
-// PELLAVON_PRINTER setting, "" for the default file there).
-std::string usage(const std::string& dataDir, const std::string& printer);
+// PELLAVON_PRINTER setting, "" for the default file there; documentsDir:
+// where the PDF printouts go).
+std::string usage(const std::string& dataDir, const std::string& printer, const std::string& documentsDir = "");
 
 }  // namespace launcher

@@ -173,7 +173,6 @@ bool isPrintable(int k) { return validEntry(k) && (current.entryTable[k].flags &
 bool isRunnable(int k) { return validEntry(k) && (current.entryTable[k].flags & FLAG_RUNNABLE); }
 bool isCopyable(int k) { return validEntry(k) && (current.entryTable[k].flags & FLAG_COPYABLE); }
 uint8_t groupSize(int k) { return validEntry(k) ? uint8_t(current.entryTable[k].groupWord & GROUP_SIZE_MASK) : 0; }
-bool isGroupLast(int k) { return validEntry(k) && current.entryTable[k].groupWord == GROUP_LAST; }
 bool isDepartmentHead(int k) { return k >= 1 && groupSize(k) > 0; }
 
 int topLevelCount(const IssueMenu& m) {
