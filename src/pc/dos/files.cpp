@@ -268,14 +268,16 @@ uint16_t createReplacing(const char* path, Handle& h) {
     return ERR_NONE;
 }
 
-uint16_t commitReplacing(Handle h, bool durable) {
+namespace {
+
+uint16_t commitAs(Handle h, bool syncFile, bool syncFolder) {
     OpenFile* f = get(h);
     if (!f) return ERR_INVALID_HANDLE;
     if (f->kind != Kind::File || f->dirFd < 0) return ERR_INVALID_HANDLE;
     // The new file is on the disk before its name is, and its name before
     // we say it is done: a crash leaves the old file or the new one.
-    int e = fault("replace.sync");
-    if (!e && durable && ::fsync(f->fd) != 0) e = errno;
+    int e = syncFile ? fault("replace.sync") : 0;
+    if (!e && syncFile && ::fsync(f->fd) != 0) e = errno;
     if (!e) e = fault("replace.rename");
     if (!e && ::renameat(f->dirFd, f->tempName.c_str(), f->dirFd, f->finalName.c_str()) != 0) e = errno;
     if (e) {
@@ -283,8 +285,8 @@ uint16_t commitReplacing(Handle h, bool durable) {
         return hostError(e, ERR_WRITE_FAULT);
     }
     f->tempName.clear();
-    e = fault("replace.syncdir");
-    if (!e && durable && ::fsync(f->dirFd) != 0) e = errno;
+    e = syncFolder ? fault("replace.syncdir") : 0;
+    if (!e && syncFolder && ::fsync(f->dirFd) != 0) e = errno;
     touched(f->parentDir, f->drive);
     ::close(f->dirFd);
     f->dirFd = -1;
@@ -292,7 +294,11 @@ uint16_t commitReplacing(Handle h, bool durable) {
     return e ? hostError(e, ERR_WRITE_FAULT) : uint16_t(ERR_NONE);
 }
 
-uint16_t replaceFile(const char* path, const void* data, uint32_t size) {
+}  // namespace
+
+uint16_t commitReplacing(Handle h, bool durable) { return commitAs(h, durable, durable); }
+
+uint16_t replaceFile(const char* path, const void* data, uint32_t size, Flush flush) {
     Handle h = -1;
     if (uint16_t err = createReplacing(path, h)) return err;
     uint32_t written = 0;
@@ -302,7 +308,7 @@ uint16_t replaceFile(const char* path, const void* data, uint32_t size) {
         close(h);
         return err;
     }
-    return commitReplacing(h, true);
+    return commitAs(h, flush != Flush::None, flush == Flush::Durable);
 }
 
 uint16_t open(const char* path, uint8_t mode, Handle& h) {
