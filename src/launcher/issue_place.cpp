@@ -15,8 +15,9 @@
 #include <fstream>
 #include <functional>
 
+#include "formats/status_file.h"
+#include "pc/cp437.h"
 #include "pc/dos/beneath.h"
-#include "shell/disk/status.h"
 #include "pc/user_folders.h"
 
 namespace fs = std::filesystem;
@@ -24,12 +25,6 @@ namespace fs = std::filesystem;
 namespace launcher {
 
 namespace {
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return s;
-}
 
 using pc::dos::beneath::Fd;
 using pc::dos::beneath::openBeneath;
@@ -64,7 +59,7 @@ Named findNamed(int dirFd, const std::string& upperName) {
     if (!d) return found;
     rewinddir(d);   // the copy shares its place with dirFd, which an earlier look moved
     while (struct dirent* de = readdir(d)) {
-        if (upper(de->d_name) != upperName) continue;
+        if (pc::upperAscii(de->d_name) != upperName) continue;
         Kind k = kindBeneath(dirFd, de->d_name);
         // Of two names that differ in case only, a usable one wins.
         if (found.name.empty() || (found.kind != Kind::File && found.kind != Kind::Folder)) found = {de->d_name, k};
@@ -183,7 +178,7 @@ bool copyTree(TreeCopy& c, const std::string& rel, int dstDir) {
     bool ok = true;
     while (struct dirent* de = readdir(d)) {
         std::string name = de->d_name;
-        if (name == "." || name == ".." || upper(name) == "GO1.BAT") continue;
+        if (name == "." || name == ".." || pc::upperAscii(name) == "GO1.BAT") continue;
         std::string child = pc::dos::beneath::joinRel(rel, name);
         struct stat lst, st;
         if (fstatat(dir.get(), name.c_str(), &lst, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -239,7 +234,7 @@ void carryOver(int oldDir, int newDir) {
     if (!d) return;
     while (struct dirent* de = readdir(d)) {
         const char* n = de->d_name;
-        if (!std::strcmp(n, ".") || !std::strcmp(n, "..") || upper(n) == "GO1.BAT") continue;
+        if (!std::strcmp(n, ".") || !std::strcmp(n, "..") || pc::upperAscii(n) == "GO1.BAT") continue;
         struct stat os, ns;
         if (fstatat(oldDir, n, &os, AT_SYMLINK_NOFOLLOW) != 0) continue;
         bool there = fstatat(newDir, n, &ns, AT_SYMLINK_NOFOLLOW) == 0;
@@ -257,7 +252,7 @@ void carryOver(int oldDir, int newDir) {
     closedir(d);
 }
 
-const std::string STATUS_FIRST_LINE = qrx::disk::STATUS_HEADER;
+const std::string STATUS_FIRST_LINE = formats::STATUS_HEADER;
 
 // Whether a folder's STATUS.QRY starts as the shell wants it; status
 // gets its host path.
@@ -301,7 +296,7 @@ void keepReadersPlace(const std::string& oldDisk, int newDir) {
     DIR* d = fdopendir(fcntl(newDir, F_DUPFD_CLOEXEC, 0));
     if (!d) return;
     while (struct dirent* de = readdir(d))
-        if (upper(de->d_name) == "STATUS.QRY") unlinkat(newDir, de->d_name, 0);
+        if (pc::upperAscii(de->d_name) == "STATUS.QRY") unlinkat(newDir, de->d_name, 0);
     closedir(d);
     copyFileInto(in.get(), st, newDir, old.filename().string());
 }
@@ -387,7 +382,7 @@ bool writable(const IssuePlace& place) {
         // DOS honours the read-only attribute, no owner write bit, even
         // where the host would let us write, as root) locks the reader
         // out, so the issue counts as not writable and gets a working copy.
-        for (const char* name : {qrx::disk::STATUS_FILE, qrx::disk::WRITE_TEST_FILE}) {
+        for (const char* name : {formats::STATUS_FILE, formats::WRITE_TEST_FILE}) {
             Named n = findNamed(dir.get(), name);
             if (n.kind == Kind::None) continue;
             struct stat st;

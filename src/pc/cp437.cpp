@@ -98,4 +98,11 @@ bool utf8ToCp437(std::string_view s, std::string& out, size_t* badOffset) {
     return true;
 }
 
+std::string upperAscii(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return r;
+}
+
 }  // namespace pc

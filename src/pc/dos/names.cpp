@@ -42,12 +42,6 @@ bool isValid83(std::string_view n) {
     return true;
 }
 
-std::string upperAscii(std::string_view s) {
-    std::string r(s);
-    for (char& c : r) if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return r;
-}
-
 bool hostToCp437(std::string_view h, std::string& out) {
     out.clear();
     bool lossless = true;
