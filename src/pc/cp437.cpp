@@ -100,8 +100,7 @@ bool utf8ToCp437(std::string_view s, std::string& out, size_t* badOffset) {
 
 std::string upperAscii(std::string_view s) {
     std::string r(s);
-    for (char& c : r)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    for (char& c : r) c = upperAsciiChar(c);
     return r;
 }
 

@@ -22,5 +22,6 @@ bool utf8ToCp437(std::string_view utf8, std::string& out, size_t* badOffset = nu
 // The ASCII letters a-z in upper case, every other byte as it is: how DOS
 // compares names and batch words (code page 437's accented letters stay).
 std::string upperAscii(std::string_view s);
+constexpr char upperAsciiChar(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
 }  // namespace pc

@@ -157,6 +157,16 @@ TEST_F(CraftedIssues, StayInsideStaySmallAndEnd) {
              return std::vector<std::string>{root + "/set"};
          },
          "", 0, "it is not a disk of this issue, which has 1 disks", nullptr},
+        // A read-only issue with a 1 GB file: its working copy keeps the
+        // hole (and shares blocks where it can), in little time and memory.
+        {"OneGigabyteFileReadOnly",
+         [](LauncherFixture& f, const std::string& root) {
+             std::string disk = f.makeDisk(root + "/issue", "!none\r\n");
+             sparseFile(disk + "/HUGE.DAT", off_t(1) << 30);
+             chmod((disk + "/STATUS.QRY").c_str(), 0444);
+             return std::vector<std::string>{disk};
+         },
+         "", 0, "cannot be written; reading a working copy in ", nullptr},
         // The shell's write test cannot write its file: the reader would
         // get "Disk Error!!" at every key.
         {"ReadOnlyWriteTestFile",
