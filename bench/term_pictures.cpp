@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -79,13 +80,15 @@ void oneLine(benchmark::State& state, const char* name) {
     std::string out;
     p.paint(l, s.px.data(), 0xFF000000, false, out);
     bool flip = false;
+    size_t most = 0;  // the larger of the two ways
     for (auto _ : state) {
         out.clear();
         flip = !flip;
         p.paint(l, flip ? t.px.data() : s.px.data(), 0xFF000000, false, out);
         benchmark::DoNotOptimize(out.data());
+        most = std::max(most, out.size());
     }
-    state.counters["bytes"] = double(out.size());
+    state.counters["bytes"] = double(most);
 }
 
 // The reference: the window's software path scales the same frame.
