@@ -283,6 +283,14 @@ TEST(TermCaps, LateRepliesTypeNothing) {
     d.feed(late.data(), late.size(), 0);
     d.expire(1000);
     HostEvent e;
+    int w, h;
+    EXPECT_FALSE(d.takeSixelLimit(w, h));
+    // The largest sixel picture, asked again after a resize, is kept once.
+    d.feed("\x1b[?2;0;1392;1027S", 17, 0);
+    ASSERT_TRUE(d.takeSixelLimit(w, h));
+    EXPECT_EQ(w, 1392);
+    EXPECT_EQ(h, 1027);
+    EXPECT_FALSE(d.takeSixelLimit(w, h));
     ASSERT_TRUE(d.next(e));
     EXPECT_EQ(e.type, HostEvent::KeyDown);
     EXPECT_EQ(e.ch, 'x');
@@ -332,10 +340,10 @@ TEST(TermCaps, DetectReadsTheTerminalsAnswerAndTheSetting) {
     };
     const Case cases[] = {
         // xterm -ti vt340 at 120 x 45 of 6 x 13: its window as the largest
-        // picture is no limit; the cell from TIOCGWINSZ.
+        // picture; the cell from TIOCGWINSZ.
         {"\x1b[?1;0;1024S\x1b[?2;0;720;585S\x1b[?1016;2$y\x1b[?63;1;2;4;6;9;15;16;22;28c", nullptr, 720, 585,
-         Graphics::Sixel, 6, 13, 0, true},
-        // A real limit stays; the cell from CSI 16 t.
+         Graphics::Sixel, 6, 13, 720, true},
+        // The cell from CSI 16 t.
         {"\x1b[?2;0;640;480S\x1b[6;20;10t\x1b[?62;4c", nullptr, 0, 0, Graphics::Sixel, 10, 20, 640, true},
         // Kitty alone; sizes from CSI 14 t.
         {"\x1b_Gi=31;OK\x1b\\\x1b[4;900;1200t\x1b[?62;22c", nullptr, 0, 0, Graphics::Kitty, 10, 20, 0, true},

@@ -170,9 +170,6 @@ Caps detect(int in, int out, int cols, int rows, int pixelW, int pixelH, int tim
         c.cellW = c.screenW / cols;
         c.cellH = c.screenH / rows;
     }
-    // xterm gives its window as the largest sixel picture, growing with
-    // the window: that is no limit to keep once the window is resized.
-    if (c.maxW > 0 && c.cellW > 0 && c.maxW >= (cols - 1) * c.cellW && c.maxH >= (rows - 1) * c.cellH) c.maxW = c.maxH = 0;
     if (isForced) c.graphics = forced;
     else if (c.sixel) c.graphics = Graphics::Sixel;  // the kind tried here most; preferred where both are
     else if (c.kitty) c.graphics = Graphics::Kitty;
