@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# vexum against GNU du over the same tree: `vexum X:\ /A /ND` and
-# `du -s --apparent-size`, warm cache, the median of several runs each
+# vexum against GNU du over the same tree: `vexum X:\ /A /ND` (the totals)
+# against `du -s --apparent-size`, and `vexum X:\ /A` (a line a file)
+# against `du -a --apparent-size`, warm cache, the median of several runs each
 # (taking turns), with the peak resident memory of each (/usr/bin/time). Also runs
 # vexum on a tenth of the tree, so memory that grew with the tree would show.
 #
@@ -83,7 +84,9 @@ first="$(find "$tree" -mindepth 1 -maxdepth 1 -type d | sort | head -1)"
 
 vexum_env=(env PELLAVON_VIDEO=headless "PELLAVON_DRIVES=X=$tree" 'PELLAVON_CWD=X:\')
 run_vexum() { "${vexum_env[@]}" "$vexum" "$1" /A /ND; }   # $1: the DOS path to scan
+run_vexum_list() { "${vexum_env[@]}" "$vexum" 'X:\' /A; }
 run_du() { du -s --apparent-size "$tree"; }
+run_du_all() { du -a --apparent-size "$tree"; }   # a line a file, as vexum's /A writes
 
 # Wall time of one run in seconds.
 one_time() {
@@ -108,13 +111,15 @@ echo "du -sb: $(du -sb "$tree" | cut -f1) bytes (directories' own sizes included
 
 sub="X:\\$(basename "$first")"
 # Median of $runs each, the programs taking turns so a busy machine hurts both alike.
-vts=() dts=() sts=()
+vts=() dts=() lts=() ats=() sts=()
 for _ in $(seq "$runs"); do
   vts+=("$(one_time run_vexum 'X:\')")
+  lts+=("$(one_time run_vexum_list)")
   dts+=("$(one_time run_du)")
+  ats+=("$(one_time run_du_all)")
   sts+=("$(one_time run_vexum "$sub")")
 done
-vt=$(median "${vts[@]}") dt=$(median "${dts[@]}") st=$(median "${sts[@]}")
+vt=$(median "${vts[@]}") dt=$(median "${dts[@]}") lt=$(median "${lts[@]}") at=$(median "${ats[@]}") st=$(median "${sts[@]}")
 vr=$(peak_rss "${vexum_env[@]}" "$vexum" 'X:\' /A /ND)
 dr=$(peak_rss du -s --apparent-size "$tree")
 sr=$(peak_rss "${vexum_env[@]}" "$vexum" "$sub" /A /ND)
@@ -122,8 +127,10 @@ sr=$(peak_rss "${vexum_env[@]}" "$vexum" "$sub" /A /ND)
 printf '%-36s %9s %14s\n' "" "median (s)" "peak RSS (KB)"
 printf '%-36s %9s %14s\n' "vexum X:\\ /A /ND" "$vt" "$vr"
 printf '%-36s %9s %14s\n' "du -s --apparent-size" "$dt" "$dr"
+printf '%-36s %9s %14s\n' "vexum X:\\ /A (a line a file)" "$lt" ""
+printf '%-36s %9s %14s\n' "du -a --apparent-size" "$at" ""
 printf '%-36s %9s %14s\n' "vexum $sub /A /ND (first folder)" "$st" "$sr"
-awk -v v="$vt" -v d="$dt" 'BEGIN { if (d > 0) printf "ratio vexum/du: %.2f\n", v / d }'
+awk -v v="$vt" -v d="$dt" -v l="$lt" -v a="$at" 'BEGIN { if (d > 0) printf "ratio vexum/du -s: %.2f, vexum /A/du -a: %.2f\n", v / d, l / a }'
 }
 
 for t in "${trees[@]}"; do

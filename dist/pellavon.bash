@@ -21,7 +21,7 @@ _pellavon() {
         --media=*) mapfile -t COMPREPLY < <(compgen -P --media= -W "360k 720k 1.2m 1.44m hd" -- "${cur#*=}"); return ;;
         --printer=*) mapfile -t COMPREPLY < <(compgen -P --printer= -W "file system" -- "${cur#*=}"); return ;;
         -*)
-            mapfile -t COMPREPLY < <(compgen -W "--video= --machine= --mouse= --media= --printer= --print-pdf --help --version" -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W "--video= --machine= --mouse= --media= --trust --printer= --print-pdf --help --version" -- "$cur")
             compopt -o nospace 2>/dev/null
             [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} != *= ]] && compopt +o nospace 2>/dev/null
             return ;;

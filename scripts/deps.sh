@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, if missing.
-# Usage: scripts/deps.sh [build|test|fuzz]
+# Usage: scripts/deps.sh [build|test|fuzz|web|webtest]
 set -euo pipefail
 need=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev libgif-dev zlib1g-dev)
 if [ "${1:-build}" = test ]; then
-  need+=(xvfb xauth xdotool tmux imagemagick xterm man-db desktop-file-utils appstream lintian)
+  need+=(xvfb xauth xdotool tmux imagemagick xterm man-db desktop-file-utils appstream lintian poppler-utils locales)
+fi
+if [ "${1:-build}" = web ] || [ "${1:-build}" = webtest ]; then
+  need+=(emscripten)
+  # node and npm may come from elsewhere than Debian (nodejs with its own npm).
+  command -v node >/dev/null || need+=(nodejs)
+  command -v npm >/dev/null || need+=(npm)
+fi
+if [ "${1:-build}" = webtest ]; then
+  need+=(chromium)
 fi
 if [ "${1:-build}" = fuzz ]; then
   need+=(clang libclang-rt-14-dev)

@@ -34,20 +34,17 @@ void plotSpan(int y, int x1, int x2, uint8_t colour) {
     if (y < 0 || y >= HEIGHT) return;
     if (x1 < 0) x1 = 0;
     if (x2 >= WIDTH) x2 = WIDTH - 1;
-    pc::video::outGraphics(5, 2);
+    pc::video::outGraphics(pc::video::GC_MODE, pc::video::GC_WRITE_COLOUR);
     for (int byte = x1 / 8; byte <= x2 / 8; ++byte) {
         uint8_t mask = 0;
         for (int bit = 0; bit < 8; ++bit) {
             int x = byte * 8 + bit;
             if (x >= x1 && x <= x2) mask |= uint8_t(0x80 >> bit);
         }
-        uint16_t off = uint16_t(y * BYTES_PER_LINE + byte);
-        pc::video::outGraphics(8, mask);
-        pc::video::planarRead(off);
-        pc::video::planarWrite(off, colour);
+        pc::video::planarWriteMasked(uint16_t(y * BYTES_PER_LINE + byte), mask, colour);
     }
-    pc::video::outGraphics(8, 0xFF);
-    pc::video::outGraphics(5, 0);
+    pc::video::outGraphics(pc::video::GC_BIT_MASK, 0xFF);
+    pc::video::outGraphics(pc::video::GC_MODE, pc::video::GC_WRITE_DATA);
 }
 
 void fillRect(int x1, int y1, int x2, int y2, uint8_t colour) {
@@ -68,13 +65,13 @@ void line(int x1, int y1, int x2, int y2, uint8_t colour) {
 
 // A checker drawn with the XOR function over what is there.
 void xorChecker(int x1, int y1, int x2, int y2, uint8_t colour) {
-    pc::video::outGraphics(3, 0x18);  // function XOR
+    pc::video::outGraphics(pc::video::GC_DATA_ROTATE, pc::video::GC_XOR);
     for (int y = y1; y <= y2; ++y)
         for (int x = x1; x <= x2; x += 16) {
             int start = ((y / 8) & 1) ? x + 8 : x;
             plotSpan(y, start, start + 7 > x2 ? x2 : start + 7, colour);
         }
-    pc::video::outGraphics(3, 0x00);
+    pc::video::outGraphics(pc::video::GC_DATA_ROTATE, pc::video::GC_COPY);
 }
 
 // Hex digits in a 3 x 5 font, 4 pixels a dot.

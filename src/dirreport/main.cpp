@@ -50,5 +50,8 @@ int main(int argc, char** argv) {
         args.push_back(bytes);
     }
     std::vector<std::string_view> views(args.begin(), args.end());
-    pc::halt(dirreport::runReport(views, dirreport::pcServices(stopOnWriteFailure)));
+    int code = dirreport::runReport(views, dirreport::pcServices(stopOnWriteFailure));
+    // The end of a report is still held back: a full disk shows here.
+    if (!pc::console::flush()) stopOnWriteFailure();
+    pc::halt(code);
 }

@@ -1,6 +1,6 @@
 // The space arithmetic: sizes rounded up to whole allocation units, and the
 // totals of a run and of one directory. All 64-bit: host trees pass the
-// 2 GB where 32-bit totals turned negative.
+// 2 GB where 32-bit totals turned negative (docs/quirks.md).
 #pragma once
 #include <cstdint>
 

@@ -4,16 +4,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "pc/keys.h"
+
 namespace glyfall {
 
 // Key codes of the blocking read: the ASCII code, or 300 + the scan code
 // for a key without one.
 using GameKey = int16_t;
 constexpr GameKey KEY_BACKSPACE = 8, KEY_ENTER = 13, KEY_ESC = 27;
-constexpr GameKey KEY_F1 = 359, KEY_F10 = 368, KEY_LEFT = 375;
-
-// Scan codes the polling screens test.
-enum : uint8_t { SCAN_ESC = 1, SCAN_ENTER = 28, SCAN_SPACE = 57, SCAN_F10 = 68, SCAN_PGUP = 73, SCAN_PGDN = 81 };
+constexpr GameKey KEY_F1 = 300 + pc::keys::SC_F1, KEY_F10 = 300 + pc::keys::SC_F10, KEY_LEFT = 300 + pc::keys::SC_LEFT;
 
 struct PolledKey {
     uint8_t scan = 0, ascii = 0;

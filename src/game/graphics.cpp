@@ -32,22 +32,22 @@ uint32_t cgaOffset(int y) { return uint32_t((y & 1) * 0x2000 + (y >> 1) * 80); }
 // The EGA registers back to what the BIOS leaves: write mode 0, no
 // set/reset, copy, all planes, all bits.
 void egaDefaults() {
-    pc::video::outGraphics(0, 0);
-    pc::video::outGraphics(1, 0);
-    pc::video::outGraphics(3, 0);
-    pc::video::outGraphics(5, 0);
-    pc::video::outGraphics(8, 0xFF);
-    pc::video::outSequencer(2, 0x0F);
+    pc::video::outGraphics(pc::video::GC_SET_RESET, 0);
+    pc::video::outGraphics(pc::video::GC_ENABLE_SET_RESET, 0);
+    pc::video::outGraphics(pc::video::GC_DATA_ROTATE, pc::video::GC_COPY);
+    pc::video::outGraphics(pc::video::GC_MODE, pc::video::GC_WRITE_DATA);
+    pc::video::outGraphics(pc::video::GC_BIT_MASK, 0xFF);
+    pc::video::outSequencer(pc::video::SEQ_MAP_MASK, 0x0F);
 }
 
 uint8_t egaFunction(PutOp op) {
     switch (op) {
-        case PutOp::Copy: return 0x00;
-        case PutOp::And: return 0x08;
-        case PutOp::Or: return 0x10;
-        case PutOp::Xor: return 0x18;
+        case PutOp::Copy: return pc::video::GC_COPY;
+        case PutOp::And: return pc::video::GC_AND;
+        case PutOp::Or: return pc::video::GC_OR;
+        case PutOp::Xor: return pc::video::GC_XOR;
     }
-    return 0;
+    return pc::video::GC_COPY;
 }
 
 uint8_t combine(PutOp op, uint8_t dst, uint8_t src) {
@@ -65,9 +65,7 @@ uint8_t combine(PutOp op, uint8_t dst, uint8_t src) {
 void writeMasked(uint32_t offset, uint8_t value, uint8_t mask, PutOp op) {
     if (!mask) return;
     if (ega()) {
-        pc::video::outGraphics(8, mask);
-        pc::video::planarRead(uint16_t(offset));   // load the latches
-        pc::video::planarWrite(uint16_t(offset), value);
+        pc::video::planarWriteMasked(uint16_t(offset), mask, value);
     } else {
         uint8_t* mem = pc::video::cgaMemory();
         uint8_t d = mem[offset];
@@ -136,10 +134,10 @@ void drawGlyph8x8(int x, int y, uint8_t ch) {
 
 void beginColourWrite() {
     if (ega()) {
-        pc::video::outGraphics(0, g.colour & 15);
-        pc::video::outGraphics(1, 0x0F);
-        pc::video::outGraphics(3, 0);
-        pc::video::outSequencer(2, 0x0F);
+        pc::video::outGraphics(pc::video::GC_SET_RESET, g.colour & 15);
+        pc::video::outGraphics(pc::video::GC_ENABLE_SET_RESET, 0x0F);
+        pc::video::outGraphics(pc::video::GC_DATA_ROTATE, pc::video::GC_COPY);
+        pc::video::outSequencer(pc::video::SEQ_MAP_MASK, 0x0F);
     }
 }
 
@@ -218,10 +216,10 @@ void bar(uint8_t c, int x1, int y1, int x2, int y2) {
     const int bpp = bitsPerPixel();
     const uint8_t fill = ega() ? 0xFF : cgaFill(c);
     if (ega()) {
-        pc::video::outGraphics(0, c & 15);
-        pc::video::outGraphics(1, 0x0F);
-        pc::video::outGraphics(3, 0);
-        pc::video::outSequencer(2, 0x0F);
+        pc::video::outGraphics(pc::video::GC_SET_RESET, c & 15);
+        pc::video::outGraphics(pc::video::GC_ENABLE_SET_RESET, 0x0F);
+        pc::video::outGraphics(pc::video::GC_DATA_ROTATE, pc::video::GC_COPY);
+        pc::video::outSequencer(pc::video::SEQ_MAP_MASK, 0x0F);
     }
     for (int y = y1; y <= y2; ++y)
         blitRow(rowOffset(y), long(x1) * bpp, long(x2 - x1 + 1) * bpp, [fill](long) { return fill; },
@@ -233,8 +231,8 @@ void bar(uint8_t c, int x1, int y1, int x2, int y2) {
 void putPixel(int x, int y, uint8_t c) {
     if (x < 0 || y < 0 || x >= g.width || y >= g.height) return;
     if (ega()) {
-        pc::video::outGraphics(0, c & 15);
-        pc::video::outGraphics(1, 0x0F);
+        pc::video::outGraphics(pc::video::GC_SET_RESET, c & 15);
+        pc::video::outGraphics(pc::video::GC_ENABLE_SET_RESET, 0x0F);
         writeMasked(rowOffset(y) + uint32_t(x / 8), 0xFF, uint8_t(0x80 >> (x & 7)), PutOp::Copy);
         egaDefaults();
     } else {
@@ -249,10 +247,10 @@ uint8_t getPixel(int x, int y) {
     if (ega()) {
         uint8_t v = 0;
         for (int p = 0; p < 4; ++p) {
-            pc::video::outGraphics(4, uint8_t(p));
+            pc::video::outGraphics(pc::video::GC_READ_MAP, uint8_t(p));
             if (pc::video::planarRead(uint16_t(rowOffset(y) + uint32_t(x / 8))) & (0x80 >> (x & 7))) v |= uint8_t(1 << p);
         }
-        pc::video::outGraphics(4, 0);
+        pc::video::outGraphics(pc::video::GC_READ_MAP, 0);
         return v;
     }
     uint8_t b = pc::video::cgaMemory()[rowOffset(y) + uint32_t(x / 4)];
@@ -315,15 +313,15 @@ void putImage(int x, int y, const uint8_t* image, PutOp op) {
     const uint8_t* data = image + 4;
     const int planes = ega() ? 4 : 1;
     if (ega()) {
-        pc::video::outGraphics(1, 0);
-        pc::video::outGraphics(3, egaFunction(op));
+        pc::video::outGraphics(pc::video::GC_ENABLE_SET_RESET, 0);
+        pc::video::outGraphics(pc::video::GC_DATA_ROTATE, egaFunction(op));
     }
     for (int r = 0; r < h; ++r) {
         int yy = y + r;
         if (yy < 0 || yy >= g.height) continue;
         for (int p = 0; p < planes; ++p) {
             const uint8_t* row = data + (size_t(r) * planes + p) * rb;
-            if (ega()) pc::video::outSequencer(2, uint8_t(1 << p));
+            if (ega()) pc::video::outSequencer(pc::video::SEQ_MAP_MASK, uint8_t(1 << p));
             auto bits = [row, rb](long k) { return k >= 0 && k < rb ? row[k] : uint8_t(0); };
             auto all = [rb](long k) { return k >= 0 && k < rb ? uint8_t(0xFF) : uint8_t(0); };
             blitRow(rowOffset(yy), long(x) * bitsPerPixel(), long(w) * bitsPerPixel(), bits, all, op);

@@ -66,10 +66,10 @@ bool helpWindow(bool egaMode) {
         PolledKey k;
         while (!(k = pollKey()).any()) pc::pollWait();
         drainKeyboard();
-        if (k.scan == SCAN_ESC) break;
+        if (k.scan == pc::keys::SC_ESC) break;
         int to = page;
-        if (k.scan == SCAN_PGDN && page == 1) to = 2;
-        if (k.scan == SCAN_PGUP && page == 2) to = 1;
+        if (k.scan == pc::keys::SC_PGDN && page == 1) to = 2;
+        if (k.scan == pc::keys::SC_PGUP && page == 2) to = 1;
         if (to != page) {
             fillBox(3, ox + 35, oy + 35, ox + 287, oy + 157);
             page = to;

@@ -187,7 +187,7 @@ struct Game {
         while (!answer) {
             PolledKey k = pollKey();
             char up = char(k.ascii >= 'a' && k.ascii <= 'z' ? k.ascii - 32 : k.ascii);
-            if (k.scan == SCAN_ESC) answer = 'N';
+            if (k.scan == pc::keys::SC_ESC) answer = 'N';
             else if (up == 'Y' || up == 'N') answer = up;
             else if (!k.any()) pc::pollWait();
         }
@@ -347,7 +347,8 @@ void counterField(int value, int width, char* out) {
 }
 
 int16_t addPoints(int16_t score) {
-    // A 16-bit score would turn negative past its limit and lose its place.
+    // A 16-bit score would turn negative past its limit and lose its place
+    // (docs/quirks.md).
     return score > SCORE_LIMIT - 10 ? SCORE_LIMIT : int16_t(score + 10);
 }
 

@@ -51,7 +51,7 @@ void scoreErrorBox(bool ega, bool anyKey) {
     if (anyKey) {
         while (!pollKey().any()) pc::pollWait();
     } else {
-        waitScan(SCAN_ENTER);
+        waitScan(pc::keys::SC_ENTER);
     }
     restoreArea(under);
 }
@@ -163,7 +163,7 @@ void congratulations(bool ega) {
     gfx::outTextXY(ox + 60, oy + 87, "     Your score is among");
     gfx::outTextXY(ox + 60, oy + 102, "     the top ten scores.");
     gfx::outTextXY(ox + 70, oy + 120, "  Press ENTER to continue.");
-    waitScan(SCAN_ENTER);
+    waitScan(pc::keys::SC_ENTER);
     if (!ega) fillBox(0, 47, 60, 50, 142);
 }
 
@@ -209,10 +209,10 @@ void scoreScreens(int16_t score, bool egaMode) {
         nameInputAndSave(l, t, score, p);
     } else if (score == 0) {
         tableScreen(l, t, true);
-        waitScan(SCAN_ENTER);
+        waitScan(pc::keys::SC_ENTER);
     } else {
         tableScreen(l, t, false);
-        if (waitScan(SCAN_ENTER, SCAN_F10) == SCAN_F10) {
+        if (waitScan(pc::keys::SC_ENTER, pc::keys::SC_F10) == pc::keys::SC_F10) {
             clearTable(t, egaMode);
             PlayerRow p = nameEntryScreen(l, t, score, !egaMode);
             nameInputAndSave(l, t, score, p);

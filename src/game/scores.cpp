@@ -14,7 +14,7 @@ void decodeTable(const uint8_t* bytes, uint32_t size, ScoreTable& t) {
         const uint8_t* e = bytes + n * ENTRY_BYTES;
         ScoreEntry& s = t.entries[n];
         // A length past 19 is damage: the name is read (and written back)
-        // as its 19 bytes. A valid length is kept as it was read.
+        // as its 19 bytes (docs/quirks.md). A valid length is kept as read.
         s.nameLength = std::min<uint8_t>(e[0], NAME_CHARS);
         std::memcpy(s.name, e + 1, NAME_CHARS);
         // No game scores below 0: a negative score is damage and reads as 0,

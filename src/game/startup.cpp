@@ -73,7 +73,7 @@ void runGame(int argc, const char* const* argv) {
         egaMode = true;
     } else if (!prepareCgaDriver()) {
         // A monochrome adapter shows neither mode: say so rather than play
-        // on a screen nobody can see.
+        // on a screen nobody can see (docs/quirks.md).
         noCgaMessage();
     }
     gfx::initGraph(egaMode ? gfx::Driver::Ega : gfx::Driver::Cga);

@@ -49,8 +49,8 @@ enum class Poll { None, Skip, Start };
 Poll pollTitle() {
     PolledKey k = pollKey();
     if (!k.any()) return Poll::None;
-    if (k.scan == SCAN_ESC) leaveGame();
-    if (k.scan == SCAN_SPACE) return Poll::Skip;
+    if (k.scan == pc::keys::SC_ESC) leaveGame();
+    if (k.scan == pc::keys::SC_SPACE) return Poll::Skip;
     return Poll::Start;
 }
 
@@ -181,7 +181,7 @@ struct TitleRun {
         if (p == Poll::Skip) finished();
         releaseAll();
         PolledKey k = waitKeyOrTicks(TITLE_WAIT_TICKS);
-        if (k.scan == SCAN_ESC) leaveGame();
+        if (k.scan == pc::keys::SC_ESC) leaveGame();
         if (k.any() && k.ascii != 0) return Next::Start;
         return Next::Onward;
     }
@@ -196,7 +196,7 @@ void bands(bool ega) {
 // What a key during a timed wait of the notice or the scores means.
 Next keyAfterWait(const PolledKey& k, Next timeout) {
     if (!k.any()) return timeout;
-    return k.scan == SCAN_ESC ? Next::Back : Next::Start;
+    return k.scan == pc::keys::SC_ESC ? Next::Back : Next::Start;
 }
 
 Next noticeScreen(bool ega) {
@@ -229,7 +229,7 @@ Next scoreDisplay(bool ega) {
         return Next::Back;
     }
     PolledKey k = pollKey();
-    if (k.scan == SCAN_ESC) leaveGame();
+    if (k.scan == pc::keys::SC_ESC) leaveGame();
     if (k.any()) return Next::Start;
     ScoreTable t;
     loadTable(t);

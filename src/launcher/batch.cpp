@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "pc/cp437.h"
+
 namespace launcher {
 
 namespace {
@@ -10,13 +12,6 @@ namespace {
 constexpr int MAX_CALL_DEPTH = 32;
 // Where a batch file's reading stands after its Ctrl+Z.
 constexpr uint64_t END_OF_FILE = UINT64_MAX;
-
-std::string upper(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return r;
-}
 
 bool isSpace(char c) { return c == ' ' || c == '\t'; }
 
@@ -186,7 +181,7 @@ BatchInterpreter::Step BatchInterpreter::execute(std::string_view raw, Frame& fr
     Line line;
     line.text = text;
     size_t end = text.find_first_of(" \t/,;=+");
-    line.word = upper(text.substr(0, end));
+    line.word = pc::upperAscii(text.substr(0, end));
     line.tail = end == std::string_view::npos ? std::string_view() : text.substr(end);
 
     // "echo." and "cd.." / "cd\" are written without a space on DOS.
@@ -214,7 +209,7 @@ BatchInterpreter::Step BatchInterpreter::echoDot(const Line& line, Frame&, Batch
 
 BatchInterpreter::Step BatchInterpreter::echo(const Line& line, Frame&, BatchOutcome&) {
     std::string_view text = line.tail.empty() ? line.tail : line.tail.substr(1);   // the one separator after ECHO
-    std::string what = upper(trimRight(trimLeft(text)));
+    std::string what = pc::upperAscii(trimRight(trimLeft(text)));
     if (what.empty()) say(echoOn ? "ECHO is on" : "ECHO is off");
     else if (what == "OFF") echoOn = false;
     else if (what == "ON") echoOn = true;
@@ -236,7 +231,7 @@ BatchInterpreter::Step BatchInterpreter::cls(const Line&, Frame&, BatchOutcome&)
 }
 
 BatchInterpreter::Step BatchInterpreter::cd(const Line& line, Frame&, BatchOutcome&) {
-    std::string arg = upper(trimRight(trimLeft(line.tail)));
+    std::string arg = pc::upperAscii(trimRight(trimLeft(line.tail)));
     if (arg.empty() || (arg.size() == 2 && arg[1] == ':')) {
         char letter = arg.empty() ? host_.currentDrive() : arg[0];
         std::string dir = host_.currentDirectory(letter);
@@ -266,7 +261,7 @@ BatchInterpreter::Step BatchInterpreter::call(const Line& line, Frame& frame, Ba
     Line called;
     called.text = rest;
     size_t e = rest.find_first_of(" \t/,;=+");
-    called.word = upper(rest.substr(0, e));
+    called.word = pc::upperAscii(rest.substr(0, e));
     called.tail = e == std::string_view::npos ? std::string_view() : rest.substr(e);
     std::string program = findProgram(called.word);
     if (program.empty() || extensionOf(program) != "BAT") return this->program(called, frame, out);

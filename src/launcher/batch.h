@@ -16,7 +16,8 @@ namespace launcher {
 
 // How a program run ended.
 struct RunResult {
-    enum Kind : uint8_t { Exited, Killed, NotExecutable } kind = Exited;
+    // Refused: the host would not run it and has said why.
+    enum Kind : uint8_t { Exited, Killed, NotExecutable, Refused } kind = Exited;
     int code = 0;            // exit code (Exited) or signal number (Killed)
 };
 

@@ -29,7 +29,8 @@ struct ChainStats {
     int shellExit = 0;       // exit code of the last run of the shell (a run-time error, a stalled script)
     // A GO1.BAT that could not be removed and that the shell did not write
     // again (a read-only file): its DOS path. Running it would start the
-    // round before once more, for ever; the chain ends instead.
+    // round before once more, for ever; the chain ends instead
+    // (docs/quirks.md).
     std::string staleBatch;
 };
 

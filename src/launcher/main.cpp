@@ -10,7 +10,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,8 @@
 #include "launcher/shown.h"
 #include "pc/host/host.h"
 #include "pc/host_options.h"
+#include "pc/print_pdf.h"
+#include "pc/user_folders.h"
 #include "pc/dos.h"
 #include "pc/pc.h"
 #include "pc/settings.h"
@@ -56,10 +61,24 @@ int fail(const std::string& why, int code = 1) {
     return code;
 }
 
+// pellavon --print-pdf STREAM OUT.pdf: an old printer stream as pages.
+int printPdf(int argc, char** argv) {
+    if (argc != 4) return fail("--print-pdf takes a printer stream and the PDF to write", 2);
+    std::ifstream in(argv[2], std::ios::binary);
+    if (!in) return fail(std::string("cannot read ") + argv[2] + ": " + std::strerror(errno));
+    std::string stream((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
+    if (out) out << pc::pdf::render(stream, pc::pdf::localePaper());
+    if (!out.flush()) return fail(std::string("cannot write ") + argv[3] + ": " + std::strerror(errno));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace launcher;
+    if (argc >= 2 && std::string(argv[1]) == "--print-pdf") return printPdf(argc, argv);
+    if (argc >= 2 && std::string(argv[1]) == "--print-pdf") return printPdf(argc, argv);
     Options o = parseOptions(std::vector<std::string>(argv + 1, argv + argc), isDirectory);
     if (!o.error.empty()) {
         note(o.error);
@@ -68,7 +87,8 @@ int main(int argc, char** argv) {
     }
     if (o.help) {
         const char* printer = pc::settings::printer();
-        std::fputs(usage(userDataDir(), printer ? printer : "").c_str(), stdout);
+        std::fputs(usage(userDataDir(), printer ? printer : "", pc::pellavonFolder(pc::UserFolder::Documents)).c_str(),
+                   stdout);
         return 0;
     }
     if (o.version) {
@@ -110,9 +130,11 @@ int main(int argc, char** argv) {
 
     const std::string data = userDataDir();
     if (data.empty()) return fail("no home folder (neither HOME nor the password database gives one): no place for drive C");
+    const std::string issueFolder = place.disks.size() == 1
+                                        ? place.disks[0]
+                                        : std::filesystem::path(place.disks[0]).parent_path().string();
     if (!writable(place) || !nameable(place)) {
-        std::string original = place.disks.size() == 1 ? place.disks[0]
-                                                       : std::filesystem::path(place.disks[0]).parent_path().string();
+        const std::string& original = issueFolder;
         if (!makeWorkingCopy(place, data + "/issues", error)) return fail(error);
         tell();
         note(original + " cannot be written; reading a working copy in " +
@@ -140,6 +162,7 @@ int main(int argc, char** argv) {
     if (switches.size() != o.switches.size())
         note("a terminal cannot show the graphics shell; the issue runs as the text shell");
     PcChainHost machine(*host, bin, drives);
+    machine.trust({o.trust, issueFolder, trustFile()});
     ChainStats stats = runChain(machine, switches);
     if (!stats.staleBatch.empty())
         return fail("the shell could not write " + stats.staleBatch + " (" + pc::dos::hostPath(stats.staleBatch.c_str()) +

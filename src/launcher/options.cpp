@@ -1,8 +1,11 @@
 #include "launcher/options.h"
 
+#include "pc/cp437.h"
+
 namespace launcher {
 
-std::string usage(const std::string& dataDir, const std::string& printer) {
+std::string usage(const std::string& dataDir, const std::string& printer, const std::string& documentsDir) {
+    const std::string documents = documentsDir.empty() ? "$XDG_DOCUMENTS_DIR/Pellavon" : documentsDir;
     const std::string data = dataDir.empty() ? "$XDG_DATA_HOME/pellavon" : dataDir;
     const std::string lpt1 = printer.empty() ? data + "/lpt1.prn" : printer;
     return "Usage: pellavon [options] [ISSUE-DIR] [/switches for the shell]\n"
@@ -14,13 +17,25 @@ std::string usage(const std::string& dataDir, const std::string& printer) {
            "issue that cannot be written is read from a working copy.\n"
            "Drive C (installs): " + data + "/c\n"
            "Printouts (LPT1):   " + lpt1 + "\n"
+           "  and each job as a PDF in " + documents + "\n"
            "  (PELLAVON_PRINTER=FILE or PELLAVON_PRINTER='|command' sends them elsewhere)\n"
            "\n"
            "  --video=sdl|terminal|headless   where to show the machine\n"
            "  --machine=vga|ega|ega64|mcga|cga|hercules|mda\n"
            "  --mouse=on|off|iret\n"
            "  --media=360k|720k|1.2m|1.44m|hd the kind of the issue's disks\n"
+           "  --printer=pdf|system|off        each print job also as a PDF (the default),\n"
+           "                                  that PDF sent on to lp, or neither\n"
+           "  --print-pdf STREAM OUT.pdf      lays out a printer stream as a PDF\n"
+           "  --trust                         run the issue's own programs unasked\n"
            "  -h, --help, --version\n"
+           "\n"
+           "Programs: the magazine's own (the program links an issue holds) run at\n"
+           "once. A program for this computer that came with the issue would run\n"
+           "with your rights: before its first run you are asked (Y/N, N unless you\n"
+           "say yes), and the answer is kept per issue and program in\n"
+           "$XDG_STATE_HOME/pellavon/trusted-programs. Headless, with no key left to\n"
+           "answer, it is not run and the launcher ends with 126.\n"
            "\n"
            "Shell switches: /C text screen, /CM monochrome colours, /M, /H, /V, /E\n"
            "display kinds, /K no mouse. At most three; two in a terminal that gets\n"
@@ -40,12 +55,6 @@ bool oneOf(const std::string& v, std::initializer_list<const char*> allowed) {
     for (const char* a : allowed)
         if (v == a) return true;
     return false;
-}
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return s;
 }
 
 }  // namespace
@@ -71,6 +80,7 @@ Options parseOptions(const std::vector<std::string>& args, bool (*isDirectory)(c
             std::string key = a.substr(0, eq), value = eq == std::string::npos ? "" : a.substr(eq + 1);
             if (key == "--help") o.help = true;
             else if (key == "--version") o.version = true;
+            else if (a == "--trust") o.trust = true;
             else if (key == "--video" && oneOf(value, {"sdl", "terminal", "headless"}))
                 o.settings.push_back("PELLAVON_VIDEO=" + value);
             else if (key == "--machine" && oneOf(value, {"vga", "ega", "ega64", "mcga", "cga", "hercules", "mda"}))
@@ -79,7 +89,9 @@ Options parseOptions(const std::vector<std::string>& args, bool (*isDirectory)(c
                 o.settings.push_back("PELLAVON_MOUSE=" + value);
             else if (key == "--media" && oneOf(value, {"360k", "720k", "1.2m", "1.44m", "hd"}))
                 o.media = value;
-            else if (oneOf(key, {"--video", "--machine", "--mouse", "--media"}))
+            else if (key == "--printer" && oneOf(value, {"pdf", "system", "off"}))
+                o.settings.push_back("PELLAVON_PRINTOUT=" + value);
+            else if (oneOf(key, {"--video", "--machine", "--mouse", "--media", "--printer"}))
                 o.error = "bad value for " + key + ": \"" + value + "\"";
             else
                 o.error = "unknown option " + a;
@@ -113,7 +125,7 @@ std::vector<std::string> shellSwitches(const std::vector<std::string>& given, bo
     // Any of the display switches decides the screen itself.
     for (const std::string& s : given)
         for (const char* d : {"/C", "/M", "/H", "/V", "/E"})
-            if (upper(s).find(d) != std::string::npos) return out;
+            if (pc::upperAscii(s).find(d) != std::string::npos) return out;
     out.insert(out.begin(), "/C");
     return out;
 }

@@ -13,6 +13,7 @@ struct Options {
     std::vector<std::string> settings;   // "PELLAVON_VIDEO=sdl", ... for the machine
     std::string media;                   // the issue disks' kind; empty: chosen from their size
     bool help = false, version = false;
+    bool trust = false;                  // run the issue's own host programs without asking
     std::string error;                   // set when the command line is wrong
 };
 
@@ -29,7 +30,8 @@ std::vector<std::string> shellSwitches(const std::vector<std::string>& given, bo
 
 // The --help text, with the folder of drive C and the printer file
 // (dataDir: the launcher's data folder, "" when unknown; printer: the
-// PELLAVON_PRINTER setting, "" for the default file there).
-std::string usage(const std::string& dataDir, const std::string& printer);
+// PELLAVON_PRINTER setting, "" for the default file there; documentsDir:
+// where the PDF printouts go).
+std::string usage(const std::string& dataDir, const std::string& printer, const std::string& documentsDir = "");
 
 }  // namespace launcher

@@ -1,6 +1,7 @@
 #include "launcher/pc_host.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -9,7 +10,10 @@
 #include <cstring>
 
 #include "formats/program_link.h"
+#include "launcher/sha256.h"
 #include "launcher/shown.h"
+#include "pc/dos/beneath.h"
+#include "pc/script.h"
 #include "pc/bios.h"
 #include "pc/console.h"
 #include "pc/dos.h"
@@ -20,35 +24,32 @@
 
 namespace launcher {
 
-namespace {
-
-std::string realPath(const std::string& p) {
-    char buf[PATH_MAX];
-    return realpath(p.c_str(), buf) ? std::string(buf) : std::string();
-}
-
-bool inside(const std::string& path, const std::string& root) {
-    if (path.empty() || root.empty()) return false;
-    return root == "/" || path.compare(0, root.size() + 1, root + "/") == 0;
-}
-
-}  // namespace
+using pc::dos::beneath::Fd;
 
 ProgramFile classifyProgram(const std::string& hostPath, const std::string& binDir, const std::string& driveRoot) {
     ProgramFile pf;
-    int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return pf;
+    // Opened below the drive's folder, links followed only while they stay
+    // there: the file that is read here is the one that runs.
+    std::string root = driveRoot;
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    const std::string prefix = root == "/" ? "/" : root + "/";
+    if (hostPath.compare(0, prefix.size(), prefix) != 0 || hostPath.size() == prefix.size()) return pf;
+    Fd rootFd(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!rootFd.ok()) return pf;
+    Fd fd(pc::dos::beneath::openBeneath(rootFd.get(), hostPath.substr(prefix.size()), O_RDONLY | O_NONBLOCK));
+    struct stat st;
+    if (!fd.ok() || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return pf;
     char head[64] = {};
-    ssize_t n = ::read(fd, head, sizeof head - 1);
-    ::close(fd);
+    ssize_t n = ::pread(fd.get(), head, sizeof head - 1, 0);
     if (n <= 0) return pf;
     std::string_view h(head, size_t(n));
     if (h.substr(0, 4) == "\x7F" "ELF") {
         // Compiled programs only: a script would hand its text to a host
         // interpreter that lies on no virtual drive.
-        if (access(hostPath.c_str(), X_OK) == 0 && inside(realPath(hostPath), realPath(driveRoot))) {
+        if (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) {
             pf.kind = ProgramFile::Executable;
             pf.hostPath = hostPath;
+            pf.fd = std::move(fd);
         }
         return pf;
     }
@@ -137,7 +138,7 @@ std::string PcChainHost::fileStamp(const std::string& dosPath) {
 
 bool PcChainHost::removeFile(const std::string& dosPath) { return pc::dos::removeFile(dosPath.c_str()) == 0; }
 
-RunResult PcChainHost::start(const std::string& label, const std::vector<std::string>& argv) {
+RunResult PcChainHost::start(const std::string& label, const std::vector<std::string>& argv, int programFd) {
     char drive = currentDrive();
     std::string dosDir = currentDirectory(drive);
     std::string hostDir = pc::dos::hostPath(dosDir.c_str());
@@ -146,7 +147,7 @@ RunResult PcChainHost::start(const std::string& label, const std::vector<std::st
     for (char d = 'A'; d <= 'Z'; ++d) dirs.push_back(currentDirectory(d));
     const pc::Machine& m = host_.machine();
     const uint32_t scriptAt = m.scriptPos;
-    int status = host_.run(argv, env, hostDir);
+    int status = host_.run(argv, env, hostDir, programFd);
     tookInput_ = !host_.front().virtualTime() || m.scriptPos != scriptAt;
     // What the launcher knows of the disks is read afresh: the program has
     // written files (a disk that keeps coarse times would not show them to
@@ -177,16 +178,72 @@ RunResult PcChainHost::start(const std::string& label, const std::vector<std::st
 
 int PcChainHost::exitCode() const {
     if (scriptRanDry_) return 124;
-    return killedCode_;
+    return killedCode_ ? killedCode_ : refusedCode_;
 }
 
 RunResult PcChainHost::run(const std::string& dosPath, const std::vector<std::string>& args) {
     std::string root = dosPath.substr(0, 2) + "\\";
     ProgramFile pf = classifyProgram(pc::dos::hostPath(dosPath.c_str()), binDir_, pc::dos::hostPath(root.c_str()));
     if (pf.kind == ProgramFile::Foreign) return {RunResult::NotExecutable, 0};
+    if (pf.kind == ProgramFile::Executable) {
+        const uint32_t scriptAt = host_.machine().scriptPos;
+        bool yes = mayRun(dosPath, pf.fd.get());
+        tookInput_ = !host_.front().virtualTime() || host_.machine().scriptPos != scriptAt;
+        if (!yes) return {RunResult::Refused, 0};
+    }
     std::vector<std::string> argv{pf.hostPath};
     argv.insert(argv.end(), args.begin(), args.end());
-    return start(dosPath, argv);
+    return start(dosPath, argv, pf.fd.get());
+}
+
+void PcChainHost::trust(TrustSetting setting) { trust_ = std::move(setting); }
+
+bool PcChainHost::answersCanCome() {
+    if (!host_.front().virtualTime()) return true;
+    const pc::Machine& m = host_.machine();
+    uint32_t pos = m.scriptPos;
+    return pc::script::next(std::string_view(m.script, m.scriptLength), pos).kind != pc::script::Token::End;
+}
+
+bool PcChainHost::mayRun(const std::string& dosPath, int fd) {
+    if (trust_.all) return true;
+    TrustKey key{sha256OfFile(fd), trust_.issue, dosPath};
+    const std::string name = dosPath.substr(dosPath.find_last_of("\\:") + 1);
+    TrustAnswer kept = key.programHash.empty() ? TrustAnswer::No : trustAnswer(trust_.file, key);
+    if (kept == TrustAnswer::Yes) return true;
+    if (kept == TrustAnswer::No) {
+        write("\r\n" + name + " is not run: you said no to this program of the issue before.\r\n");
+        return false;
+    }
+    const std::string issue = shown(trust_.issue);
+    if (!answersCanCome()) {
+        std::fprintf(stderr,
+                     "pellavon: %s is a program for this computer that came with the issue in %s, not one of "
+                     "Pellavon's own: it would run with your rights, and nobody is there to say yes. Not run; "
+                     "give --trust to run the issue's own programs.\n",
+                     shown(dosPath).c_str(), issue.c_str());
+        if (!refusedCode_) refusedCode_ = REFUSED_EXIT;
+        return false;
+    }
+    write("\r\n" + name + " on this issue is a program for this computer, not one of\r\n"
+          "Pellavon's own. It came with the issue in\r\n  " + issue + "\r\n"
+          "and would run with your rights: it could read, change or delete your files.\r\n"
+          "Run it? (Y/N) ");
+    bool yes = false;
+    for (;;) {
+        if (!answersCanCome() || quitRequested()) {
+            write("N\r\n");
+            return false;
+        }
+        uint8_t ch = uint8_t(waitKey() & 0xFF);
+        if (ch == 'y' || ch == 'Y') yes = true;
+        else if (!(ch == 'n' || ch == 'N' || ch == '\r' || ch == 0x1B)) continue;   // N is the default
+        break;
+    }
+    write(yes ? "Y\r\n" : "N\r\n");
+    if (!trust_.file.empty() && !keepTrustAnswer(trust_.file, key, yes))
+        std::fprintf(stderr, "pellavon: cannot keep the answer in %s\n", shown(trust_.file).c_str());
+    return yes;
 }
 
 RunResult PcChainHost::runShell(const std::vector<std::string>& switches) {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "launcher/chain.h"
+#include "launcher/trust.h"
+#include "pc/dos/beneath.h"
 
 namespace pc {
 class Host;
@@ -16,12 +18,14 @@ namespace launcher {
 struct ProgramFile {
     enum Kind { Executable, Link, Foreign } kind = Foreign;
     std::string hostPath;    // the file itself, or the linked program beside the launcher
+    pc::dos::beneath::Fd fd; // an Executable, opened below its drive: what runs
 };
 // Looks at the first bytes of a program file: a host executable runs as
 // it is, a program link names one of the magazine's programs in binDir,
 // anything else (a DOS executable of a real issue, a script) cannot run here.
 // A host executable must really lie on its drive (driveRoot): a link of
 // the host file system leading out of it is no program of the disk.
+// hostPath lies below driveRoot.
 ProgramFile classifyProgram(const std::string& hostPath, const std::string& binDir, const std::string& driveRoot);
 
 // The result of Host::run as the interpreter sees it. A killed program
@@ -29,8 +33,19 @@ ProgramFile classifyProgram(const std::string& hostPath, const std::string& binD
 // never fall in the range of the common signals used here.
 RunResult runResultOf(int status);
 
+// Which of an issue's own host programs may run (launcher/trust.h).
+struct TrustSetting {
+    bool all = false;     // --trust: every one, unasked
+    std::string issue;    // the issue's folder, as the reader knows it
+    std::string file;     // where the answers are kept ("" : nowhere)
+};
+
 class PcChainHost : public ChainHost {
 public:
+    // A headless run asked about an issue's own program, with no key left
+    // to answer: the program is not run and the launcher ends with this.
+    static constexpr int REFUSED_EXIT = 126;
+
     PcChainHost(pc::Host& host, std::string binDir, std::string drives);
 
     void write(std::string_view text) override;
@@ -53,12 +68,20 @@ public:
 
     // What the launcher exits with after the chain: 124 when a headless
     // run's key script ran dry (no batch line runs after that), else 128 +
-    // the signal of the first program killed, else 0.
+    // the signal of the first program killed, else REFUSED_EXIT when an
+    // issue's own program was not run for want of an answer, else 0.
     int exitCode() const;
+    void trust(TrustSetting setting);
 
 private:
-    // label names the program in messages.
-    RunResult start(const std::string& label, const std::vector<std::string>& argv);
+    // label names the program in messages; programFd, when given, is the
+    // file that runs.
+    RunResult start(const std::string& label, const std::vector<std::string>& argv, int programFd = -1);
+    // Whether the issue's own program at fd may run: trusted, or the
+    // reader says yes now (asked on the screen, the answer kept).
+    bool mayRun(const std::string& dosPath, int fd);
+    // False in a headless run whose key script is used up.
+    bool answersCanCome();
 
     pc::Host& host_;
     std::string binDir_;
@@ -66,6 +89,8 @@ private:
     bool scriptRanDry_ = false;
     int killedCode_ = 0;
     bool tookInput_ = true;
+    int refusedCode_ = 0;
+    TrustSetting trust_;
 };
 
 }  // namespace launcher

@@ -20,6 +20,12 @@ namespace {
 int gRedirected = -1;
 int gWriteErrno = 0;
 
+// Redirected output not yet written. 32 KB: a few system calls for a long
+// report, little enough to be nothing beside the machine's own memory.
+constexpr size_t BUFFER_SIZE = 32768;
+uint8_t gBuffer[BUFFER_SIZE];
+size_t gHeld = 0;
+
 bool writeAll(int fd, const uint8_t* p, size_t n) {
     while (n > 0) {
         ssize_t w = ::write(fd, p, n);
@@ -52,7 +58,18 @@ bool redirected() {
 bool write(const void* bytes, size_t n) {
     const uint8_t* p = static_cast<const uint8_t*>(bytes);
     if (n == 0) return true;
-    if (redirected()) return writeAll(1, p, n);
+    if (redirected()) {
+        if (gHeld + n <= BUFFER_SIZE) {
+            std::memcpy(gBuffer + gHeld, p, n);
+            gHeld += n;
+            return true;
+        }
+        if (!flush()) return false;
+        if (n >= BUFFER_SIZE) return writeAll(1, p, n);
+        std::memcpy(gBuffer, p, n);
+        gHeld = n;
+        return true;
+    }
     Machine& m = machine();
     Front* f = rt::front();
     if (f && !m.modeSetByProgram && f->writeConsole(p, n)) return true;
@@ -75,11 +92,21 @@ bool write(const void* bytes, size_t n) {
 
 bool write(std::string_view s) { return write(s.data(), s.size()); }
 
+bool flush() {
+    if (gHeld == 0) return true;
+    size_t n = gHeld;
+    gHeld = 0;
+    return writeAll(1, gBuffer, n);
+}
+
 std::string writeFailureReason() {
     if (gWriteErrno == 0 || gWriteErrno == EPIPE) return {};
     return std::strerror(gWriteErrno);
 }
 
-void resetForTest(int redirectedState) { gRedirected = redirectedState; }
+void resetForTest(int redirectedState) {
+    gRedirected = redirectedState;
+    gHeld = 0;
+}
 
 }  // namespace pc::console

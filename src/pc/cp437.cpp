@@ -98,4 +98,10 @@ bool utf8ToCp437(std::string_view s, std::string& out, size_t* badOffset) {
     return true;
 }
 
+std::string upperAscii(std::string_view s) {
+    std::string r(s);
+    for (char& c : r) c = upperAsciiChar(c);
+    return r;
+}
+
 }  // namespace pc

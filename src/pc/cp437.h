@@ -19,5 +19,9 @@ int unicodeToCp437(char32_t c);
 // at invalid UTF-8 or a character code page 437 cannot show; badOffset is
 // then the byte offset of the offending character.
 bool utf8ToCp437(std::string_view utf8, std::string& out, size_t* badOffset = nullptr);
+// The ASCII letters a-z in upper case, every other byte as it is: how DOS
+// compares names and batch words (code page 437's accented letters stay).
+std::string upperAscii(std::string_view s);
+constexpr char upperAsciiChar(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
 }  // namespace pc

@@ -154,12 +154,16 @@ uint16_t setDeviceInfo(Handle h, uint16_t info);
 // --- Whole-file replacement ---
 // A new file that takes path's place only when committed: it is written
 // under a name of its own beside path, and commitReplacing renames it over
-// path (flushing the file before and the folder after, when durable), so
+// path (flushing the file before, and the folder after when durable), so
 // path holds the old content or the new, never a part. close() before the
 // commit drops the new file. A read-only path is refused (ERR_ACCESS_DENIED)
-// as DOS refuses to write it.
+// as DOS refuses to write it. New files a killed writer left behind in the
+// folder are removed by the next write there.
 uint16_t createReplacing(const char* path, Handle& h);
 uint16_t commitReplacing(Handle h, bool durable);   // closes h whatever the result
+// Flushes the folders of the commits that were not durable (the files of a
+// copy or an install, flushed one by one, then their folders once at the end).
+uint16_t flushWrites();
 // The whole of a small file (a state file) replaced that way, durably.
 uint16_t replaceFile(const char* path, const void* data, uint32_t size);
 

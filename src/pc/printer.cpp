@@ -2,6 +2,10 @@
 // command the user set (PELLAVON_PRINTER="|lp").
 #include "pc/printer.h"
 
+#include "pc/cp437.h"
+#include "pc/front/notice.h"
+#include "pc/pc.h"
+#include "pc/print_pdf.h"
 #include "pc/user_folders.h"
 
 #include <cerrno>
@@ -20,8 +24,11 @@ extern char** environ;
 namespace pc::printer {
 namespace {
 
+void printout(const std::string& job, bool tell);
+
 struct Printer {
     std::string spec;
+    std::string job;        // the bytes of the job in progress, for its printout
     std::string path;       // resolved file path, or the command
     bool isCommand = false;
     int fd = -1;
@@ -29,7 +36,9 @@ struct Printer {
     bool failed = false;    // the command died or refused input
     ~Printer() { finish(); }
 
-    bool finish() {
+    bool finish(bool tell = false) {
+        if (!job.empty()) printout(job, tell);
+        job.clear();
         bool ok = !failed;
         if (fd >= 0) ::close(fd);
         fd = -1;
@@ -179,12 +188,111 @@ bool write(const void* bytes, size_t n) {
             }
             return false;
         }
+        p.job.append(b, size_t(r));
         b += r;
         n -= size_t(r);
     }
     return true;
 }
 
-bool close() { return printer().finish(); }
+bool close() { return printer().finish(true); }
 
+}  // namespace pc::printer
+
+// The printout: every job also as a PDF in the documents folder, sent on
+// to the system's spooler with PELLAVON_PRINTOUT=system, none with "off".
+namespace pc::printer {
+namespace {
+
+// "VEXUM SPACE REPORT - QRX 12 ..." -> "VEXUM SPACE REPORT": the first
+// printed line, the article's name before the issue's, as a file name.
+std::string jobName(const std::string& job) {
+    for (const pdf::Sheet& s : pdf::layOut(job, pdf::A4))
+        for (const std::string& line : s) {
+            std::string name;
+            for (char c : cp437ToUtf8(line.substr(0, line.find(" - ")))) {
+                const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+                if (keep) name += c;
+                else if (!name.empty() && name.back() != ' ') name += ' ';
+            }
+            while (!name.empty() && name.back() == ' ') name.pop_back();
+            if (!name.empty()) return name.substr(0, 48);
+        }
+    return "Printout";
+}
+
+std::string homeShort(const std::string& path) {
+    const char* home = std::getenv("HOME");
+    const size_t n = home ? std::strlen(home) : 0;
+    if (n > 1 && home[0] == '/' && path.compare(0, n, home) == 0 && path[n] == '/') return "~" + path.substr(n);
+    return path;
+}
+
+bool writeWhole(const std::string& path, const std::string& bytes) {
+    const std::string tmp = path + ".new";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) break;
+        done += size_t(w);
+    }
+    bool ok = done == bytes.size() && ::close(fd) == 0 && ::rename(tmp.c_str(), path.c_str()) == 0;
+    if (!ok) ::unlink(tmp.c_str());
+    return ok;
+}
+
+// lp where there is one, its words to printer.log.
+bool sendToSpooler(const std::string& pdfPath) {
+    std::string log = defaultFile();
+    if (!log.empty()) log.replace(log.size() - 8, 8, "printer.log");
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    const char* out = log.empty() ? "/dev/null" : log.c_str();
+    posix_spawn_file_actions_addopen(&fa, 1, out, O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&fa, 1, 2);
+    const char* argv[] = {"lp", "--", pdfPath.c_str(), nullptr};
+    pid_t pid = -1;
+    int rc = posix_spawnp(&pid, "lp", &fa, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) return false;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void printout(const std::string& job, bool tell) {
+    const char* mode = std::getenv("PELLAVON_PRINTOUT");
+    if (mode && !std::strcmp(mode, "off")) return;
+    const std::string dir = pellavonFolder(UserFolder::Documents);
+    std::string said;
+    if (dir.empty()) {
+        said = "No home folder: the printout was not kept as a PDF";
+    } else {
+        makeParents(dir + "/");
+        time_t t = time(nullptr);
+        tm lt;
+        localtime_r(&t, &lt);
+        char stamp[32];
+        strftime(stamp, sizeof stamp, "%Y-%m-%d %H.%M.%S", &lt);
+        const std::string base = dir + "/" + jobName(job) + " " + stamp;
+        std::string path = base + ".pdf";
+        struct stat st;
+        for (int i = 2; ::stat(path.c_str(), &st) == 0 && i < 100; ++i) path = base + " (" + std::to_string(i) + ").pdf";
+        if (!writeWhole(path, pdf::render(job, pdf::localePaper()))) {
+            said = "The printout could not be written in " + homeShort(dir) + ": " + std::strerror(errno);
+        } else if (mode && !std::strcmp(mode, "system")) {
+            said = sendToSpooler(path) ? "Printed, and kept as " + homeShort(path)
+                                       : "No system printer took it; kept as " + homeShort(path);
+        } else {
+            said = "Printout kept as " + homeShort(path);
+        }
+    }
+    if (tell) notice::post(machine(), said);
+}
+
+}  // namespace
 }  // namespace pc::printer

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,6 +90,15 @@ struct RunTime {
 };
 RunTime gRun;
 
+// A program run by rt::runHere: where its end goes back to, and the
+// run time of the caller, put aside while it runs.
+struct HereRun {
+    std::jmp_buf back;
+    int code = 0;
+    HereRun* outer = nullptr;
+};
+HereRun* gHere = nullptr;
+
 DisplayKey keyOf(const Machine& m) {
     DisplayKey k;
     std::memset(&k, 0, sizeof k);
@@ -145,6 +155,10 @@ uint32_t ticksSinceMidnight() {
 
 [[noreturn]] void exitNow(int code) {
     std::fflush(nullptr);
+    if (gHere) {
+        gHere->code = code;
+        std::longjmp(gHere->back, 1);
+    }
     if (gRun.inAtexit) _exit(code);
     std::exit(code);
 }
@@ -181,6 +195,7 @@ void leaveTextOnTerminal() {
 void finishRun() {
     if (gRun.finished) return;
     gRun.finished = true;
+    console::flush();
     if (gRun.machine) {
         speaker::noSound();
         if (gRun.virtualTime && !gRun.dumpDir.empty()) dump::writeScreen(*gRun.machine, gRun.dumpDir, "final");
@@ -243,6 +258,7 @@ namespace rt {
 [[noreturn]] void settingError(const std::string& what) {
     std::fprintf(stderr, "%s: %s\n", gRun.program, what.c_str());
     if (gRun.front) gRun.front->restore();
+    if (gHere) exitNow(2);
     std::fflush(nullptr);
     _exit(2);
 }
@@ -556,6 +572,8 @@ bool pumpEvents() {
 }
 
 void inputPoint(bool scriptMayDeliver) {
+    // Whoever reads the output may be waiting for the prompt before it.
+    console::flush();
     if (gRun.inHook) return;
     Machine& m = machine();
     if (!gRun.virtualTime) {
@@ -611,6 +629,21 @@ void reset() {
     gRun = RunTime();
 }
 
+int runHere(int (*entry)(int, char**), int argc, char** argv) {
+    HereRun here;
+    here.outer = gHere;
+    RunTime caller = std::move(gRun);
+    gRun = RunTime();
+    gHere = &here;
+    // Nothing with a destructor lives in this frame across the jump: the
+    // program's end comes back here from however deep it was.
+    if (setjmp(here.back) == 0) halt(entry(argc, argv));
+    gHere = here.outer;
+    gRun.front.reset();
+    gRun = std::move(caller);
+    return here.code;
+}
+
 }  // namespace rt
 
 Machine& machine() {
@@ -655,13 +688,16 @@ void boot(const char* programName) {
         gRun.ownFront = true;
         adoptConsoleSize(m);
     }
-    installSignals();
-    std::atexit(atexitHandler);
+    if (!gHere) {
+        installSignals();
+        std::atexit(atexitHandler);
+    }
     gRun.front->setTitle(gRun.program);
     rt::presentIfChanged(true);
 }
 
 void pollWait() {
+    console::flush();
     rt::checkSignals();
     if (gRun.inHook) return;
     Machine& m = machine();

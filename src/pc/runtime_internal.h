@@ -67,6 +67,16 @@ void startMachine(Machine& m, MachineKind kind, MouseKind mouse, const uint32_t*
 // counters); every start begins with it.
 void reset();
 
+// Runs a program's entry (its main) on this thread, for a host that keeps
+// its programs in its own process: the caller's run time is put aside and
+// the program boots a fresh one; its end -- halt, a run-time error or the
+// entry returning, each through the exit chain -- comes back here instead
+// of ending the process, and the caller's run time returns. The program's
+// exit code. The frames the end leaves are not unwound, so a program's
+// blocks still held there are lost (the programs keep their state in
+// module globals, which their own start resets).
+int runHere(int (*entry)(int, char**), int argc, char** argv);
+
 // A bad setting ends the program: "program: what" on standard error and
 // exit code 2.
 [[noreturn]] void settingError(const std::string& what);

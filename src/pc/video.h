@@ -36,6 +36,23 @@ uint8_t* cgaMemory();
 // 8 bit mask.
 void outSequencer(uint8_t index, uint8_t value);
 void outGraphics(uint8_t index, uint8_t value);
+// Their indexes, by name.
+enum : uint8_t {
+    SEQ_MAP_MASK = 2,
+    GC_SET_RESET = 0,
+    GC_ENABLE_SET_RESET = 1,
+    GC_COLOR_COMPARE = 2,
+    GC_DATA_ROTATE = 3,        // bits 0-2 rotate count, bits 3-4 the function below
+    GC_READ_MAP = 4,
+    GC_MODE = 5,               // bits 0-1 the write mode, bit 3 the read mode
+    GC_COLOR_DONT_CARE = 7,
+    GC_BIT_MASK = 8,
+};
+// The functions of GC_DATA_ROTATE: how written data meets the latches.
+enum : uint8_t { GC_COPY = 0x00, GC_AND = 0x08, GC_OR = 0x10, GC_XOR = 0x18 };
+// GC_MODE's write modes: 0 data (through set/reset), 1 the latches, 2 a
+// colour into the bits of the mask.
+enum : uint8_t { GC_WRITE_DATA = 0, GC_WRITE_LATCHES = 1, GC_WRITE_COLOUR = 2 };
 // CRTC start address: the byte offset into each plane of the shown page.
 void setDisplayStart(uint16_t offset);
 uint16_t displayStart();
@@ -46,6 +63,14 @@ uint8_t planarRead(uint16_t offset);
 // A write to A000h:offset through the write mode, rotate, function, set/
 // reset, bit mask and map mask (write mode 1 stores the latches).
 void planarWrite(uint16_t offset, uint8_t value);
+// A write of value at A000h:offset to the bits of mask only: sets the bit
+// mask, reads the byte to load the latches (which keep the other bits)
+// and writes. The bit mask stays as set.
+inline void planarWriteMasked(uint16_t offset, uint8_t mask, uint8_t value) {
+    outGraphics(GC_BIT_MASK, mask);
+    planarRead(offset);
+    planarWrite(offset, value);
+}
 // String instructions on A000h: count bytes at offset, each through the
 // same write path as planarWrite. planarWriteString is REP MOVSB (the
 // latches stay as they are), planarFillString REP STOSB of one value,

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "formats/status_file.h"
 #include "pc/dos.h"
 
 namespace videzo {
@@ -45,7 +46,7 @@ IssueInfo readIssueInfo() {
     int n = 0;
     while (n < 9 && pc::dos::textReadLine(t, lines[n])) ++n;
     pc::dos::textClose(t);
-    if (n < 9 || lines[0].view() != "Status file for ZENTROVA PUBLISHING") return info;
+    if (n < 9 || lines[0].view() != formats::STATUS_HEADER) return info;
     std::string number(lines[2].view()), name(lines[3].view()), date(lines[8].view());
     const std::string dot = "  \xFA  ";
     if (number != "0" && !number.empty()) info.issueLine = "Issue " + number;

@@ -1,4 +1,7 @@
 // Files by handle and DOS text files.
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include <cerrno>
 
 #include "dos_fixture.h"
@@ -196,6 +199,27 @@ TEST_F(Files, StandardHandles) {
     close(h);
     uint16_t info = 0;
     EXPECT_EQ(deviceInfo(30, info), ERR_INVALID_HANDLE);
+}
+
+// A writer killed before its commit leaves its new file under the
+// temporary name: the next write in that folder removes it, but not the
+// one a live writer (here the test, holding its lock) is still writing.
+TEST_F(Files, NewFilesOfAKilledWriterGoAtTheNextWrite) {
+    t.dir("SUB");
+    t.file(".pellavon~STATUS.QRY", "cut short");
+    t.file(".pellavon~GO1.BAT", "being written");
+    t.file("SUB/.pellavon~X.DAT", "elsewhere");
+    int live = ::open(t.path(".pellavon~GO1.BAT").c_str(), O_RDONLY);
+    ASSERT_EQ(flock(live, LOCK_EX), 0);
+    ASSERT_EQ(replaceFile("OTHER.DAT", "x", 1), 0);
+    EXPECT_FALSE(testsupport::fileExists(t.path(".pellavon~STATUS.QRY")));
+    EXPECT_EQ(t.read(".pellavon~GO1.BAT"), "being written");
+    EXPECT_EQ(t.read("SUB/.pellavon~X.DAT"), "elsewhere");   // a folder not written keeps its own
+    ::close(live);
+    Handle h;
+    ASSERT_EQ(create("SUB\\NEW.DAT", 0, h), 0);
+    close(h);
+    EXPECT_FALSE(testsupport::fileExists(t.path("SUB/.pellavon~X.DAT")));
 }
 
 // Create empties a file only once it is open and known good: a failure

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -156,6 +157,16 @@ TEST_F(CraftedIssues, StayInsideStaySmallAndEnd) {
              return std::vector<std::string>{root + "/set"};
          },
          "", 0, "it is not a disk of this issue, which has 1 disks", nullptr},
+        // A read-only issue with a 1 GB file: its working copy keeps the
+        // hole (and shares blocks where it can), in little time and memory.
+        {"OneGigabyteFileReadOnly",
+         [](LauncherFixture& f, const std::string& root) {
+             std::string disk = f.makeDisk(root + "/issue", "!none\r\n");
+             sparseFile(disk + "/HUGE.DAT", off_t(1) << 30);
+             chmod((disk + "/STATUS.QRY").c_str(), 0444);
+             return std::vector<std::string>{disk};
+         },
+         "", 0, "cannot be written; reading a working copy in ", nullptr},
         // The shell's write test cannot write its file: the reader would
         // get "Disk Error!!" at every key.
         {"ReadOnlyWriteTestFile",
@@ -190,6 +201,51 @@ TEST_F(CraftedIssues, StayInsideStaySmallAndEnd) {
             EXPECT_NE(e.path().filename(), "KEEP.TXT") << e.path();   // nothing of outside came in
         fs::remove_all(root);
     }
+}
+
+// A program for this computer that came with the issue runs only once the
+// reader has said yes (or with --trust); the answer is kept per issue and
+// program content, and headless with no key to answer it is not run.
+TEST_F(CraftedIssues, AnIssuesOwnProgramRunsOnlyWhenTheReaderSaysYes) {
+    const std::string one = makeDisk(tmp / "one", "CLOCK\r\n"), two = makeDisk(tmp / "two", "CLOCK\r\n");
+    addProgram(one, "CLOCK.EXE");
+    addProgram(two, "CLOCK.EXE");
+    const char* QUESTION = "CLOCK.EXE on this issue is a program for this computer";
+    const char* REFUSED = "A:\\CLOCK.EXE is a program for this computer that came with the issue in ";
+    struct Step { const char* what; std::string disk; bool trust; const char* keys; int code; bool ran; const char* screen; const char* err; };
+    const Step steps[] = {
+        {"headless, nobody to answer", one, false, "", 126, false, nullptr, REFUSED},
+        {"the reader says yes", one, false, "y", 0, true, QUESTION, ""},
+        {"yes is kept", one, false, "", 0, true, nullptr, ""},
+        {"another issue is asked", two, false, "", 126, false, nullptr, REFUSED},
+        {"the reader says no (Enter)", two, false, "Enter", 0, false, "Run it? (Y/N) N", ""},
+        {"no is kept", two, false, "", 0, false, "you said no to this program of the issue before", ""},
+        {"--trust runs it unasked", two, true, "", 0, true, nullptr, ""},
+        {"a changed program is asked again", one, false, "", 126, false, nullptr, REFUSED},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        if (std::string(st.what).find("changed") != std::string::npos) {
+            int fd = ::open((one + "/CLOCK.EXE").c_str(), O_WRONLY | O_APPEND);
+            ASSERT_EQ(::write(fd, "!", 1), 1);
+            ::close(fd);
+        }
+        fs::remove_all(dumps);
+        fs::remove(st.disk + "/ROUND.N");   // the stand-in shell starts at its first round again
+        std::vector<std::string> args{st.disk};
+        if (st.trust) args.insert(args.begin(), "--trust");
+        testsupport::RunResult r = launch(args, st.keys);
+        EXPECT_EQ(r.exitCode, st.code) << r.err;
+        if (*st.err) EXPECT_NE(r.err.find(st.err), std::string::npos) << r.err;
+        else EXPECT_EQ(r.err, "");
+        std::string screen = readFile(dumps + "/final.txt");
+        EXPECT_EQ(screen.find("ticks ") != std::string::npos, st.ran) << screen;
+        if (st.screen) EXPECT_NE(screen.find(st.screen), std::string::npos) << screen;
+    }
+    // The answers are kept in the reader's state folder, one line each.
+    std::string kept = readFile(state + "/pellavon/trusted-programs");
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 2) << kept;
+    EXPECT_EQ(kept.rfind("yes ", 0), 0u) << kept;
 }
 
 // A working copy passes over what is neither a file nor a folder without

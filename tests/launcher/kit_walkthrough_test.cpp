@@ -119,3 +119,40 @@ TEST(KitWalkthrough, InitWritesAnIssueThatBuildsAsItIsAndShowsItsPictures) {
 }
 
 }  // namespace
+
+namespace {
+
+// The renderer's screens are the shell's: the same as a headless run that
+// walks to the article by hand and dumps them.
+TEST(KitRender, WritesTheScreensAHeadlessRunShows) {
+    testsupport::TempDir tmp;
+    testsupport::RunResult r =
+        runProgram("mkissue", {"render", testsupport::sourcePath("assets/issue"), "craft", tmp / "shots"}, {});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+
+    fs::copy(testsupport::binPath("../issue/disk"), tmp / "disk", fs::copy_options::recursive);
+    fs::remove(tmp / "disk/GO1.BAT");
+    // FEATURES is the second top-level entry; the article its first item.
+    testsupport::RunResult run = runProgram(
+        "pellavon", {tmp / "disk"},
+        {{"XDG_DATA_HOME", tmp / "xdg"}, {"PELLAVON_DUMP", tmp / "dumps"}, {"PELLAVON_DRIVES", ""}, {"PELLAVON_CWD", ""},
+         {"PELLAVON_KEYS", "wait:40 Enter wait:5 Down Enter wait:5 Enter wait:1 dump:first wait:6000 dump:last Enter "
+                           "wait:5 dump:p1 PgDn wait:5 dump:p2"}});
+    for (auto [mine, theirs] : {std::pair{"title-first", "first"}, {"title-last", "last"}, {"page-01", "p1"},
+                                {"page-02", "p2"}}) {
+        std::string shot = readFile(tmp / "shots/" + mine + ".png");
+        EXPECT_FALSE(shot.empty()) << mine;
+        EXPECT_TRUE(shot == readFile(tmp / "dumps/" + theirs + ".png")) << mine << " differs from the run's " << theirs;
+    }
+    // The counter has counted and the disk has flown: the two title frames differ.
+    EXPECT_FALSE(readFile(tmp / "shots/title-first.png") == readFile(tmp / "shots/title-last.png"));
+    // One file a page, the last page once.
+    int pages = 0;
+    for (const auto& e : fs::directory_iterator(tmp / "shots")) pages += e.path().filename().string().rfind("page-", 0) == 0;
+    EXPECT_GE(pages, 3);
+    EXPECT_LT(pages, 20);
+    EXPECT_NE(r.out.find(std::to_string(pages) + " page(s)"), std::string::npos) << r.out;
+}
+
+}  // namespace

@@ -35,6 +35,7 @@ struct LauncherFixture : ::testing::Test {
     std::string bin = tmp / "bin";
     std::string log = tmp / "qrx.log";
     std::string xdg = tmp / "xdg";
+    std::string state = tmp / "state";
     std::string dumps = tmp / "dump";
 
     void SetUp() override {
@@ -63,7 +64,7 @@ struct LauncherFixture : ::testing::Test {
 
     testsupport::RunResult launch(const std::vector<std::string>& args, const std::string& keys = "") {
         return testsupport::runProgram(bin + "/pellavon", args,
-                                       {{"XDG_DATA_HOME", xdg}, {"FAKE_QRX_LOG", log}, {"PELLAVON_KEYS", keys},
+                                       {{"XDG_DATA_HOME", xdg}, {"XDG_STATE_HOME", state}, {"FAKE_QRX_LOG", log}, {"PELLAVON_KEYS", keys},
                                         {"PELLAVON_DUMP", dumps}, {"PELLAVON_DRIVES", ""}, {"PELLAVON_CWD", ""}});
     }
 };

@@ -10,6 +10,8 @@
 #include "launcher/issue_place.h"
 #include "launcher/options.h"
 #include "launcher/pc_host.h"
+#include "launcher/sha256.h"
+#include "launcher/shown.h"
 #include "support/run.h"
 
 namespace fs = std::filesystem;
@@ -212,3 +214,35 @@ TEST(RunResults, KilledProgramsAreToldFromRunTimeErrors) {
 }
 
 }  // namespace
+
+// The digest the trust answers are kept by: the standard's own examples,
+// and one across the 55/56-byte padding edge, checked by a second way.
+TEST(Sha256, KnownDigests) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    for (const auto& [text, digest] : cases) {
+        launcher::Sha256 h;
+        // In uneven pieces, so blocks are filled across calls.
+        for (size_t at = 0; at < text.size(); at += 7) h.add(std::string_view(text).substr(at, 7));
+        EXPECT_EQ(h.hex(), digest) << text.size();
+    }
+}
+
+// Host names in messages: what a terminal would act on is escaped, text
+// in any script stays readable.
+TEST(Shown, ControlCharactersAreEscapedAndTextIsKept) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"A\x1B[31mRED\x1B]0;TITLE\x07Z", "A\\x1B[31mRED\\x1B]0;TITLE\\x07Z"},
+        {"line\nend\r\t\x7F", "line\\x0Aend\\x0D\\x09\\x7F"},
+        {"C1 \xC2\x9B" "2J", "C1 \\xC2\\x9B2J"},                 // CSI as UTF-8
+        {"bad \xFF\xC3", "bad \\xFF\\xC3"},                       // no UTF-8 at all, cut short
+        {"over \xC0\xAF long", "over \\xC0\\xAF long"},           // an overlong form of '/'
+        {"/srv/Zeitschrift \xC3\xA4 \xE2\x80\x94 \xF0\x9F\x93\x80", "/srv/Zeitschrift \xC3\xA4 \xE2\x80\x94 \xF0\x9F\x93\x80"},
+    };
+    for (const auto& [raw, shownAs] : cases) EXPECT_EQ(launcher::shown(raw), shownAs) << shownAs;
+}

@@ -38,7 +38,7 @@ TEST_F(LauncherFixture, MissingAndCrashingProgramsAreReportedAndTheChainGoesOn) 
     std::string disk = makeDisk(tmp / "issue",
                                 "echo    Running Broken Things\r\nNOSUCH /X\r\nCRASH\r\ngo %1 %2 %3\r\n--\r\n!none\r\n");
     addCrashProgram(disk);
-    testsupport::RunResult r = launch({disk});
+    testsupport::RunResult r = launch({"--trust", disk});
     // Whoever started the launcher learns of the kill too.
     EXPECT_EQ(r.exitCode, 128 + SIGKILL) << r.err;
     EXPECT_EQ(r.err, "pellavon: A:\\CRASH.EXE was killed by signal 9 (Killed)\n");
@@ -252,7 +252,7 @@ TEST_F(LauncherFixture, AChainWithFixedTicksComesOutTheSameTwice) {
         std::string disk = makeDisk(tmp / ("issue" + std::to_string(&screen - screens)), "CLOCK\r\n");
         addProgram(disk, "CLOCK.EXE");
         testsupport::RunResult r = testsupport::runProgram(
-            bin + "/pellavon", {disk},
+            bin + "/pellavon", {"--trust", disk},
             {{"XDG_DATA_HOME", xdg}, {"FAKE_QRX_LOG", log}, {"PELLAVON_DUMP", dumps}, {"PELLAVON_TICKS", "1000"}});
         EXPECT_EQ(r.exitCode, 0) << r.err;
         screen = readFile(dumps + "/final.txt");

@@ -282,7 +282,7 @@ TEST(ArticleChecks, NameTheLineThePlayerOrTheReaderWouldGetWrong) {
          "title screen has one palette, REDSKY's"},
         // Keywords and banners.
         {"BANNER COLORS 3 16\r\ntext\r\n", "text/art.txt:2: warning: banner colours are 0 to 15 (0-7 the pictures' "
-                                          "own, 8-15 fixed); 16 is none of them\n    BANNER COLORS 3 16\n"},
+                                          "own, 8-15 fixed); the shell takes 16 as colour 0\n    BANNER COLORS 3 16\n"},
         {"BANNER COLORS 14 14\r\ntext\r\n",
          "text/art.txt:2: warning: the title, yellow (colour 10), on the banner's dither of colours 14 (#AAAAAA) and 14 "
          "(#AAAAAA) has a contrast of 2.2:1, under 3:1"},

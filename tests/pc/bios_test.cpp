@@ -1,6 +1,7 @@
 #include "pc/bios.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -225,35 +226,57 @@ TEST(BiosKeyboard, BufferHoldsFifteenKeysInOrder) {
     EXPECT_EQ(bios::bdaWord(BDA_KBD_HEAD), bios::bdaWord(BDA_KBD_TAIL));
 }
 
-TEST(Console, RedirectedOutputPassesByteForByte) {
+TEST(Console, RedirectedOutputPassesByteForByteHeldUntilInputIsRead) {
     bootHeadless(MachineKind::Vga);
     signal(SIGPIPE, SIG_IGN);  // as boot has it
     int saved = dup(1);
     int p[2];
     ASSERT_EQ(pipe(p), 0);
+    fcntl(p[0], F_SETFL, fcntl(p[0], F_GETFL) | O_NONBLOCK);
+    bool roomy = fcntl(p[0], F_SETPIPE_SZ, 1 << 18) >= 1 << 18;  // for all written below
     dup2(p[1], 1);
     close(p[1]);
     console::resetForTest(1);
+    auto readAll = [&] {
+        std::string got;
+        char buf[4096];
+        for (ssize_t n; (n = read(p[0], buf, sizeof buf)) > 0;) got.append(buf, size_t(n));
+        return got;
+    };
+    // Nothing is checked while standard output is the pipe: a failure's
+    // message would go there.
     const std::string bytes("a\tb\r\n\0\xFF", 7);
-    bool ok = console::write(bytes.data(), bytes.size());
+    bool wrote = console::write(bytes.data(), bytes.size());
+    std::string beforeRead = readAll();
+    uint16_t key;
+    bool keyThere = bios::keyPeek(key);  // the program looks for input: what it wrote goes out first
+    std::string afterRead = readAll();
+    // Pieces larger than the buffer keep their place among the rest.
+    std::string big(100000, 'x');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = char('a' + i % 26);
+    bool wroteBig = roomy && console::write("head") && console::write(big) && console::write("tail") && console::flush();
+    std::string bigGot = readAll();
     dup2(saved, 1);
-    char buf[16] = {};
-    ssize_t got = read(p[0], buf, sizeof buf);
     close(p[0]);
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(std::string(buf, size_t(got > 0 ? got : 0)), bytes);
+    EXPECT_TRUE(wrote);
+    EXPECT_EQ(beforeRead, "");
+    EXPECT_FALSE(keyThere);
+    EXPECT_EQ(afterRead, bytes);
     EXPECT_EQ(row(0).substr(0, 3), "   ");  // nothing went to the screen
+    ASSERT_TRUE(roomy);
+    EXPECT_TRUE(wroteBig);
+    EXPECT_TRUE(bigGot == "head" + big + "tail") << bigGot.size() << " bytes";
 
     // A reader that went away: a failed write, not a dead program.
     ASSERT_EQ(pipe(p), 0);
     close(p[0]);
     dup2(p[1], 1);
     close(p[1]);
-    ok = console::write("lost");
+    bool lost = console::write("lost") && console::flush();
     dup2(saved, 1);
     close(saved);
     console::resetForTest(-1);
-    EXPECT_FALSE(ok);
+    EXPECT_FALSE(lost);
 }
 
 TEST(Speaker, HeadlessRunLogsEveryToneOnTheVirtualClock) {

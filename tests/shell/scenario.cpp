@@ -5,12 +5,6 @@
 using testsupport::readFile;
 using testsupport::writeFile;
 
-std::string dosLines(const std::vector<std::string>& lines) {
-    std::string s;
-    for (const std::string& l : lines) s += l + "\r\n";
-    return s;
-}
-
 namespace {
 
 std::vector<std::string> splitLines(const std::string& text) {

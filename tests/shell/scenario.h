@@ -30,5 +30,4 @@ struct IssueDisk {
     int column(const std::string& dump, int r, const std::string& text) const;
 };
 
-// CR LF line ends, as DOS writes them.
-std::string dosLines(const std::vector<std::string>& lines);
+using testsupport::dosLines;

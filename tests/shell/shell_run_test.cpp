@@ -454,3 +454,17 @@ TEST(ShellRun, PointerStaysOnTheEntriesWithARow) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(issue.column("menu", 5, "\u25ba\u25ba"), 57);
 }
+
+// A saved position on an item of a department starts on its head, one
+// past the entries at the first entry.
+TEST(ShellRun, ASavedPositionOnADropItemStartsOnItsHead) {
+    struct Case { int saved; int row; const char* title; };
+    const Case cases[] = {{3, 9, "Games"}, {5, 9, "Games"}, {9, 5, "Welcome"}};
+    for (const Case& c : cases) {
+        IssueDisk issue;
+        issue.writeStatus(issue.dir.path, 1, c.saved, 0);
+        auto r = issue.run("wait:1 dump:menu Esc y");
+        ASSERT_EQ(r.exitCode, 0) << c.saved << r.err;
+        EXPECT_EQ(issue.column("menu", c.row, std::string("\u25ba\u25ba ") + c.title), 57) << c.saved;
+    }
+}

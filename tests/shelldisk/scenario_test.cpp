@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "support/run.h"
@@ -14,11 +15,7 @@ using testsupport::readFile;
 using testsupport::runProgram;
 using testsupport::writeFile;
 
-std::string crlf(std::initializer_list<const char*> lines) {
-    std::string out;
-    for (const char* l : lines) out += std::string(l) + "\r\n";
-    return out;
-}
+using testsupport::dosLines;
 
 std::string statusFile(int disk, int menuPos) {
     return "Status file for ZENTROVA PUBLISHING\r\nZentrova\r\n7\r\nSpring\r\n" + std::to_string(disk) +
@@ -29,11 +26,11 @@ std::string statusFile(int disk, int menuPos) {
 void writeIssueDisk1(const std::string& dir) {
     fs::create_directories(dir);
     writeFile(dir + "/STATUS.QRY", statusFile(1, 1));
-    writeFile(dir + "/MENU.QRY", crlf({"QRX menu", "", "1R:Article one,ART1.TXT", "2EC:Glyfall,GLY.TXT,GLYFALL",
+    writeFile(dir + "/MENU.QRY", dosLines({"QRX menu", "", "1R:Article one,ART1.TXT", "2EC:Glyfall,GLY.TXT,GLYFALL",
                                        "GLYFALL.EXE"}));
-    writeFile(dir + "/CONTENTS.QRY", crlf({"QRX contents", "Article one", "The first article.", "", "Glyfall",
+    writeFile(dir + "/CONTENTS.QRY", dosLines({"QRX contents", "Article one", "The first article.", "", "Glyfall",
                                            "A typing game.", ""}));
-    writeFile(dir + "/ART1.TXT", crlf({"My article", "^Ccentred", "^Bplain^B"}));
+    writeFile(dir + "/ART1.TXT", dosLines({"My article", "^Ccentred", "^Bplain^B"}));
 }
 
 class Scenario : public ::testing::Test {
@@ -46,7 +43,7 @@ protected:
         writeIssueDisk1(a1);
         fs::create_directories(a2);
         writeFile(a2 + "/STATUS.QRY", statusFile(2, 1));
-        writeFile(a2 + "/GLY.TXT", crlf({"Glyfall", "Type fast."}));
+        writeFile(a2 + "/GLY.TXT", dosLines({"Glyfall", "Type fast."}));
         writeFile(a2 + "/GLYFALL.EXE", std::string(5000, 'g'));
         fs::create_directories(c);
     }
@@ -117,4 +114,30 @@ TEST_F(Scenario, LinksNamedLikeTheShellsFilesLeaveTheFilesTheyLeadToAlone) {
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(a1 + "/GO1.BAT")));
     EXPECT_EQ(readFile(a1 + "/GO1.BAT"), "VIDEZO\r\n");
     EXPECT_EQ(readFile(a1 + "/STATUS.QRY"), statusFile(1, 0));
+}
+
+// Each job also becomes a PDF in the documents folder, named after the
+// article, and with --printer=system it goes on to lp; the stream is
+// what it always was.
+TEST_F(Scenario, APrintJobAlsoBecomesAPdfAndGoesToTheSpooler) {
+    fs::create_directories(tmp / "bin");
+    testsupport::writeFile(tmp / "bin/lp", "#!/bin/sh\necho \"$@\" > \"" + tmp / "lp.args" + "\"\n");
+    fs::permissions(tmp / "bin/lp", fs::perms::owner_all);
+    const char* path = getenv("PATH");
+    auto r = runProgram("qrx", {}, {{"PELLAVON_DRIVES", "A=" + a1 + ",media=1.44m;C=" + c}, {"PELLAVON_CWD", "A:\\"},
+                                    {"PELLAVON_KEYS", "Enter wait:2 P Enter C wait:200 Esc wait:2 Esc Y"},
+                                    {"PELLAVON_PRINTER", printer}, {"PELLAVON_MOUSE", "off"},
+                                    {"PELLAVON_PRINTOUT", "system"}, {"XDG_DOCUMENTS_DIR", tmp / "docs"},
+                                    {"PATH", tmp / "bin:" + std::string(path ? path : "/usr/bin:/bin")}});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> pdfs;
+    for (const auto& e : fs::directory_iterator(tmp / "docs/Pellavon")) pdfs.push_back(e.path().filename());
+    ASSERT_EQ(pdfs.size(), 1u);
+    EXPECT_TRUE(std::regex_match(pdfs[0], std::regex(R"(MY ARTICLE \d{4}-\d\d-\d\d \d\d\.\d\d\.\d\d\.pdf)"))) << pdfs[0];
+    const std::string pdf = tmp / "docs/Pellavon/" + pdfs[0];
+    std::string text = runProgram("/usr/bin/pdftotext", {"-layout", pdf, "-"}, {}).out;
+    EXPECT_NE(text.find("MY ARTICLE - QRX 7 June 1994"), std::string::npos) << text;
+    EXPECT_NE(text.find("-- Page 1 --"), std::string::npos) << text;
+    EXPECT_EQ(readFile(tmp / "lp.args"), "-- " + pdf + "\n");
+    EXPECT_EQ(readFile(printer).substr(0, 26), std::string(11, ' ') + "\r\n" + std::string(11, ' ') + "\r\n");
 }

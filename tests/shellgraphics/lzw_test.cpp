@@ -243,6 +243,7 @@ TEST(Lzw, AReadErrorStopsWithTheDecompressorsMessage) {
     pc::console::resetForTest(1);   // standard output redirected: the bytes reach the host's
     testing::internal::CaptureStdout();
     EXPECT_EQ(sc::unpackLzw(failing, dest.data(), 10, 0, r, work.data(), 13), sc::LZW_DISK_ERROR);
+    pc::console::flush();   // as the program's next read of a key does
     std::string said = testing::internal::GetCapturedStdout();
     pc::console::resetForTest(-1);
     EXPECT_EQ(r.count, 1234u);   // the result record is not written

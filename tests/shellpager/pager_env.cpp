@@ -8,12 +8,6 @@ using testsupport::writeFile;
 
 namespace pagertest {
 
-std::string dosLines(const std::vector<std::string>& lines) {
-    std::string s;
-    for (const std::string& l : lines) s += l + "\r\n";
-    return s;
-}
-
 namespace {
 
 // The picture libraries as the built sample disk carries them.

@@ -29,8 +29,7 @@ struct PixelIssue {
     std::vector<std::string> statusLines(const std::string& dirPath) const;
 };
 
-// CR LF line ends, as DOS writes them.
-std::string dosLines(const std::vector<std::string>& lines);
+using testsupport::dosLines;
 
 // A dump as RGB pixels, 640 x 350 (empty when it was not written).
 using Screen = testsupport::Png;

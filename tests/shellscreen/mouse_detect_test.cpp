@@ -12,19 +12,15 @@ using testsupport::writeFile;
 
 namespace {
 
-std::string dos(const std::vector<std::string>& lines) {
-    std::string s;
-    for (const auto& l : lines) s += l + "\r\n";
-    return s;
-}
+using testsupport::dosLines;
 
 }  // namespace
 
 TEST(MouseDetection, DriverAndSwitch) {
     testsupport::TempDir issue, dumps;
-    writeFile(issue / "MENU.QRY", dos({"menu", "header", "1E:Welcome,WELCOME.TXT,"}));
-    writeFile(issue / "CONTENTS.QRY", dos({"contents", "Welcome", "Hello.", ""}));
-    writeFile(issue / "WELCOME.TXT", dos({"Welcome", "Hello."}));
+    writeFile(issue / "MENU.QRY", dosLines({"menu", "header", "1E:Welcome,WELCOME.TXT,"}));
+    writeFile(issue / "CONTENTS.QRY", dosLines({"contents", "Welcome", "Hello.", ""}));
+    writeFile(issue / "WELCOME.TXT", dosLines({"Welcome", "Hello."}));
     struct Case { const char* mouse; std::vector<std::string> args; bool buttons; };
     const Case cases[] = {
         {"on", {}, true},
@@ -36,7 +32,7 @@ TEST(MouseDetection, DriverAndSwitch) {
     };
     for (const Case& c : cases) {
         std::string label = std::string(c.mouse) + (c.args.empty() ? "" : " " + c.args[0]);
-        writeFile(issue / "STATUS.QRY", dos({"Status file for ZENTROVA PUBLISHING", "P", "5", "Spring", "1", "1",
+        writeFile(issue / "STATUS.QRY", dosLines({"Status file for ZENTROVA PUBLISHING", "P", "5", "Spring", "1", "1",
                                               "0", "0", "May 1993"}));
         auto r = testsupport::runProgram(
             "qrx", c.args,

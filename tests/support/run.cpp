@@ -40,6 +40,8 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     vars["PELLAVON_VIDEO"] = "headless";
     // Never print on the developer's real printer file by accident.
     vars["PELLAVON_PRINTER"] = "/dev/null";
+    // Nor a PDF printout in the developer's documents.
+    vars["PELLAVON_PRINTOUT"] = "off";
     for (auto& [k, v] : env) {
         if (v.empty()) vars.erase(k);
         else vars[k] = v;
@@ -170,5 +172,11 @@ void writeFile(const std::string& path, const std::string& bytes) {
 }
 
 bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
+
+std::string dosLines(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& l : lines) s += l + "\r\n";
+    return s;
+}
 
 }  // namespace testsupport

@@ -15,7 +15,8 @@ struct RunResult {
 
 // Runs PELLAVON_BIN_DIR/program with args in cwd. env adds to (or, with an
 // empty value, removes from) the test's environment; PELLAVON_VIDEO
-// defaults to headless and PELLAVON_PRINTER to /dev/null. stdinText is fed
+// defaults to headless, PELLAVON_PRINTER to /dev/null and PELLAVON_PRINTOUT
+// to off. stdinText is fed
 // to standard input. A program still running after two minutes is killed
 // (exit code 137, a note on err).
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
@@ -38,5 +39,7 @@ void writeFile(const std::string& path, const std::string& bytes);
 bool fileExists(const std::string& path);
 std::string binPath(const std::string& program);
 std::string sourcePath(const std::string& relative);
+// The lines with CR LF line ends, as DOS writes them.
+std::string dosLines(const std::vector<std::string>& lines);
 
 }  // namespace testsupport

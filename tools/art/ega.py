@@ -10,6 +10,8 @@ import re
 
 from PIL import Image, ImageDraw, ImageFont
 
+from ega_codes import code_rgb  # noqa: F401 (the scripts take it from here)
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 
@@ -28,12 +30,6 @@ BLUE, DARK_GREY, NAVY, RED, GREEN = 1, 2, 3, 4, 5
 # What the shell's palette holds before the menu palette is read
 # (the opening title screen): the standard EGA colours.
 STANDARD_LOW = [0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07]
-
-
-def code_rgb(code):
-    def ch(hi, lo):
-        return (0xAA if code & hi else 0) + (0x55 if code & lo else 0)
-    return (ch(0x04, 0x20), ch(0x02, 0x10), ch(0x01, 0x08))
 
 
 def palette_rgb(low8):

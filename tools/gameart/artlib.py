@@ -4,20 +4,17 @@ import math
 import os
 import re
 import struct
+import sys
 import zlib
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "tools", "art"))
+from ega_codes import code_rgb as code_rgb_ega  # noqa: E402
 
 EGA_TITLE = [0, 56, 53, 13, 19, 49, 40, 8, 28, 38, 54, 24, 3, 27, 7, 63]
 EGA_PLAY = [0, 1, 18, 3, 4, 21, 20, 7, 56, 57, 51, 59, 52, 53, 54, 63]
 CGA_TITLE = [0, 61, 59, 3]
 CGA_PLAY = [0, 61, 59, 63]
-
-
-def code_rgb_ega(code):
-    def ch(hi, lo):
-        return (0xAA if hi else 0) + (0x55 if lo else 0)
-    return (ch(code & 4, code & 32), ch(code & 2, code & 16), ch(code & 1, code & 8))
 
 
 TEXT16 = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,

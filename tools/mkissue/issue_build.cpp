@@ -33,6 +33,7 @@ BuildResult buildIssue(const BuildRequest& r) {
     result.errors = diag.errorCount();
     result.disks = disks.size();
     for (const Disk& d : disks) result.files += d.files.size();
+    result.entries = issue.entries;
     return result;
 }
 

@@ -23,6 +23,7 @@ struct BuildResult {
     std::string report;               // the messages, a line each
     int errors = 0;
     size_t disks = 0, files = 0;
+    std::vector<MenuItem> entries;    // the menu as read, for finding an article
 };
 
 BuildResult buildIssue(const BuildRequest& r);

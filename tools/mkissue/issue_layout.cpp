@@ -5,6 +5,7 @@
 #include <fstream>
 #include <set>
 
+#include "formats/status_file.h"
 #include "issue_text.h"
 
 namespace fs = std::filesystem;
@@ -82,7 +83,7 @@ void checkFits(const Disk& d, const Media& m, Diagnostics& diag) {
 }  // namespace
 
 std::string statusFile(const Manifest& m, int diskNumber) {
-    return line("Status file for ZENTROVA PUBLISHING") + line(m.publisher) + line(std::to_string(m.number)) +
+    return line(formats::STATUS_HEADER) + line(m.publisher) + line(std::to_string(m.number)) +
            line(m.name) + line(std::to_string(diskNumber)) + line("0") + line("0") + line("0") + line(m.date);
 }
 

@@ -41,6 +41,21 @@ std::string BadCharacter::describe() const {
     return shown + "(" + hex + ") has no code page 437 form";
 }
 
+namespace {
+
+// The line of text that starts at `at`, without its LF or CR LF; moves `at`
+// past it. False at the end (a last line without a line end counts).
+bool nextLine(std::string_view text, size_t& at, std::string_view& line) {
+    if (at >= text.size()) return false;
+    size_t end = text.find('\n', at);
+    line = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+    at = end == std::string_view::npos ? text.size() : end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return true;
+}
+
+}  // namespace
+
 bool toDosText(std::string_view utf8, std::string& out, int& badLine, int& badColumn) {
     BadCharacter bad;
     bool ok = toDosText(utf8, out, bad);
@@ -53,13 +68,10 @@ bool toDosText(std::string_view utf8, std::string& out, BadCharacter& badChar) {
     out.clear();
     badChar = BadCharacter{};
     if (utf8.substr(0, 3) == "\xEF\xBB\xBF") utf8.remove_prefix(3);
-    int lineNo = 1;
-    size_t start = 0;
-    while (start < utf8.size()) {
-        size_t end = utf8.find('\n', start);
-        bool last = end == std::string_view::npos;
-        std::string_view line = utf8.substr(start, last ? std::string_view::npos : end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    int lineNo = 0;
+    size_t at = 0;
+    for (std::string_view line; nextLine(utf8, at, line);) {
+        ++lineNo;
         std::string bytes;
         size_t bad = 0;
         if (!pc::utf8ToCp437(line, bytes, &bad)) {
@@ -74,24 +86,14 @@ bool toDosText(std::string_view utf8, std::string& out, BadCharacter& badChar) {
         }
         out += bytes;
         out += "\r\n";
-        if (last) break;
-        start = end + 1;
-        ++lineNo;
     }
     return true;
 }
 
 std::vector<std::string> splitLines(std::string_view text) {
     std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.emplace_back(line);
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
+    size_t at = 0;
+    for (std::string_view line; nextLine(text, at, line);) lines.emplace_back(line);
     return lines;
 }
 

@@ -8,7 +8,9 @@
 
 #include "issue_build.h"
 #include "issue_template.h"
+#include "issue_view.h"
 #include "pc/host_options.h"
+#include "web_site.h"
 
 namespace {
 
@@ -16,8 +18,15 @@ const char* USAGE =
     "Usage: mkissue [options] SOURCE-DIR OUT-DIR\n"
     "       mkissue --check [options] SOURCE-DIR\n"
     "       mkissue init DIR\n"
-    "Builds the disks of an issue from its sources, or checks them; init\n"
-    "writes a small issue to start from, which builds as it is.\n"
+    "       mkissue render [options] SOURCE-DIR ARTICLE DIR\n"
+    "       mkissue preview [options] SOURCE-DIR [ARTICLE]\n"
+    "Builds the disks of an issue from its sources, or checks them. init\n"
+    "writes a small issue to start from, which builds as it is. render writes\n"
+    "an article's screens as PNG files (the menu, its title screen as it opens\n"
+    "and when its animation has run, each page) from a run without a window;\n"
+    "preview opens the issue in a window, at the menu or with the pointer on\n"
+    "the article, and builds and opens it again when a source file changes.\n"
+    "ARTICLE is an entry's file name (STARS.TXT, stars) or its title.\n"
     "\n"
     "  --layout=one     one disk in OUT-DIR (the default)\n"
     "  --layout=360k    360 KB disks in OUT-DIR/DISK1, OUT-DIR/DISK2, ...\n"
@@ -28,6 +37,9 @@ const char* USAGE =
     "  --file NAME=FILE copies a data file onto the disks as it is; the picture\n"
     "                   libraries (.QRX) go on every disk\n"
     "  --check          checks the sources and writes nothing\n"
+    "  --web SITE-DIR   writes the issue's web edition into SITE-DIR instead of\n"
+    "                   disks (SOURCE-DIR may also be a built issue)\n"
+    "  --web-engine DIR where the web edition's page and module lie\n"
     "  --help, --version  shows this text, the version\n"
     "\n"
     "SOURCE-DIR holds issue.txt (number, name, publisher, date as \"key: value\"),\n"
@@ -63,17 +75,53 @@ int init(int argc, char** argv) {
     return 0;
 }
 
+// --web: a built issue is wrapped as it is; sources are built into disks
+// beside the site first.
+int writeWeb(const std::vector<std::string>& positional, const std::string& site, std::string engine,
+             mkissue::Layout layout, const std::vector<mkissue::ProgramArg>& programs) {
+    using namespace mkissue;
+    if (positional.size() != 1) {
+        std::fprintf(stderr, "mkissue: --web takes one SOURCE-DIR (or a built issue)\n%s", USAGE);
+        return 2;
+    }
+    if (engine.empty()) engine = defaultWebEngine();
+    std::string issueDir = positional[0], error;
+    if (!isBuiltIssue(issueDir)) {
+        issueDir = site + ".disks";
+        BuildResult built = buildIssue({positional[0], issueDir, layout, programs, false, binDir()});
+        std::fputs(built.report.c_str(), stderr);
+        if (!built.ok) {
+            std::fprintf(stderr, "mkissue: %d error(s); no site written\n", built.errors);
+            return 1;
+        }
+    }
+    bool written = writeWebSite(issueDir, engine, site, error);
+    if (issueDir != positional[0]) {
+        std::error_code ec;
+        std::filesystem::remove_all(issueDir, ec);
+    }
+    if (!written) {
+        std::fprintf(stderr, "mkissue: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("mkissue: the web edition is in %s; serve that folder from any web server\n", site.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace mkissue;
     pc::answerHostOptions(argc, argv, {"mkissue", USAGE});
     if (argc > 1 && std::string(argv[1]) == "init") return init(argc, argv);
+    std::string command = argc > 1 && (std::string(argv[1]) == "render" || std::string(argv[1]) == "preview")
+                              ? argv[1] : "";
     Layout layout = Layout::OneDisk;
     bool checkOnly = false;
     std::vector<ProgramArg> programs;
     std::vector<std::string> positional;
-    for (int i = 1; i < argc; ++i) {
+    std::string webSite, webEngine;
+    for (int i = command.empty() ? 1 : 2; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
             std::fputs(USAGE, stdout);
@@ -93,6 +141,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
             programs.push_back({value.substr(0, eq), value.substr(eq + 1), a == "--link", a == "--file"});
+        } else if ((a == "--web" || a == "--web-engine") && i + 1 < argc) {
+            (a == "--web" ? webSite : webEngine) = argv[++i];
         } else if (a.rfind("--", 0) == 0) {
             std::fprintf(stderr, "mkissue: unknown option %s\n%s", a.c_str(), USAGE);
             return 2;
@@ -100,6 +150,22 @@ int main(int argc, char** argv) {
             positional.push_back(a);
         }
     }
+    BuildRequest request{positional.empty() ? "" : positional[0], "", layout, programs, checkOnly, binDir()};
+    if (command == "render") {
+        if (positional.size() != 3) {
+            std::fprintf(stderr, "mkissue: render takes SOURCE-DIR ARTICLE DIR\n%s", USAGE);
+            return 2;
+        }
+        return renderArticle(request, positional[1], positional[2]);
+    }
+    if (command == "preview") {
+        if (positional.empty() || positional.size() > 2) {
+            std::fprintf(stderr, "mkissue: preview takes SOURCE-DIR and perhaps ARTICLE\n%s", USAGE);
+            return 2;
+        }
+        return previewIssue(request, positional.size() > 1 ? positional[1] : "");
+    }
+    if (!webSite.empty()) return writeWeb(positional, webSite, webEngine, layout, programs);
     const char* missing = positional.empty()                     ? "no SOURCE-DIR given"
                           : positional.size() > 2                ? "more than SOURCE-DIR and OUT-DIR given"
                           : !checkOnly && positional.size() != 2 ? "no OUT-DIR given (or --check, to check only)"
@@ -109,8 +175,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    BuildRequest request{positional[0], positional.size() > 1 ? positional[1] : "", layout, programs, checkOnly,
-                         binDir()};
+    request.out = positional.size() > 1 ? positional[1] : "";
     BuildResult built = buildIssue(request);
     std::fputs(built.report.c_str(), stderr);
     if (!built.ok) {

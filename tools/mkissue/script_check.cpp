@@ -249,8 +249,10 @@ void checkArticleKeywords(const IssueFile& article, const std::vector<std::strin
         }
         int a = std::stoi(w[0].substr(0, 5)), b = std::stoi(w[1].substr(0, 5));
         if (a > 15 || b > 15) {
-            diag.warning(at(article, n), "banner colours are 0 to 15 (0-7 the pictures' own, 8-15 fixed); " +
-                                             std::to_string(a > 15 ? a : b) + " is none of them", shown(lines[n]));
+            int bad = a > 15 ? a : b;
+            diag.warning(at(article, n), "banner colours are 0 to 15 (0-7 the pictures' own, 8-15 fixed); the "
+                                         "shell takes " + std::to_string(bad) + " as colour " +
+                                             std::to_string(bad & 15), shown(lines[n]));
             continue;
         }
         colour1 = a;

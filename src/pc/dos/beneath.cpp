@@ -4,7 +4,9 @@
 #include "pc/dos/beneath.h"
 
 #include <fcntl.h>
+#ifndef __EMSCRIPTEN__
 #include <linux/openat2.h>
+#endif
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -137,6 +139,7 @@ int openBeneath(int rootFd, std::string_view rel, int flags, mode_t mode) {
     std::string path = rel.empty() ? std::string(".") : std::string(rel);
     if (!path.empty() && path[0] == '/') return fail(EXDEV);
     if (flags & O_CREAT) flags |= O_NOFOLLOW;
+#ifndef __EMSCRIPTEN__   // the page's file system has the walk alone
     if (!gWalkOnly && !gKernelLacksOpenat2) {
         struct open_how how = {};
         how.flags = uint64_t(flags | O_CLOEXEC);
@@ -153,6 +156,7 @@ int openBeneath(int rootFd, std::string_view rel, int flags, mode_t mode) {
         // walk tells those from the ways out. Other errors are final.
         if (!gKernelLacksOpenat2 && errno != EXDEV) return -1;
     }
+#endif
     return walk(rootFd, path, flags, mode);
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/cp437.h"
 #include "pc/dos/beneath.h"
 
 namespace pc::dos::detail {
@@ -72,7 +73,6 @@ void touched(const std::string& hostDir, uint8_t drive);
 bool validNameChar(uint8_t c);
 // A valid upper-case 8.3 name: 1-8 characters, optionally a dot and 1-3 more.
 bool isValid83(std::string_view name);
-std::string upperAscii(std::string_view s);
 // Host file name (UTF-8) to code page 437; false when some character had
 // no code page 437 form (it is then "_").
 bool hostToCp437(std::string_view host, std::string& out);

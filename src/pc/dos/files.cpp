@@ -2,11 +2,16 @@
 // and time, device information. Handles 0 to 4 are DOS's standard ones
 // (input, output, error, auxiliary, printer); user handles follow, as many
 // as DOS gives a program by default.
-#include <algorithm>
-#include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <set>
+#include <utility>
 
 #include "pc/dos.h"
 #include "pc/dos/dos_internal.h"
@@ -131,6 +136,42 @@ uint16_t openHost(const Resolved& r, int flags, uint8_t mode, Handle& h) {
 // The name a file being written takes until it replaces its own.
 std::string tempNameFor(const std::string& hostName) { return std::string(TEMP_PREFIX) + hostName; }
 
+// A writer killed before its commit leaves its new file behind under the
+// temporary name. The next write in that folder removes such files; one
+// still being written is locked by its writer (flock on its descriptor,
+// gone with the writer), so only the abandoned ones go. Each folder is
+// looked at once a run.
+std::set<std::pair<std::string, ino_t>> gSwept;
+
+void sweepStaleTemps(int dirFd, const std::string& hostDir) {
+    struct stat st;
+    if (fstat(dirFd, &st) != 0 || !gSwept.insert({hostDir, st.st_ino}).second) return;
+    int copy = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* d = copy >= 0 ? fdopendir(copy) : nullptr;
+    if (!d) {
+        if (copy >= 0) ::close(copy);
+        return;
+    }
+    while (struct dirent* de = readdir(d)) {
+        if (!isTempName(de->d_name)) continue;
+        struct stat ts;
+        if (fstatat(dirFd, de->d_name, &ts, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(ts.st_mode)) {
+            if (S_ISLNK(ts.st_mode)) ::unlinkat(dirFd, de->d_name, 0);   // never one of ours
+            continue;
+        }
+        int fd = ::openat(dirFd, de->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlinkat(dirFd, de->d_name, 0);
+        ::close(fd);
+    }
+    closedir(d);
+}
+
+// Folders where a file took its new name without the folder being
+// flushed (a copy, an install): flushWrites() puts them on the disk.
+std::set<std::string> gUnflushed;
+
 // A new empty file under name in dirFd, never through a link: a stale
 // file or link of that name goes first (the link, not what it leads to).
 int createFresh(int dirFd, const std::string& name) {
@@ -209,6 +250,7 @@ uint16_t create(const char* path, uint8_t attr, Handle& h) {
     struct stat st;
     int fd = -1;
     bool fresh = false;
+    sweepStaleTemps(dir, r.parentDir);
     if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT) return hostError(errno, ERR_ACCESS_DENIED);
         fd = createFresh(dir, r.hostName);
@@ -253,8 +295,10 @@ uint16_t createReplacing(const char* path, Handle& h) {
     if (uint16_t err = newHandle(nh)) return err;
     std::string temp = tempNameFor(r.hostName);
     if (int e = fault("replace.create")) return hostError(e, ERR_ACCESS_DENIED);
+    sweepStaleTemps(r.parent.get(), r.parentDir);
     int fd = createFresh(r.parent.get(), temp);
     if (fd < 0) return hostError(errno, ERR_ACCESS_DENIED);
+    flock(fd, LOCK_EX | LOCK_NB);   // ours while it is written: no sweep takes it
     if (uint16_t err = checkRegular(fd, "create.stat")) {
         ::unlinkat(r.parent.get(), temp.c_str(), 0);
         return err;
@@ -274,8 +318,11 @@ uint16_t commitReplacing(Handle h, bool durable) {
     if (f->kind != Kind::File || f->dirFd < 0) return ERR_INVALID_HANDLE;
     // The new file is on the disk before its name is, and its name before
     // we say it is done: a crash leaves the old file or the new one.
+    // A copied or installed file is flushed too: renamed over the old one
+    // before its data is on the disk, a crash could leave the name on an
+    // empty file. Its folder waits for flushWrites() unless durable.
     int e = fault("replace.sync");
-    if (!e && durable && ::fsync(f->fd) != 0) e = errno;
+    if (!e && ::fsync(f->fd) != 0) e = errno;
     if (!e) e = fault("replace.rename");
     if (!e && ::renameat(f->dirFd, f->tempName.c_str(), f->dirFd, f->finalName.c_str()) != 0) e = errno;
     if (e) {
@@ -285,11 +332,23 @@ uint16_t commitReplacing(Handle h, bool durable) {
     f->tempName.clear();
     e = fault("replace.syncdir");
     if (!e && durable && ::fsync(f->dirFd) != 0) e = errno;
+    if (!e && !durable) gUnflushed.insert(f->parentDir);
     touched(f->parentDir, f->drive);
     ::close(f->dirFd);
     f->dirFd = -1;
     closeSlot(*f);
     return e ? hostError(e, ERR_WRITE_FAULT) : uint16_t(ERR_NONE);
+}
+
+uint16_t flushWrites() {
+    uint16_t err = ERR_NONE;
+    for (const std::string& dir : gUnflushed) {
+        int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0) err = ERR_WRITE_FAULT;
+        if (fd >= 0) ::close(fd);
+    }
+    gUnflushed.clear();
+    return err;
 }
 
 uint16_t replaceFile(const char* path, const void* data, uint32_t size) {
@@ -326,6 +385,7 @@ uint16_t read(Handle h, void* buf, uint32_t n, uint32_t& got) {
     OpenFile* f = get(h);
     if (!f) return ERR_INVALID_HANDLE;
     if (f->kind == Kind::StdIn) {
+        console::flush();  // the prompt before the read
         ssize_t r;
         do r = ::read(0, buf, n); while (r < 0 && errno == EINTR);
         got = r > 0 ? uint32_t(r) : 0;

@@ -15,9 +15,27 @@
 #include "pc/dos.h"
 #include "pc/dos/dos_internal.h"
 
+#ifdef __EMSCRIPTEN__
+// The page's file system has the call under its own name, returning -errno.
+extern "C" long __syscall_getdents64(long fd, long dirp, long count);
+#endif
+
 namespace pc::dos::detail {
 
 namespace {
+
+long getdents(int fd, char* buf, size_t size) {
+#ifdef __EMSCRIPTEN__
+    long n = __syscall_getdents64(fd, long(buf), long(size));
+    if (n < 0) {
+        errno = int(-n);
+        return -1;
+    }
+    return n;
+#else
+    return syscall(SYS_getdents64, fd, buf, size);
+#endif
+}
 
 // A few listings: the directories of a path being resolved again and again
 // (every level of a walk) without holding a tree. Bounded in count and in
@@ -103,7 +121,7 @@ std::shared_ptr<const Listing> readListing(const HeldFd& rootFd, const HeldFd& d
     };
     alignas(8) char buf[32768];
     for (;;) {
-        long n = syscall(SYS_getdents64, fd, buf, sizeof buf);
+        long n = getdents(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return nullptr;
         if (n == 0) break;

@@ -42,12 +42,6 @@ bool isValid83(std::string_view n) {
     return true;
 }
 
-std::string upperAscii(std::string_view s) {
-    std::string r(s);
-    for (char& c : r) if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return r;
-}
-
 bool hostToCp437(std::string_view h, std::string& out) {
     out.clear();
     bool lossless = true;
@@ -314,102 +308,120 @@ struct NamingScratch {
     std::vector<NameTable::Slot> taken, next;
 };
 
-void assignDosNames(std::vector<Entry>& entries) {
-    static thread_local NamingScratch scratch;
-    NamingScratch& sc = scratch;
+namespace {
+
+// The code page 437 form of every host name (a plain ASCII name is its
+// own) and whether it came through without loss.
+void codePageForms(const std::vector<Entry>& entries, NamingScratch& sc) {
     size_t n = entries.size();
-    std::vector<size_t>& rest = sc.rest;
-    rest.clear();
-    // Code page 437 forms; a plain ASCII host name is its own.
-    auto ascii = [](const std::string& h) {
-        return std::all_of(h.begin(), h.end(), [](char c) { return uint8_t(c) < 0x80; });
-    };
-    std::vector<std::string_view>& cp = sc.cp;
-    std::vector<char>& lossless = sc.lossless;
-    cp.assign(n, std::string_view());
-    lossless.assign(n, 1);
+    sc.cp.assign(n, std::string_view());
+    sc.lossless.assign(n, 1);
     for (size_t i = 0; i < n; ++i) {
-        if (ascii(entries[i].host)) {
-            cp[i] = entries[i].host;
+        const std::string& h = entries[i].host;
+        if (std::all_of(h.begin(), h.end(), [](char c) { return uint8_t(c) < 0x80; })) {
+            sc.cp[i] = h;
             continue;
         }
         if (sc.converted.size() < n) sc.converted.resize(n);
-        lossless[i] = hostToCp437(entries[i].host, sc.converted[i]);
-        cp[i] = sc.converted[i];
+        sc.lossless[i] = hostToCp437(h, sc.converted[i]);
+        sc.cp[i] = sc.converted[i];
     }
-    // Real upper-case 8.3 names keep their name whatever else is there.
-    for (size_t i = 0; i < n; ++i) {
-        if (lossless[i] && isValid83(cp[i])) {
-            setDos(entries[i], cp[i]);
+}
+
+// Real upper-case 8.3 names keep their name whatever else is there; the
+// others are left for the steps below, in sc.rest.
+void keepRealNames(std::vector<Entry>& entries, NamingScratch& sc) {
+    sc.rest.clear();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (sc.lossless[i] && isValid83(sc.cp[i])) {
+            setDos(entries[i], sc.cp[i]);
         } else {
             entries[i].dos[0] = 0;
-            rest.push_back(i);
+            sc.rest.push_back(i);
         }
     }
-    if (!rest.empty()) {
-        // Host names are distinct, so the names kept never clash; the
-        // others are given names around them.
-        NameTable taken(n, sc.taken);
-        for (size_t i = 0; i < n; ++i)
-            if (entries[i].dos[0]) taken.insert(cp[i]);
-        // The others in host-name order, so the same content names the same.
-        std::sort(rest.begin(), rest.end(), [&](size_t a, size_t b) { return entries[a].host < entries[b].host; });
-        // First 8.3 names in another case, first come first served.
-        bool aliases = false;
-        for (size_t i : rest) {
-            if (lossless[i] && cp[i].size() <= 12) {
-                char up[12];
-                for (size_t k = 0; k < cp[i].size(); ++k) {
-                    char c = cp[i][k];
-                    up[k] = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-                }
-                std::string_view u(up, cp[i].size());
-                if (isValid83(u) && taken.insert(u)) {
-                    setDos(entries[i], u);
-                    continue;
-                }
-            }
-            aliases = true;
-        }
-        // Then NAME~N.EXT, N counting up per basis.
-        NameTable next(aliases ? rest.size() : 0, sc.next);
-        for (size_t i : rest) {
-            if (entries[i].dos[0]) continue;
-            AliasBasis basis;
-            aliasBasis(cp[i], basis);
-            char key[12];   // "BASE.EXT", the counter's name
-            std::memcpy(key, basis.base, basis.baseLen);
-            key[basis.baseLen] = '.';
-            std::memcpy(key + basis.baseLen + 1, basis.ext, basis.extLen);
-            bool fresh;
-            unsigned& counter = next.at(std::string_view(key, basis.baseLen + 1 + basis.extLen), fresh);
-            if (counter == 0) counter = 1;
-            for (; counter <= 9999999; ++counter) {
-                char digits[8];
-                size_t nd = 0;
-                for (unsigned v = counter; v; v /= 10) digits[nd++] = char('0' + v % 10);
-                char alias[16];
-                size_t len = std::min(basis.baseLen, 7 - nd);
-                std::memcpy(alias, basis.base, len);
-                alias[len++] = '~';
-                while (nd) alias[len++] = digits[--nd];
-                if (basis.extLen) {
-                    alias[len++] = '.';
-                    std::memcpy(alias + len, basis.ext, basis.extLen);
-                    len += basis.extLen;
-                }
-                std::string_view a(alias, len);
-                if (taken.insert(a)) {
-                    setDos(entries[i], a);
-                    ++counter;
-                    break;
-                }
+}
+
+// 8.3 names in another case, first come first served; true when some
+// name is left for an alias.
+bool upperCaseNames(std::vector<Entry>& entries, const NamingScratch& sc, NameTable& taken) {
+    bool aliases = false;
+    for (size_t i : sc.rest) {
+        std::string_view cp = sc.cp[i];
+        if (sc.lossless[i] && cp.size() <= 12) {
+            char up[12];
+            for (size_t k = 0; k < cp.size(); ++k) up[k] = upperAsciiChar(cp[k]);
+            std::string_view u(up, cp.size());
+            if (isValid83(u) && taken.insert(u)) {
+                setDos(entries[i], u);
+                continue;
             }
         }
-        // Ten million clashes of one basis are left unnamed: unreachable.
-        entries.erase(std::remove_if(entries.begin(), entries.end(), [](const Entry& e) { return e.dos[0] == 0; }),
-                      entries.end());
+        aliases = true;
     }
+    return aliases;
+}
+
+// BASE~N.EXT: the basis cut to leave room for the counter's digits.
+std::string_view aliasName(const AliasBasis& basis, unsigned counter, char (&alias)[16]) {
+    char digits[8];
+    size_t nd = 0;
+    for (unsigned v = counter; v; v /= 10) digits[nd++] = char('0' + v % 10);
+    size_t len = std::min(basis.baseLen, 7 - nd);
+    std::memcpy(alias, basis.base, len);
+    alias[len++] = '~';
+    while (nd) alias[len++] = digits[--nd];
+    if (basis.extLen) {
+        alias[len++] = '.';
+        std::memcpy(alias + len, basis.ext, basis.extLen);
+        len += basis.extLen;
+    }
+    return std::string_view(alias, len);
+}
+
+// Every name still without one gets NAME~N.EXT, N counting up per basis.
+void tildeAliases(std::vector<Entry>& entries, NamingScratch& sc, NameTable& taken) {
+    NameTable next(sc.rest.size(), sc.next);
+    for (size_t i : sc.rest) {
+        if (entries[i].dos[0]) continue;
+        AliasBasis basis;
+        aliasBasis(sc.cp[i], basis);
+        char key[12];   // "BASE.EXT", the counter's name
+        std::memcpy(key, basis.base, basis.baseLen);
+        key[basis.baseLen] = '.';
+        std::memcpy(key + basis.baseLen + 1, basis.ext, basis.extLen);
+        bool fresh;
+        unsigned& counter = next.at(std::string_view(key, basis.baseLen + 1 + basis.extLen), fresh);
+        if (counter == 0) counter = 1;
+        for (; counter <= 9999999; ++counter) {
+            char alias[16];
+            std::string_view a = aliasName(basis, counter, alias);
+            if (taken.insert(a)) {
+                setDos(entries[i], a);
+                ++counter;
+                break;
+            }
+        }
+    }
+}
+
+// Names for the entries that keep none of their own, around the names
+// kept, in host-name order so the same content names the same.
+void nameTheRest(std::vector<Entry>& entries, NamingScratch& sc) {
+    // Host names are distinct, so the names kept never clash.
+    NameTable taken(entries.size(), sc.taken);
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].dos[0]) taken.insert(sc.cp[i]);
+    std::sort(sc.rest.begin(), sc.rest.end(),
+              [&](size_t a, size_t b) { return entries[a].host < entries[b].host; });
+    if (upperCaseNames(entries, sc, taken)) tildeAliases(entries, sc, taken);
+    // Ten million clashes of one basis are left unnamed: unreachable.
+    entries.erase(std::remove_if(entries.begin(), entries.end(), [](const Entry& e) { return e.dos[0] == 0; }),
+                  entries.end());
+}
+
+// The entries in the order of their DOS names.
+void sortByDosName(std::vector<Entry>& entries, NamingScratch& sc) {
     std::vector<SortKey>& keys = sc.keys;
     keys.clear();
     for (size_t i = 0; i < entries.size(); ++i) keys.push_back(sortKey(entries[i], i));
@@ -424,19 +436,33 @@ void assignDosNames(std::vector<Entry>& entries) {
     // The old buffer stays behind as room for the next directory.
     entries.swap(sorted);
     sorted.clear();
-    // Room is kept for directories of everyday size, not for the largest met.
+}
+
+// Room is kept for directories of everyday size, not for the largest met.
+void trimScratch(NamingScratch& sc) {
     auto trim = [](auto& v) {
         using V = std::remove_reference_t<decltype(v)>;
         if (v.capacity() > 4096) V().swap(v);
     };
-    trim(rest);
+    trim(sc.rest);
     trim(sc.converted);
-    trim(cp);
-    trim(lossless);
-    trim(keys);
-    trim(sorted);
+    trim(sc.cp);
+    trim(sc.lossless);
+    trim(sc.keys);
+    trim(sc.sorted);
     trim(sc.taken);
     trim(sc.next);
+}
+
+}  // namespace
+
+void assignDosNames(std::vector<Entry>& entries) {
+    static thread_local NamingScratch scratch;
+    codePageForms(entries, scratch);
+    keepRealNames(entries, scratch);
+    if (!scratch.rest.empty()) nameTheRest(entries, scratch);
+    sortByDosName(entries, scratch);
+    trimScratch(scratch);
 }
 
 }  // namespace pc::dos::detail

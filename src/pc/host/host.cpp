@@ -377,7 +377,7 @@ int Host::lastSignal() const {
 }
 
 int Host::run(const std::vector<std::string>& argv, const std::vector<std::string>& envAdditions,
-              const std::string& cwd) {
+              const std::string& cwd, int programFd) {
     Impl& h = *impl_;
     h.error.clear();
     h.endSignal = 0;
@@ -435,7 +435,8 @@ int Host::run(const std::vector<std::string>& argv, const std::vector<std::strin
         if (!err) {
             fcntl(childSock, F_SETFD, 0);
             fcntl(memfd, F_SETFD, 0);
-            execve(cargv[0], cargv.data(), cenv.data());
+            if (programFd >= 0) syscall(SYS_execveat, programFd, "", cargv.data(), cenv.data(), AT_EMPTY_PATH);
+            else execve(cargv[0], cargv.data(), cenv.data());
             err = errno;
         }
         ssize_t ignored = write(errPipe[1], &err, sizeof err);

@@ -50,9 +50,11 @@ public:
     // Services it until it ends: presents its frames, forwards input and
     // tones. Returns its exit status, 128 + signal when it was killed, -1
     // when it could not be started (lastError says why; 127 when the
-    // program file could not be executed).
+    // program file could not be executed). With programFd (a descriptor
+    // of the program file), that file is run, whatever argv[0] names now:
+    // what was checked is what runs.
     int run(const std::vector<std::string>& argv, const std::vector<std::string>& envAdditions = {},
-            const std::string& cwd = {});
+            const std::string& cwd = {}, int programFd = -1);
     const std::string& lastError() const;
     // The signal that killed the program of the last run, 0 when it ended
     // by itself (or never started): a status of 128 + n from run() may be

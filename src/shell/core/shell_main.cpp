@@ -60,8 +60,8 @@ bool writeLaunchBatch() {
         // An old GO1.BAT must not run the previous choice again.
         pc::dos::removeFile(LAUNCH_FILE);
         if (err == pc::dos::ERR_DISK_FULL || err == pc::dos::ERR_WRITE_FAULT) pc::runError(101);
-        // A read-only GO1.BAT, as DOS refuses it; it stays, and runs again
-        // (docs/quirks.md).
+        // A read-only GO1.BAT, as DOS refuses it; it stays, and the launcher
+        // does not run it again (docs/quirks.md).
         disk::showDiskError();
         return false;
     }

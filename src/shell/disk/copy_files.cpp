@@ -124,6 +124,7 @@ CopyOutcome copyMatching(std::string_view spec, std::string_view destDir, bool s
             CopyOutcome one = copyFile(f.name, destDir, buffer, &progress);
             if (one.failure != CopyFailure::None) {
                 dos::findClose(f);
+                dos::flushWrites();
                 one.filesCopied = total.filesCopied;
                 return one;
             }
@@ -131,6 +132,8 @@ CopyOutcome copyMatching(std::string_view spec, std::string_view destDir, bool s
         }
         dos::findClose(f);
     }
+    // Each file went to the disk before its name; the names go now.
+    dos::flushWrites();
     return total;
 }
 

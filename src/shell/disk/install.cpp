@@ -173,6 +173,8 @@ struct Dialog {
     void copyDisks(const std::string& dest, const std::string& home, InstallResult& result) {
         CopyBuffer buffer;
         for (int disk = 1;; ) {
+            // The disk of the entry whose files are copied, a drop item's
+            // own rather than its head's (docs/quirks.md).
             if (!install && req.entryDisk != 1 && ui.askForDisk(req.entryDisk) == screen::KEY_ESC) return;
             ui.clearLines(statusLine(), statusLine() + 1);
             if (copyFailed(copyMatching(spec, dest, disk > 1, buffer, ui))) return;

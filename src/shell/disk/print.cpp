@@ -190,6 +190,13 @@ void printArticle(const char* fileName) {
     DosArticle article(fileName ? fileName : "");
     LptPort port;
     printWith(article.name.view(), shortLabel().view(), ui, article, port);
+    // The job ends with the handle: the host makes its printout of what
+    // was sent (the stream itself is unchanged). The next job opens LPT1
+    // again.
+    if (printer.handle >= 0) {
+        dos::close(printer.handle);
+        printer.handle = -1;
+    }
 }
 
 }  // namespace qrx::disk

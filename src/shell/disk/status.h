@@ -5,14 +5,15 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "formats/status_file.h"
 #include "pc/pstring.h"
 #include "shell/screen/helpers.h"
 
 namespace qrx::disk {
 
-constexpr const char STATUS_FILE[] = "STATUS.QRY";
-constexpr const char STATUS_HEADER[] = "Status file for ZENTROVA PUBLISHING";
-constexpr const char WRITE_TEST_FILE[] = "--------.100";
+using formats::STATUS_FILE;
+using formats::STATUS_HEADER;
+using formats::WRITE_TEST_FILE;
 
 struct StatusValues {
     pc::PString<51> statusText;

@@ -85,7 +85,8 @@ void readMenuLines(IssueMenu& m, LineSource& src, issue::MeasureFn measure) {
     // A department that no Z closes counts one entry past the last: that
     // empty entry is its drop menu's closing row, and its last real item
     // opens its article like the others. Only a full table has no room for
-    // the empty row; there the last entry closes the drop menu.
+    // the empty row; there the last entry closes the drop menu
+    // (docs/quirks.md).
     for (int k = 1; k <= count; ++k) {
         uint16_t size = m.entryTable[k].groupWord & GROUP_SIZE_MASK;
         if (size && k + size > ENTRY_MAX)
@@ -172,7 +173,6 @@ bool isPrintable(int k) { return validEntry(k) && (current.entryTable[k].flags &
 bool isRunnable(int k) { return validEntry(k) && (current.entryTable[k].flags & FLAG_RUNNABLE); }
 bool isCopyable(int k) { return validEntry(k) && (current.entryTable[k].flags & FLAG_COPYABLE); }
 uint8_t groupSize(int k) { return validEntry(k) ? uint8_t(current.entryTable[k].groupWord & GROUP_SIZE_MASK) : 0; }
-bool isGroupLast(int k) { return validEntry(k) && current.entryTable[k].groupWord == GROUP_LAST; }
 bool isDepartmentHead(int k) { return k >= 1 && groupSize(k) > 0; }
 
 int topLevelCount(const IssueMenu& m) {

@@ -89,7 +89,6 @@ bool isPrintable(int k);
 bool isRunnable(int k);
 bool isCopyable(int k);
 uint8_t groupSize(int k);
-bool isGroupLast(int k);
 bool isDepartmentHead(int k);     // groupSize(k) > 0
 
 // Top-level entries (department heads and entries of no department), in

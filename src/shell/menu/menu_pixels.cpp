@@ -32,7 +32,8 @@ constexpr int16_t BUTTON_Y = 329;
 constexpr int16_t WINDOW_TOP = 50, WINDOW_BOTTOM = BUTTON_Y - 2;
 constexpr int16_t DROP_X1 = 453;
 constexpr uint16_t SOLID = 0xFFFF, DITHER = 0xAA55;
-// Colours: the window's text, the titles, the panels.
+// Colours: the window's text, the titles, the panels. The pointed title
+// is bright: in colour 0 it would vanish on its black bar (docs/quirks.md).
 constexpr uint8_t TITLE_COLOUR = 9, POINTED_TITLE = 15, FOCUS_OTHER_FRAME = 12, HIGHLIGHT = 12;
 constexpr uint8_t PANEL_FACE = 11, PANEL_LIGHT = 13, PANEL_DARK = 8;
 
@@ -80,11 +81,6 @@ void bevelPanel(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t face) {
 
 void putPicture(int16_t x, int16_t y, const uint8_t* picture) {
     if (picture) sc::putImage(x, y, picture, sc::WRITE_COPY);
-}
-
-void fullClip() {
-    const sc::Rect16& r = sc::display.fullScreenRect;
-    sc::setClip(r.x1, r.y1, r.x2, r.y2);
 }
 
 // --- Picture column ---
@@ -197,7 +193,7 @@ void drawEntry(int j, uint8_t frameColour, uint8_t titleColour) {
     if (r.x2 - r.x1 >= 4 && y2 - r.y1 >= 4)
         sc::fillBar(int16_t(r.x1 + 2), int16_t(r.y1 + 2), std::min<int16_t>(int16_t(r.x2 - 2), RIGHT), int16_t(y2 - 2), PANEL_FACE, SOLID);
     // Clipped to the screen: a picture larger than its place is cut there.
-    fullClip();
+    sc::clipToScreen();
     putPicture(r.x1, r.y1, r.picture);
     drawTitleBar(j, frameColour, titleColour);
 }
@@ -223,7 +219,7 @@ void focusEntryPixels() {
 void drawMenuColumnPixels() {
     sc::fillBar(PANEL_LEFT, 0, RIGHT, BOTTOM, 0, SOLID);
     sc::drawLineSegment(438, 0, 438, BOTTOM, PANEL_FACE);
-    fullClip();
+    sc::clipToScreen();
     putPicture(sc::MASTHEAD_X, 0, sc::standardPicture(sc::STD_MASTHEAD));
     int16_t mw = sc::standardWidth(sc::STD_MASTHEAD), mh = sc::standardHeight(sc::STD_MASTHEAD);
     int16_t panelRight = mw ? std::min<int16_t>(int16_t(438 + mw), RIGHT) : RIGHT;
@@ -264,7 +260,7 @@ void drawMainWindowPixels() {
     // The issue label and the picture beside it.
     selectFont(sc::FONT_TEXT12);
     drawBold(0, 0, PANEL_FACE, issueLabel().view());
-    fullClip();
+    sc::clipToScreen();
     putPicture(sc::LABEL_PICTURE_X, sc::LABEL_PICTURE_Y, sc::standardPicture(sc::STD_LABEL));
     // The banner.
     sc::fillBar(35, 24, 415, 49, 7, 0x55AA);
@@ -280,7 +276,7 @@ void drawMainWindowPixels() {
 // --- Buttons ---
 
 void drawButtonsPixels(int first) {
-    fullClip();
+    sc::clipToScreen();
     for (int i = std::max(first, 1); i <= 5; ++i) {
         const ui::CommandButton& b = ui::commandButtons[i];
         int16_t x1 = int16_t(68 * i - 7);
@@ -303,7 +299,7 @@ void showPointerAt(int16_t x, int16_t y, bool inDrop, int16_t entry) {
     if (!p || !sc::standardPictures.pointerSave) return;
     int16_t w = int16_t(sc::imageWidth(p)), h = int16_t(sc::imageHeight(p));
     if (x < 0 || y < 0 || x + w - 1 > RIGHT || y + h - 1 > BOTTOM) return;
-    fullClip();
+    sc::clipToScreen();
     sc::getImage(x, y, int16_t(x + w - 1), int16_t(y + h - 1), sc::standardPictures.pointerSave);
     sc::putMaskedImage(x, y, p);
     s.pointerShown = true;
@@ -336,7 +332,7 @@ void erasePointerPixels() {
     MenuPixels& s = mp();
     if (!s.pointerShown) return;
     s.pointerShown = false;
-    fullClip();
+    sc::clipToScreen();
     sc::putImage(s.pointerX, s.pointerY, sc::standardPictures.pointerSave, sc::WRITE_COPY);
     if (!s.pointerInDrop) {
         if (int j = recordOf(s.pointerEntry)) drawTitleBar(j, FOCUS_OTHER_FRAME, TITLE_COLOUR);
@@ -397,7 +393,7 @@ void drawDropMenuPixels() {
     const uint8_t* p = sc::standardPicture(sc::STD_POINTER);
     int16_t pw = p ? int16_t(sc::imageWidth(p)) : 0;
     // A long stretch would push the titles out of the box on the left:
-    // the pointer's tip stops at the box's edge.
+    // the pointer's tip stops at the box's edge (docs/quirks.md).
     s.dropPointerX = int16_t(std::max(DROP_X1 - stretch / 2 - 13, DROP_X1 - pw));
     s.dropTitleX = int16_t(s.dropPointerX + pw + 4);
     for (int k = menu.dropHead + 1; k <= menu.dropLast; ++k) drawDropItem(k, 0);

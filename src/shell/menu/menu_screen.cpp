@@ -38,7 +38,7 @@ int16_t topLevelOf(int k) {
 void refresh() { ui::showScreen(); }
 
 // The menu column and its entries drawn again after an article, whose
-// title screen may have put pictures over them.
+// title screen may have put pictures over them (docs/quirks.md).
 void redrawColumn() {
     menuOps->drawMenuColumn();
     menuOps->drawEntries();
@@ -257,10 +257,11 @@ int16_t runMenuScreen() {
     reader::computePageLength();
     if (menuPos() < 1) menuPos() = 1;
     const int shown = menuOps->shownEntries;
-    // A saved position on an entry without a row starts at the top instead.
-    if (menuPos() > issue::current.entryCount || topLevelOf(menuPos()) != menuPos() ||
-        menuPos() > lastShownEntry(shown))
-        menuPos() = 1;
+    // A saved position on a department's item starts on its head
+    // (docs/quirks.md); one past the entries, or on an entry without a
+    // row, at the top.
+    if (menuPos() <= issue::current.entryCount) menuPos() = topLevelOf(menuPos());
+    if (menuPos() < 1 || menuPos() > issue::current.entryCount || menuPos() > lastShownEntry(shown)) menuPos() = 1;
     menu.runEntry = 0;
     menu.dropPos = 1;
     int16_t result = -1;

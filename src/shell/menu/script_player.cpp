@@ -102,6 +102,9 @@ void windowRule(AnimationChannel& ch, bool slide) {
     int16_t w = int16_t(sc::imageWidthOf(first) & 15);
     int16_t h = int16_t(sc::imageHeightOf(first) & 15);
     int16_t dx = ch.step.x, dy = ch.step.y;
+    // With dy = 0 neither branch places the saved background's y: a slide
+    // that only moves sideways leaves a trail, as the rule gives it
+    // (docs/quirks.md).
     if (dy < 0) {
         ch.windowDelta.y1 = dy;
         ch.window.y2 = ch.origin.y;

@@ -54,18 +54,13 @@ int16_t bodyFontHeight() {
 
 int16_t pitch() { return int16_t(bodyFontHeight() + 2); }
 
-void fullClip() {
-    const sc::Rect16& r = sc::display.fullScreenRect;
-    sc::setClip(r.x1, r.y1, r.x2, r.y2);
-}
-
 // The window's own pictures (the logo, the arrows) are cut at the window:
 // one larger than its place never reaches the menu panel beside it.
 void putPicture(int16_t x, int16_t y, const uint8_t* picture) {
     if (!picture) return;
     sc::setClip(WINDOW_X1, WINDOW_Y1, WINDOW_X2, WINDOW_Y2);
     sc::putImage(x, y, picture, sc::WRITE_COPY);
-    fullClip();
+    sc::clipToScreen();
 }
 
 // A script's still pictures go around the window as its sprites do, cut
@@ -73,7 +68,7 @@ void putPicture(int16_t x, int16_t y, const uint8_t* picture) {
 // covered again when the article closes.
 void putStill(int16_t x, int16_t y, const uint8_t* picture) {
     if (!picture) return;
-    fullClip();
+    sc::clipToScreen();
     sc::putImage(x, y, picture, sc::WRITE_COPY);
 }
 
@@ -210,7 +205,7 @@ KeyCode playScriptTitle() {
 
 KeyCode runTitleScreenPixels() {
     sc::selectBackPage(false);
-    fullClip();
+    sc::clipToScreen();
     KeyCode key = 0;
     if (scriptHasPictures()) key = playScriptTitle();
     else if (titleScript.releasePictures) titleScript.releasePictures();

@@ -53,7 +53,8 @@ void drawArticlePageText() {
                             std::string(screen::intToText(int16_t(lineStore.lastPage + 1)).view()) + " ";
     screen::fillRect(bottomRow(), 23, 1, 7, page, ' ');
     screen::writeCentred(bottomRow(), 4, 49, page, indicator);
-    // Past 99 pages the indicator reaches into the labels: they win.
+    // Past 99 pages the indicator reaches into the labels: they win
+    // (docs/quirks.md).
     drawPageArrows(page);
     ui::showScreen();
 }

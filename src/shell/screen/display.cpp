@@ -36,10 +36,10 @@ bool contains(std::string_view s, std::string_view what) { return s.find(what) !
 // mode 1 each read loads all four planes and each write stores them, so
 // one pass moves the whole page.
 void copyPage(uint16_t from, uint16_t to) {
-    pc::video::outSequencer(2, 0x0F);
-    pc::video::outGraphics(5, 0x01);
+    pc::video::outSequencer(pc::video::SEQ_MAP_MASK, 0x0F);
+    pc::video::outGraphics(pc::video::GC_MODE, pc::video::GC_WRITE_LATCHES);
     pc::video::planarCopy(to, from, PAGE_BYTES);
-    pc::video::outGraphics(5, 0x00);
+    pc::video::outGraphics(pc::video::GC_MODE, pc::video::GC_WRITE_DATA);
     pc::displayChanged();
 }
 

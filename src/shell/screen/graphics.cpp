@@ -15,18 +15,10 @@ using pc::video::outSequencer;
 using pc::video::planarRead;
 using pc::video::planarWrite;
 
-// Graphics controller and sequencer registers the layer programs.
-enum : uint8_t {
-    GC_SET_RESET = 0,
-    GC_ENABLE_SET_RESET = 1,
-    GC_DATA_ROTATE = 3,   // bits 3-4: 0 replace, 1 AND, 2 OR, 3 XOR
-    GC_READ_MAP = 4,
-    GC_MODE = 5,
-    GC_BIT_MASK = 8,
-    SEQ_MAP_MASK = 2,
-};
+using namespace pc::video;  // the register names
+
 // The controller's function for each WriteOp (copy, XOR, AND, OR).
-constexpr uint8_t FUNCTION_OF_OP[4] = {0x00, 0x18, 0x08, 0x10};
+constexpr uint8_t FUNCTION_OF_OP[4] = {GC_COPY, GC_XOR, GC_AND, GC_OR};
 
 int floorDiv8(int v) { return v >> 3; }   // arithmetic shift: floor for negatives too
 int mod8(int v) { return v & 7; }
@@ -87,15 +79,15 @@ struct Writer {
 // Set/reset supplies the colour to all four planes at once.
 void beginSolid(uint16_t colour) {
     outSequencer(SEQ_MAP_MASK, 0x0F);
-    outGraphics(GC_MODE, 0x00);
-    outGraphics(GC_DATA_ROTATE, 0x00);
+    outGraphics(GC_MODE, GC_WRITE_DATA);
+    outGraphics(GC_DATA_ROTATE, GC_COPY);
     outGraphics(GC_SET_RESET, uint8_t(colour & 0x0F));
     outGraphics(GC_ENABLE_SET_RESET, 0x0F);
 }
 
 void endDrawing() {
     outGraphics(GC_ENABLE_SET_RESET, 0x00);
-    outGraphics(GC_DATA_ROTATE, 0x00);
+    outGraphics(GC_DATA_ROTATE, GC_COPY);
     outGraphics(GC_BIT_MASK, 0xFF);
     outSequencer(SEQ_MAP_MASK, 0x0F);
 }
@@ -174,7 +166,7 @@ void drawImage(int16_t x, int16_t y, const uint8_t* image, WriteOp op, bool clip
     Area a;
     if (!imageArea(x, y, w, h, clip, a)) return;
     int r = imageRowBytes(uint16_t(w));
-    outGraphics(GC_MODE, 0x00);
+    outGraphics(GC_MODE, GC_WRITE_DATA);
     outGraphics(GC_ENABLE_SET_RESET, 0x00);
     outGraphics(GC_DATA_ROTATE, FUNCTION_OF_OP[op & 3]);
     {
@@ -216,6 +208,11 @@ void setClip(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     display.clipRect.y1 = y1;
     display.clipRect.x2 = int16_t(floorDiv8(x2 + 1) * 8 - 1);
     display.clipRect.y2 = y2;
+}
+
+void clipToScreen() {
+    const Rect16& r = display.fullScreenRect;
+    setClip(r.x1, r.y1, r.x2, r.y2);
 }
 
 void clearClip() {
@@ -308,7 +305,7 @@ void getImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* buffer) {
     int s = mod8(a.x0);
     int tailBits = w - 8 * (r - 1);
     uint8_t tailMask = uint8_t(0xFF << (8 - tailBits));
-    outGraphics(GC_MODE, 0x00);
+    outGraphics(GC_MODE, GC_WRITE_DATA);
     uint8_t* out = buffer + IMAGE_HEADER_BYTES;
     for (int p = 3; p >= 0; --p) {
         outGraphics(GC_READ_MAP, uint8_t(p));
@@ -341,7 +338,7 @@ void putMaskedImage(int16_t x, int16_t y, const uint8_t* masked) {
     Area a;
     if (!imageArea(x, y, w, h, true, a)) return;
     int r = imageRowBytes(uint16_t(w));
-    outGraphics(GC_MODE, 0x00);
+    outGraphics(GC_MODE, GC_WRITE_DATA);
     outGraphics(GC_ENABLE_SET_RESET, 0x00);
     {
         Writer wr;

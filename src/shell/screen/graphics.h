@@ -54,6 +54,8 @@ inline const uint8_t* maskedMask(const uint8_t* image) { return image + IMAGE_HE
 // clipRect := the rectangle widened to whole bytes: x1 down to a multiple
 // of 8, x2 to ((x2 + 1) div 8) * 8 - 1.
 void setClip(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+// The clip rectangle back to the whole screen (display.fullScreenRect).
+void clipToScreen();
 // A solid bar of colour 0 over clipRect.
 void clearClip();
 

@@ -138,6 +138,8 @@ uint16_t loadGroupFrom(const ByteSource& source, uint32_t fileSize, int32_t offs
     group.unpackResult =
         unpackLzw(source, data, uint32_t(size), int32_t(dataStart), group.lzw, area, LZW_MAX_WIDTH);
     freeLarge(work, LZW_WORK_ALLOC);
+    // Damaged packed data empties the group rather than show garbage
+    // (docs/quirks.md).
     if (group.unpackResult == LZW_DAMAGED) {
         freeLarge(data, uint32_t(size));
         return failed(group, GROUP_BAD_STREAM);

@@ -96,7 +96,6 @@ void writeAt(int row, int column, uint8_t attr, std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i) putCell(row, column + int(i), uint8_t(text[i]), attr);
 }
 
-void writeChars(int row, int column, std::string_view text) { writeAt(row, column, KEEP_ATTR, text); }
 
 int centredColumn(int left, int right, int length) { return (left + right - 1 - length) / 2 + 1; }
 

@@ -68,7 +68,6 @@ void hideCursor();
 void showCursor();
 
 void writeAt(int row, int column, uint8_t attr, std::string_view text);
-void writeChars(int row, int column, std::string_view text);
 // Starts at column (left + right - 1 - length) div 2 + 1.
 void writeCentred(int row, int left, int right, uint8_t attr, std::string_view text);
 int centredColumn(int left, int right, int length);

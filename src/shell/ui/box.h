@@ -24,6 +24,13 @@ constexpr int MAX_MESSAGE_LINES = 20;
 
 constexpr char CENTRE_CODE = 18;
 constexpr char HOTKEY_CODE = 17;
+// The part of a message line that shows: after the first centre code, or
+// the whole line; whether it is centred.
+constexpr std::string_view shownPart(std::string_view line, bool& centred) {
+    size_t at = line.find(CENTRE_CODE);
+    centred = at != std::string_view::npos;
+    return centred ? line.substr(at + 1) : line;
+}
 
 // Answer sets.
 constexpr std::string_view ANSWER_NONE = "";           // drawn and left up; 0 at once
@@ -43,6 +50,9 @@ constexpr BoxStyle COMPLETION_STYLE{0, 0};
 struct BoxScheme {
     uint8_t light, face, dark;
 };
+// The scheme a box's buttons are drawn in, so they stand out from its
+// face: 0 in a box of scheme 1, 1 in any other.
+constexpr uint8_t otherScheme(uint8_t scheme) { return scheme == 1 ? 0 : 1; }
 
 // The attributes of the text shell, colour or monochrome.
 struct TextAttributes {

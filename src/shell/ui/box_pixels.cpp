@@ -33,18 +33,12 @@ constexpr uint32_t BLINK_TICKS = 6;
 constexpr BoxScheme PIXEL_SCHEMES[3] = {{15, 14, 11}, {13, 12, 11}, {15, 10, 9}};
 
 const BoxScheme& schemeOf(uint8_t scheme) { return PIXEL_SCHEMES[scheme < 3 ? scheme : 1]; }
-uint8_t otherScheme(uint8_t scheme) { return scheme == 1 ? 0 : 1; }
 
 // Boxes use the body font; its height is the pitch of their lines.
 int16_t boxFont() {
     uint16_t w = 0, h = 0;
     sc::selectFont(sc::FONT_TEXT12, w, h);
     return int16_t(h ? h : 12);
-}
-
-void fullClip() {
-    const sc::Rect16& r = sc::display.fullScreenRect;
-    sc::setClip(r.x1, r.y1, r.x2, r.y2);
 }
 
 // Boxes and the entry field draw on the page the reader sees, so the
@@ -55,20 +49,13 @@ struct OnFrontPage {
     OnFrontPage() {
         if (pointer) sc::mouseHide();
         sc::selectFrontPage(false);
-        fullClip();
+        sc::clipToScreen();
     }
     ~OnFrontPage() {
         if (wasBack) sc::selectBackPage(false);
         if (pointer) sc::mouseShow();
     }
 };
-
-// The part after the first centre code (or the whole line).
-std::string_view shownPart(std::string_view line, bool& centred) {
-    size_t at = line.find(CENTRE_CODE);
-    centred = at != std::string_view::npos;
-    return centred ? line.substr(at + 1) : line;
-}
 
 // Visible width of a box text drawn twice over: every glyph plus a pixel,
 // hot-key codes taking no room.
@@ -191,7 +178,7 @@ void makeMark(XorMark& m, uint16_t width, uint16_t height) {
 
 void toggleMark(XorMark& m) {
     if (!m.placed) return;
-    fullClip();
+    sc::clipToScreen();
     sc::putImage(m.x, m.y, m.image, sc::WRITE_XOR);
     m.on = !m.on;
 }

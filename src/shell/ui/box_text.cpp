@@ -21,13 +21,6 @@ namespace {
 constexpr int SCREEN_COLUMNS = 80;
 constexpr int SCREEN_ROWS = 25;
 
-// The text after the first centre code, or the whole line; whether it is centred.
-std::string_view shownPart(std::string_view line, bool& centred) {
-    size_t at = line.find(CENTRE_CODE);
-    centred = at != std::string_view::npos;
-    return centred ? line.substr(at + 1) : line;
-}
-
 int bytesWithoutHotKeys(std::string_view s) {
     int n = 0;
     for (char c : s)
@@ -62,8 +55,6 @@ int writeWithHotKeys(int row, int column, uint8_t attr, std::string_view text) {
     }
     return column;
 }
-
-uint8_t otherScheme(uint8_t scheme) { return scheme == 1 ? 0 : 1; }
 
 const BoxScheme& schemeOf(uint8_t scheme) { return textAttrs.schemes[scheme < 3 ? scheme : 1]; }
 

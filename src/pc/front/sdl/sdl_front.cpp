@@ -156,6 +156,11 @@ public:
         // Ctrl+C and kill belong to the run time, which ends the program
         // through its exit chain; SDL would turn them into a close.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // Without a Wayland display SDL's Wayland driver only complains
+        // ("XDG_RUNTIME_DIR is invalid"): X alone is tried then.
+        // SDL_VIDEODRIVER still decides.
+        const char* wayland = getenv("WAYLAND_DISPLAY");
+        if (!wayland || !*wayland) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_DEFAULT);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         if (!showsAWindow()) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -168,13 +173,14 @@ public:
         keepStateOnScreen();
         square_ = settings::squarePixels();
         title_ = windowTitle(title);
+        if (!openWindow(title_.c_str())) return false;
         const char* how = settings::sdlRender();
         bool cpu = how && strcmp(how, "cpu") == 0, gpu = how && strcmp(how, "gpu") == 0;
-        if (!cpu && !gpu) cpu = cardIsSoftware();
+        if (!cpu && !gpu) cpu = !cardPossible() || cardIsSoftware();
         // Our own frames go to the window's native surface, not through a
-        // hidden renderer (which would also make the window anew).
+        // hidden renderer (which would also make the window anew). SDL
+        // reads this when the surface is first asked for, below.
         if (cpu) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (!openWindow(title_.c_str())) return false;
         ownFullScreen_ = sdl::noWindowManager(window_);
         if (state_.fullScreen) setFullScreen(true);
         if (!cpu) {
@@ -293,6 +299,20 @@ private:
         window_ = SDL_CreateWindow(title, state_.x, state_.y, state_.w, state_.h, flags);
         if (!window_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return window_ != nullptr;
+    }
+
+    // Whether there may be a card at all, told without loading a GL
+    // driver: a display with no direct rendering, or a machine with no
+    // render device, only has the CPU's renderer to offer, and loading
+    // that (some 40 MB of code and a thread a core, kept to the end) to
+    // learn so would cost more than the whole window.
+    bool cardPossible() {
+        int direct = sdl::offersDirectRendering(window_);
+        if (direct >= 0) return direct == 1;
+        struct stat st;
+        for (const char* node : {"/dev/dri/renderD128", "/dev/dri/card0", "/dev/nvidia0"})
+            if (stat(node, &st) == 0) return true;
+        return false;
     }
 
     // A graphics card drawn by the CPU (llvmpipe and the like) costs more
@@ -532,123 +552,124 @@ private:
 
     void handle(const SDL_Event& ev) {
         switch (ev.type) {
-        case SDL_QUIT: {
-            closed_ = true;
-            HostEvent e;
-            e.type = HostEvent::Quit;
-            push(e);
-            break;
-        }
-        case SDL_WINDOWEVENT:
-            switch (ev.window.event) {
-            case SDL_WINDOWEVENT_FOCUS_LOST: {
-                flushPending();
-                HostEvent e;
-                e.type = HostEvent::ReleaseAll;
-                push(e);
-                buttons_ = 0;  // the machine lets go of the buttons too
-                break;
-            }
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-            case SDL_WINDOWEVENT_EXPOSED:
-                dirty_ = true;
-                needFull_ = true;
-                break;
-            case SDL_WINDOWEVENT_CLOSE: {
-                closed_ = true;
-                HostEvent e;
-                e.type = HostEvent::Quit;
-                push(e);
-                break;
-            }
-            default: break;
-            }
-            break;
+        case SDL_QUIT: quit(); break;
+        case SDL_WINDOWEVENT: onWindow(ev.window); break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            flushPending();
-            if (ev.type == SDL_KEYDOWN) swallowText_ = false;
-            if (hotkey(ev.key)) break;
-            uint8_t scan = keymap::pcScan(ev.key.keysym.scancode);
-            if (!scan) break;
-            SDL_Keymod m = SDL_Keymod(ev.key.keysym.mod);
-            uint8_t mods = shiftBits(m);
-            if (ev.type == SDL_KEYUP) {
-                key(HostEvent::KeyUp, scan, 0, mods);
-                break;
-            }
-            // Left Alt and Ctrl make the key a command; AltGr (right Alt,
-            // alone or as Ctrl+Alt) still types what the layout puts there.
-            bool command = (m & KMOD_LALT) || ((m & KMOD_CTRL) && !(m & KMOD_RALT));
-            SDL_Keycode sym = ev.key.keysym.sym;
-            bool printable = (sym >= 0x20 && sym < 0x7F) || (sym >= 0xA0 && sym < 0x40000000) ||
-                             (sym >= SDLK_KP_DIVIDE && sym <= SDLK_KP_PERIOD && sym != SDLK_KP_ENTER);
-            if (!command && printable && !keymap::isModifierScan(scan)) {
-                pending_ = true;
-                pendingScan_ = scan;
-                pendingMods_ = mods;
-            } else {
-                if (command) scan = keymap::commandScan(scan, sym);
-                key(HostEvent::KeyDown, scan, 0, mods);
-                // The text some systems still send for Alt+key is not typed.
-                swallowText_ = command;
-            }
-            break;
-        }
-        case SDL_TEXTINPUT: {
-            if (swallowText_ && !pending_) {
-                swallowText_ = false;
-                break;
-            }
-            std::string cp;
-            if (!utf8ToCp437(ev.text.text, cp) || cp.empty()) {
-                // Not in code page 437: the key still counts as a key.
-                flushPending();
-                break;
-            }
-            uint8_t ch = uint8_t(cp[0]);
-            if (pending_) {
-                key(HostEvent::KeyDown, pendingScan_, ch, uint8_t(pendingMods_ & ~(SHIFT_CTRL | SHIFT_ALT)));
-                pending_ = false;
-            } else {
-                // Text without a key of its own (a dead key, compose).
-                key(HostEvent::KeyDown, 0, ch, 0);
-                key(HostEvent::KeyUp, 0, 0, 0);
-            }
-            break;
-        }
-        case SDL_MOUSEMOTION:
+        case SDL_KEYUP: onKey(ev.key); break;
+        case SDL_TEXTINPUT: onText(ev.text); break;
+        case SDL_MOUSEMOTION: onPointer(ev.motion.x, ev.motion.y, nullptr); break;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            if (!last_) break;
-            int wx = ev.type == SDL_MOUSEMOTION ? ev.motion.x : ev.button.x;
-            int wy = ev.type == SDL_MOUSEMOTION ? ev.motion.y : ev.button.y;
-            int ww, wh, ow, oh;
-            SDL_GetWindowSize(window_, &ww, &wh);
-            if (renderer_) SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-            else SDL_GetWindowSizeInPixels(window_, &ow, &oh);
-            if (ww > 0 && wh > 0) {
-                wx = wx * ow / ww;
-                wy = wy * oh / wh;
-            }
+        case SDL_MOUSEBUTTONUP: onPointer(ev.button.x, ev.button.y, &ev.button); break;
+        default: break;  // our own wake-ups among them
+        }
+    }
+
+    // The window closed: the program ends through its exit chain.
+    void quit() {
+        closed_ = true;
+        HostEvent e;
+        e.type = HostEvent::Quit;
+        push(e);
+    }
+
+    void onWindow(const SDL_WindowEvent& w) {
+        switch (w.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: {
+            flushPending();
             HostEvent e;
-            frame::driverPosition(*last_, dest_, wx, wy, e.x, e.y);
-            if (ev.type == SDL_MOUSEMOTION) {
-                e.type = HostEvent::MouseMove;
-                e.buttons = buttons_;
-            } else {
-                uint8_t bit = ev.button.button == SDL_BUTTON_LEFT ? 1 : ev.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
-                if (!bit) break;
-                buttons_ = ev.type == SDL_MOUSEBUTTONDOWN ? uint8_t(buttons_ | bit) : uint8_t(buttons_ & ~bit);
-                e.type = HostEvent::MouseButton;
-                e.buttons = buttons_;
-            }
+            e.type = HostEvent::ReleaseAll;
             push(e);
+            buttons_ = 0;  // the machine lets go of the buttons too
             break;
         }
-        default:
-            break;  // our own wake-ups among them
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED:
+            dirty_ = true;
+            needFull_ = true;
+            break;
+        case SDL_WINDOWEVENT_CLOSE: quit(); break;
+        default: break;
         }
+    }
+
+    // A key that types a character waits for its text (pending_), so the
+    // key event carries the character the layout gives.
+    void onKey(const SDL_KeyboardEvent& k) {
+        flushPending();
+        if (k.type == SDL_KEYDOWN) swallowText_ = false;
+        if (hotkey(k)) return;
+        uint8_t scan = keymap::pcScan(k.keysym.scancode);
+        if (!scan) return;
+        SDL_Keymod m = SDL_Keymod(k.keysym.mod);
+        uint8_t mods = shiftBits(m);
+        if (k.type == SDL_KEYUP) {
+            key(HostEvent::KeyUp, scan, 0, mods);
+            return;
+        }
+        // Left Alt and Ctrl make the key a command; AltGr (right Alt,
+        // alone or as Ctrl+Alt) still types what the layout puts there.
+        bool command = (m & KMOD_LALT) || ((m & KMOD_CTRL) && !(m & KMOD_RALT));
+        SDL_Keycode sym = k.keysym.sym;
+        bool printable = (sym >= 0x20 && sym < 0x7F) || (sym >= 0xA0 && sym < 0x40000000) ||
+                         (sym >= SDLK_KP_DIVIDE && sym <= SDLK_KP_PERIOD && sym != SDLK_KP_ENTER);
+        if (!command && printable && !keymap::isModifierScan(scan)) {
+            pending_ = true;
+            pendingScan_ = scan;
+            pendingMods_ = mods;
+        } else {
+            if (command) scan = keymap::commandScan(scan, sym);
+            key(HostEvent::KeyDown, scan, 0, mods);
+            // The text some systems still send for Alt+key is not typed.
+            swallowText_ = command;
+        }
+    }
+
+    void onText(const SDL_TextInputEvent& t) {
+        if (swallowText_ && !pending_) {
+            swallowText_ = false;
+            return;
+        }
+        std::string cp;
+        if (!utf8ToCp437(t.text, cp) || cp.empty()) {
+            // Not in code page 437: the key still counts as a key.
+            flushPending();
+            return;
+        }
+        uint8_t ch = uint8_t(cp[0]);
+        if (pending_) {
+            key(HostEvent::KeyDown, pendingScan_, ch, uint8_t(pendingMods_ & ~(SHIFT_CTRL | SHIFT_ALT)));
+            pending_ = false;
+        } else {
+            // Text without a key of its own (a dead key, compose).
+            key(HostEvent::KeyDown, 0, ch, 0);
+            key(HostEvent::KeyUp, 0, 0, 0);
+        }
+    }
+
+    // The pointer moved (button null) or a button changed, at window
+    // coordinates (wx, wy).
+    void onPointer(int wx, int wy, const SDL_MouseButtonEvent* button) {
+        if (!last_) return;
+        int ww, wh, ow, oh;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        if (renderer_) SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        else SDL_GetWindowSizeInPixels(window_, &ow, &oh);
+        if (ww > 0 && wh > 0) {
+            wx = wx * ow / ww;
+            wy = wy * oh / wh;
+        }
+        HostEvent e;
+        frame::driverPosition(*last_, dest_, wx, wy, e.x, e.y);
+        if (!button) {
+            e.type = HostEvent::MouseMove;
+        } else {
+            uint8_t bit = button->button == SDL_BUTTON_LEFT ? 1 : button->button == SDL_BUTTON_RIGHT ? 2 : 0;
+            if (!bit) return;
+            buttons_ = button->type == SDL_MOUSEBUTTONDOWN ? uint8_t(buttons_ | bit) : uint8_t(buttons_ & ~bit);
+            e.type = HostEvent::MouseButton;
+        }
+        e.buttons = buttons_;
+        push(e);
     }
 
     SDL_Window* window_ = nullptr;

@@ -3,6 +3,8 @@
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 
+#include <initializer_list>
+
 namespace pc::sdl {
 
 bool noWindowManager(SDL_Window* w) {
@@ -66,6 +68,25 @@ bool frameOrigin(SDL_Window* w, int& x, int& y) {
             }
             win = parent;
         }
+    }
+    dlclose(x11);
+    return found;
+}
+
+int offersDirectRendering(SDL_Window* w) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!x11) return -1;
+    using QueryExtension = int (*)(Display*, const char*, int*, int*, int*);
+    auto query = reinterpret_cast<QueryExtension>(dlsym(x11, "XQueryExtension"));
+    int found = -1;
+    if (query) {
+        found = 0;
+        int op, event, error;
+        for (const char* ext : {"DRI3", "DRI2", "NV-GLX"})
+            if (query(info.info.x11.display, ext, &op, &event, &error)) found = 1;
     }
     dlclose(x11);
     return found;

@@ -17,4 +17,11 @@ bool noWindowManager(SDL_Window* w);
 // when this is no X display.
 bool frameOrigin(SDL_Window* w, int& x, int& y);
 
+// Whether the window's X display offers a graphics card to draw with: an
+// extension for direct rendering (DRI3, DRI2, NVIDIA's GLX). Without one
+// every GL renderer on it is the CPU's (Xvfb, most remote and virtual
+// displays). Read from the server's list, so no GL driver is loaded to
+// find out. -1 when this is no X display.
+int offersDirectRendering(SDL_Window* w);
+
 }  // namespace pc::sdl

@@ -21,12 +21,6 @@ namespace pc {
 
 namespace {
 
-int64_t nowMs() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
 class KeyboardFront final : public Front {
 public:
     bool start() { return isatty(0) && tcgetattr(0, &saved_) == 0; }
@@ -38,13 +32,13 @@ public:
 
     bool pollEvent(HostEvent& e) override {
         if (raw_) readWaiting(0);
-        decoder_.expire(nowMs());
+        decoder_.expire(term::nowMs());
         return decoder_.next(e);
     }
 
     void waitEvent(int timeoutMs) override {
         if (!raw_ && !closed_) takeOver();
-        int64_t now = nowMs();
+        int64_t now = term::nowMs();
         int expiry = decoder_.msUntilExpiry(now);
         if (expiry >= 0 && expiry < timeoutMs) timeoutMs = expiry;
         readWaiting(timeoutMs < 0 ? 0 : timeoutMs);
@@ -79,7 +73,7 @@ private:
         if (r <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) return;
         char buf[256];
         ssize_t n = ::read(0, buf, sizeof buf);
-        if (n > 0) decoder_.feed(buf, size_t(n), nowMs());
+        if (n > 0) decoder_.feed(buf, size_t(n), term::nowMs());
         else if (n == 0 || (errno != EINTR && errno != EAGAIN)) closed_ = true;   // the terminal went away
     }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pc/front/term/term_front.h"
 #include "pc/front/term/term_graphics.h"
 
 namespace pc::term {
@@ -36,12 +37,6 @@ int numbers(const std::string& s, int* out) {
         else break;
     }
     return n;
-}
-
-int64_t nowMs() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 // One CSI reply: private marker, parameters, intermediates, final.

@@ -61,12 +61,6 @@ constexpr int FRAME_MS = 16;  // at most about 60 updates a second
 // nothing costs this once, at start.
 constexpr int QUERY_MS = 100;
 
-int64_t nowMs() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
 void writeAll(int fd, const char* p, size_t n) {
     while (n > 0) {
         ssize_t k = write(fd, p, n);
@@ -220,7 +214,7 @@ public:
             painter_.invalidate();
             noteShown_.clear();
         }
-        int64_t now = nowMs();
+        int64_t now = term::nowMs();
         if (now - lastPaint_ < FRAME_MS) {
             dirty_ = true;
             return;
@@ -251,7 +245,7 @@ public:
     }
 
     void waitEvent(int timeoutMs) override {
-        int64_t now = nowMs();
+        int64_t now = term::nowMs();
         int t = timeoutMs;
         if (dirty_) {
             int left = int(lastPaint_ + FRAME_MS - now);
@@ -267,7 +261,7 @@ public:
 
     void wakeUp() override { wakeSignalSafe(); }
     void flush() override {
-        if (dirty_) paint(nowMs());
+        if (dirty_) paint(term::nowMs());
     }
     bool closed() const override { return hungUp_; }
     bool textOnly() const override { return caps_.graphics == term::Graphics::None; }
@@ -337,7 +331,7 @@ private:
         if (!isForced && (!t || !*t || strcmp(t, "dumb") == 0)) return;
         std::string typed;
         caps_ = term::detect(0, 1, cols_, rows_, pixelW_, pixelH_, QUERY_MS, setting, typed);
-        if (!typed.empty()) decoder_.feed(typed.data(), typed.size(), nowMs());
+        if (!typed.empty()) decoder_.feed(typed.data(), typed.size(), term::nowMs());
         pictures_ = term::PicturePainter(caps_.graphics, caps_.colourRegisters);
         if (caps_.pixelMouse && caps_.graphics != term::Graphics::None) {
             gSig.enter = ENTER_SCREEN_PIXELS;
@@ -372,9 +366,9 @@ private:
                 hungUp_ = true;
                 break;
             }
-            decoder_.feed(buf, size_t(n), nowMs());
+            decoder_.feed(buf, size_t(n), term::nowMs());
         }
-        decoder_.expire(nowMs());
+        decoder_.expire(term::nowMs());
         int limitW, limitH;
         if (decoder_.takeSixelLimit(limitW, limitH) && (limitW != caps_.maxW || limitH != caps_.maxH)) {
             caps_.maxW = limitW;
@@ -382,7 +376,7 @@ private:
             pictures_.invalidate();
             if (gSig.tookOver) dirty_ = true;
         }
-        int64_t now = nowMs();
+        int64_t now = term::nowMs();
         if (noticeUntil_ && now >= noticeUntil_) {
             noticeUntil_ = 0;
             painter_.invalidate();  // the notice's row is drawn again
@@ -399,7 +393,7 @@ private:
         std::string line;
         if (isatty(2) && gSig.tookOver) {
             line = "\x1b[" + std::to_string(rows_) + ";1H\x1b[0;7m " + text + " \x1b[0m\x1b[K";
-            noticeUntil_ = nowMs() + notice::SHOWN_MS;
+            noticeUntil_ = term::nowMs() + notice::SHOWN_MS;
         } else {
             line = text + "\n";
         }

@@ -17,6 +17,8 @@ namespace pc::term {
 // (COLORTERM truecolor or 24bit).
 bool terminalHasColour();
 bool terminalTrueColour();
+// The monotonic clock in milliseconds: what terminal input is timed by.
+int64_t nowMs();
 
 // Terminal input as PC key and mouse events. Every key arrives as a
 // KeyDown followed by its KeyUp (terminals report no releases).

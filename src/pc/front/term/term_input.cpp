@@ -1,5 +1,7 @@
 // Terminal input: escape sequences, control characters, UTF-8 text and
 // SGR mouse reports turned into PC key and mouse events.
+#include <time.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -311,6 +313,12 @@ bool InputDecoder::next(HostEvent& e) {
     }
     e = out_[outPos_++];
     return true;
+}
+
+int64_t nowMs() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 }  // namespace pc::term

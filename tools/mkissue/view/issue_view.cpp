@@ -1,0 +1,258 @@
+#include "issue_view.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include "issue_text.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace mkissue {
+
+namespace {
+
+// Pages a render dumps at most; PgDn on the last page leaves it standing,
+// so the dumps past the end repeat it and are dropped.
+constexpr int MAX_PAGES = 60;
+// Ticks for a title screen's animation to run to its end (the clock of a
+// headless run is virtual, so waiting costs nothing).
+constexpr int ANIMATION_TICKS = 6000;
+
+// A folder of our own under the system's temporary folder, removed at the end.
+struct ScratchDir {
+    std::string path;
+    ScratchDir() {
+        std::string pattern = (fs::temp_directory_path() / "mkissue-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        if (!path.empty()) fs::remove_all(path, ec);
+    }
+};
+
+std::string launcherPath(const std::string& binDir) {
+    std::string beside = binDir + "/pellavon";
+    return access(beside.c_str(), X_OK) == 0 ? beside : "pellavon";
+}
+
+// Starts the launcher on an issue with these settings added to ours; its
+// process id, or -1.
+pid_t startLauncher(const std::string& binDir, const std::string& issue,
+                    const std::map<std::string, std::string>& settings, const std::string& errorLog = "") {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string kv = *e, key = kv.substr(0, kv.find('='));
+        if (!settings.count(key) && key != "PELLAVON_DRIVES" && key != "PELLAVON_CWD") env.push_back(kv);
+    }
+    for (const auto& [k, v] : settings) env.push_back(k + "=" + v);
+    std::vector<char*> envp;
+    for (std::string& kv : env) envp.push_back(kv.data());
+    envp.push_back(nullptr);
+    std::string program = launcherPath(binDir);
+    std::vector<char*> argv = {program.data(), const_cast<char*>(issue.c_str()), nullptr};
+    pid_t pid = -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!errorLog.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int failed = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return failed ? -1 : pid;
+}
+
+int waitFor(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool sameFile(const fs::path& a, const fs::path& b) {
+    std::string x, y;
+    return readHostFile(a.string(), x) && readHostFile(b.string(), y) && x == y;
+}
+
+// The build, with its messages on standard error; false when it failed.
+bool buildInto(const BuildRequest& request, const std::string& out, BuildResult& built) {
+    BuildRequest r = request;
+    r.out = out;
+    r.checkOnly = false;
+    built = buildIssue(r);
+    std::fputs(built.report.c_str(), stderr);
+    if (!built.ok) std::fprintf(stderr, "mkissue: %d error(s); nothing to show\n", built.errors);
+    return built.ok;
+}
+
+// Path, size and time of every file of the source, to see a change by.
+std::string sourceStamp(const std::string& source) {
+    std::string stamp;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(source, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        auto t = fs::last_write_time(it->path(), ec).time_since_epoch().count();
+        stamp += it->path().string() + " " + std::to_string(it->file_size(ec)) + " " + std::to_string(t) + "\n";
+    }
+    return stamp;
+}
+
+// Line 6 of the status file is the entry the menu pointer starts on.
+void startOnEntry(const std::string& disk, int index) {
+    std::string status;
+    if (!readHostFile(disk + "/STATUS.QRY", status)) return;
+    std::vector<std::string> lines = splitLines(status);
+    if (lines.size() < 9) return;
+    lines[5] = std::to_string(index);
+    std::string out;
+    for (const std::string& l : lines) out += l + "\r\n";
+    std::ofstream(disk + "/STATUS.QRY", std::ios::binary | std::ios::trunc) << out;
+}
+
+}  // namespace
+
+const MenuItem* findArticle(const std::vector<MenuItem>& entries, const std::string& name) {
+    std::string want = upper(name);
+    for (const MenuItem& e : entries) {
+        if (!e.opensArticle() || e.fileName.empty()) continue;
+        if (e.fileName == want || e.fileName == want + ".TXT" || upper(e.title) == want) return &e;
+    }
+    return nullptr;
+}
+
+std::string keysToArticle(const std::vector<MenuItem>& entries, const MenuItem& entry) {
+    int top = 0, item = 0;
+    for (const MenuItem& e : entries) {
+        if (e.topLevel()) ++top;
+        if (e.department && e.department == entry.department) ++item;
+        if (&e == &entry) break;
+    }
+    std::string keys;
+    for (int i = 1; i < top; ++i) keys += "Down ";
+    keys += "Enter wait:5 ";
+    if (entry.department) {
+        for (int i = 1; i < item; ++i) keys += "Down ";
+        keys += "Enter ";
+    }
+    return keys;
+}
+
+int renderArticle(const BuildRequest& build, const std::string& article, const std::string& dir) {
+    ScratchDir scratch;
+    if (scratch.path.empty()) {
+        std::fprintf(stderr, "mkissue: no temporary folder to build in\n");
+        return 1;
+    }
+    BuildResult built;
+    if (!buildInto(build, scratch.path + "/issue", built)) return 1;
+    const MenuItem* entry = findArticle(built.entries, article);
+    if (!entry) {
+        std::fprintf(stderr, "mkissue: no entry of %s/menu.qry opens \"%s\" (give its file name or its title)\n",
+                     build.source.c_str(), article.c_str());
+        return 2;
+    }
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    std::string keys = "wait:40 Enter wait:5 dump:menu " + keysToArticle(built.entries, *entry) +
+                       "wait:1 dump:title-first wait:" + std::to_string(ANIMATION_TICKS) + " dump:title-last Enter wait:5";
+    char name[32];
+    for (int p = 1; p <= MAX_PAGES; ++p) {
+        std::snprintf(name, sizeof name, "page-%02d", p);
+        keys += std::string(p > 1 ? " PgDn wait:5" : "") + " dump:" + name;
+    }
+    // A drive C and a data folder of the run's own: the maker's stay as they are.
+    pid_t pid = startLauncher(build.binDir, scratch.path + "/issue",
+                              {{"PELLAVON_VIDEO", "headless"}, {"PELLAVON_DUMP", fs::absolute(dir).string()},
+                               {"PELLAVON_KEYS", keys}, {"XDG_DATA_HOME", scratch.path + "/data"}},
+                              scratch.path + "/run.log");
+    if (pid < 0) {
+        std::fprintf(stderr, "mkissue: cannot start pellavon\n");
+        return 1;
+    }
+    int status = waitFor(pid);
+    // The script runs out after the last page: the run ends there (124).
+    if (status != 0 && status != 124) {
+        std::string log;
+        readHostFile(scratch.path + "/run.log", log);
+        std::fprintf(stderr, "%smkissue: pellavon ended with status %d\n", log.c_str(), status);
+        return 1;
+    }
+    for (const char* left : {"final.png", "final.txt", "final.attr", "speaker.log"}) fs::remove(fs::path(dir) / left, ec);
+    int pages = 1;
+    for (int p = 2; p <= MAX_PAGES; ++p) {
+        char prev[32];
+        std::snprintf(name, sizeof name, "page-%02d.png", p);
+        std::snprintf(prev, sizeof prev, "page-%02d.png", pages);
+        fs::path here = fs::path(dir) / name;
+        if (sameFile(here, fs::path(dir) / prev)) fs::remove(here, ec);
+        else if (fs::exists(here, ec)) pages = p;
+    }
+    for (const char* shot : {"menu.png", "title-first.png", "title-last.png", "page-01.png"})
+        if (!fs::exists(fs::path(dir) / shot, ec)) {
+            std::fprintf(stderr, "mkissue: the run left no %s in %s\n", shot, dir.c_str());
+            return 1;
+        }
+    std::printf("mkissue: %s: the menu, the title screen as it opens and when its animation has run, and %d "
+                "page(s) in %s\n",
+                entry->fileName.c_str(), pages, dir.c_str());
+    return 0;
+}
+
+int previewIssue(const BuildRequest& build, const std::string& article) {
+    ScratchDir scratch;
+    if (scratch.path.empty()) {
+        std::fprintf(stderr, "mkissue: no temporary folder to build in\n");
+        return 1;
+    }
+    const std::string disk = scratch.path + "/issue";
+    pid_t pid = -1;
+    std::string stamp;
+    for (;;) {
+        stamp = sourceStamp(build.source);
+        BuildResult built;
+        if (buildInto(build, disk, built)) {
+            const MenuItem* entry = article.empty() ? nullptr : findArticle(built.entries, article);
+            if (!article.empty() && !entry)
+                std::fprintf(stderr, "mkissue: no entry opens \"%s\"; the preview opens at the menu\n", article.c_str());
+            // The pointer goes to rows of the main menu: an item's department.
+            if (entry) startOnEntry(disk, entry->department ? entry->department : entry->index);
+            std::fprintf(stderr, "mkissue: showing %s%s; saving a source file builds and opens it again\n",
+                         build.source.c_str(),
+                         !entry ? "" : entry->department ? " with the pointer on the article's department (Enter, "
+                                                           "then Enter on the article)"
+                                                         : " with the pointer on the article (press Enter)");
+            pid = startLauncher(build.binDir, disk, {{"XDG_DATA_HOME", scratch.path + "/data"}});
+            if (pid < 0) {
+                std::fprintf(stderr, "mkissue: cannot start pellavon\n");
+                return 1;
+            }
+        }
+        // Wait for a change, or for the reader to close the window.
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            int status = 0;
+            if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid) return 0;
+            if (sourceStamp(build.source) != stamp) break;
+        }
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitFor(pid);
+            pid = -1;
+        }
+    }
+}
+
+}  // namespace mkissue
