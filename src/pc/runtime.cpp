@@ -561,14 +561,25 @@ bool pumpEvents() {
     checkSignals();
     if (gRun.inHook || !gRun.front) return false;
     Machine& m = machine();
-    bool any = false;
+    bool any = false, pressed = false;
     HostEvent e;
     while (gRun.front->pollEvent(e)) {
         any = true;
+        pressed = pressed || e.type == HostEvent::KeyDown || e.type == HostEvent::MouseButton;
         handleEvent(m, e);
     }
     if (any) gRun.dirty = gRun.dirty || m.mouse.hideCounter == 0;
-    return runDueTicks() || any;
+    bool ticked = runDueTicks();
+    // A program that takes its input in the tick hook would see a key only
+    // at the next tick, up to 55 ms on: in real time the hook runs once
+    // more as the key comes (the clock does not move), so the key is acted
+    // on at once. A virtual clock has no such wait to cut.
+    if (pressed && !ticked && !gRun.virtualTime && gRun.hook && !gRun.inHook) {
+        gRun.inHook = true;
+        gRun.hook();
+        gRun.inHook = false;
+    }
+    return ticked || any;
 }
 
 void inputPoint(bool scriptMayDeliver) {

@@ -156,6 +156,11 @@ public:
         // Ctrl+C and kill belong to the run time, which ends the program
         // through its exit chain; SDL would turn them into a close.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // Without a Wayland display SDL's Wayland driver only complains
+        // ("XDG_RUNTIME_DIR is invalid"): X alone is tried then.
+        // SDL_VIDEODRIVER still decides.
+        const char* wayland = getenv("WAYLAND_DISPLAY");
+        if (!wayland || !*wayland) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_DEFAULT);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         if (!showsAWindow()) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -347,6 +347,8 @@ private:
         if (gSig.redraw) {
             gSig.redraw = 0;
             querySize();
+            // The largest sixel picture may have grown with the window.
+            if (caps_.graphics == term::Graphics::Sixel && caps_.maxW > 0) writeAll(1, "\x1b[?2;1;0S", 10);
             painter_.invalidate();
             pictures_.invalidate();
             cells_.invalidate();
@@ -367,6 +369,13 @@ private:
             decoder_.feed(buf, size_t(n), term::nowMs());
         }
         decoder_.expire(term::nowMs());
+        int limitW, limitH;
+        if (decoder_.takeSixelLimit(limitW, limitH) && (limitW != caps_.maxW || limitH != caps_.maxH)) {
+            caps_.maxW = limitW;
+            caps_.maxH = limitH;
+            pictures_.invalidate();
+            if (gSig.tookOver) dirty_ = true;
+        }
         int64_t now = term::nowMs();
         if (noticeUntil_ && now >= noticeUntil_) {
             noticeUntil_ = 0;

@@ -1,0 +1,180 @@
+// The web edition end to end, in Debian's chromium (headless) against the
+// site served on 127.0.0.1: real key and pointer events take the sample
+// issue from the title through the menu to an article, run vexum and come
+// back, reload and resume, show glyfall's title and leave it, open an entry
+// with clicks and quit. At each named point the canvas, read at the PC's
+// own size, must equal the native headless dump of the same key script.
+// Usage: node e2e.js SITE-DIR NATIVE-BIN-DIR ISSUE-DIR WORK-DIR
+// Exit 0 passed, 1 failed, 2 no browser could start (said loudly).
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const {spawn, spawnSync} = require('child_process');
+
+const [site, bin, issue, work] = process.argv.slice(2).map((p) => path.resolve(p));
+const CHROMIUM = process.env.PELLAVON_CHROMIUM || '/usr/bin/chromium';
+
+// Each step: the keys (browser names) or clicks (PC pixels), and the
+// screen it ends on. The native script is made from the same list.
+const SCRIPT_KEY = {Enter: 'Enter', ArrowDown: 'Down', Escape: 'Esc', r: 'r', q: 'q', y: 'y'};
+const FIRST = [
+  {dump: 'title'},
+  {keys: ['Enter'], dump: 'menu'},
+  {keys: ['ArrowDown', 'ArrowDown', 'Enter'], dump: 'entry'},
+  {keys: ['Enter'], dump: 'article'},
+  {keys: ['r'], text: 'vexum'},           // vexum's report, a text screen
+  {keys: ['Enter', 'Enter'], dump: 'back'},
+];
+// After a reload: the shell starts where the reader left it.
+const SECOND = [
+  {dump: 'resumed'},
+  {keys: ['ArrowDown', 'Enter'], dump: 'gentry'},
+  {keys: ['Enter', 'r'], dump: 'game'},
+  {keys: ['Escape'], dump: 'back2'},
+  {clicks: [[540, 224], [540, 224]], dump: 'clicked'},
+  {keys: ['Escape', 'q'], dump: 'quit'},
+  {keys: ['y'], text: 'closing'},         // videzo's closing screen
+  {keys: ['Enter'], ended: true},         // the chain has ended: the page says so
+];
+
+function nativeScript(steps) {
+  const t = [];
+  for (const s of steps) {
+    for (const k of s.keys || []) t.push(SCRIPT_KEY[k], 'wait:20');
+    for (const [x, y] of s.clicks || []) t.push(`click:${x},${y}`, 'wait:20');
+    t.push('wait:60');
+    if (s.dump) t.push('dump:' + s.dump);
+  }
+  return t.join(' ');
+}
+
+function nativeRefs(refs) {
+  const disk = path.join(work, 'native-issue');
+  fs.rmSync(disk, {recursive: true, force: true});
+  fs.cpSync(issue, disk, {recursive: true});
+  for (const steps of [FIRST, SECOND]) {
+    const r = spawnSync(path.join(bin, 'pellavon'), [disk], {
+      env: {...process.env, PELLAVON_VIDEO: 'headless', PELLAVON_TICKS: '0', PELLAVON_DUMP: refs,
+            PELLAVON_KEYS: nativeScript(steps), XDG_DATA_HOME: path.join(work, 'xdg')},
+      encoding: 'utf8', timeout: 60000});
+    if (r.status !== (steps === FIRST ? 124 : 0)) throw new Error('the native run ended with ' + r.status + ': ' + r.stderr);
+  }
+}
+
+function serve(dir) {
+  return new Promise((resolve, reject) => {
+    const p = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', dir, '0'],
+                    {stdio: ['ignore', 'pipe', 'pipe']});
+    p.stdout.on('data', (d) => {
+      const m = /port (\d+)/.exec(String(d));
+      if (m) resolve({proc: p, url: `http://127.0.0.1:${m[1]}/`});
+    });
+    p.on('exit', (c) => reject(new Error('the web server ended: ' + c)));
+  });
+}
+
+// Differences between the canvas and a reference PNG; the mouse pointer,
+// which the dumps leave out, may differ inside one box of its size
+// (11 x 17).
+async function compare(page, name) {
+  return page.evaluate(async (name) => {
+    const blob = await (await fetch('refs/' + name + '.png')).blob();
+    const img = await createImageBitmap(blob, {colorSpaceConversion: 'none', premultiplyAlpha: 'none'});
+    const c = document.getElementById('screen');
+    if (c.width !== img.width || c.height !== img.height)
+      return {ok: false, why: `canvas ${c.width}x${c.height}, dump ${img.width}x${img.height}`};
+    const oc = new OffscreenCanvas(img.width, img.height);
+    const ox = oc.getContext('2d');
+    ox.drawImage(img, 0, 0);
+    const ref = ox.getImageData(0, 0, img.width, img.height).data;
+    const got = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let n = 0, x0 = 1e9, y0 = 1e9, x1 = -1, y1 = -1;
+    for (let i = 0; i < ref.length; i += 4) {
+      if (ref[i] === got[i] && ref[i + 1] === got[i + 1] && ref[i + 2] === got[i + 2]) continue;
+      const p = i / 4, x = p % img.width, y = (p / img.width) | 0;
+      n++; x0 = Math.min(x0, x); y0 = Math.min(y0, y); x1 = Math.max(x1, x); y1 = Math.max(y1, y);
+    }
+    const ok = n === 0 || (x1 - x0 < 11 && y1 - y0 < 17);
+    return {ok, why: `${n} pixels differ in ${x0},${y0}..${x1},${y1}`};
+  }, name);
+}
+
+async function waitFor(page, step) {
+  const until = Date.now() + 15000;
+  let last = {why: 'nothing shown'};
+  while (Date.now() < until) {
+    if (step.ended) {
+      const t = await page.evaluate(() => document.getElementById('message').textContent);
+      if (/has ended/.test(t)) return;
+      last = {why: 'the page says "' + t + '"'};
+    } else if (step.text) {
+      // A text mode shows at 720 x 400 (the PC's text screen).
+      const w = await page.evaluate(() => document.getElementById('screen').width);
+      if (w === 720) return;
+      last = {why: 'width ' + w};
+    } else {
+      last = await compare(page, step.dump);
+      if (last.ok) return;
+    }
+    await page.waitForTimeout(100);
+  }
+  throw new Error(`${step.dump || step.text || 'the end'}: ${last.why}`);
+}
+
+async function play(page, steps) {
+  for (const s of steps) {
+    for (const k of s.keys || []) {
+      await page.keyboard.press(k);
+      await page.waitForTimeout(150);
+    }
+    for (const [x, y] of s.clicks || []) {
+      const box = await page.locator('#screen').boundingBox();
+      const size = await page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]);
+      await page.mouse.click(box.x + (x + 0.5) * box.width / size[0], box.y + (y + 0.5) * box.height / size[1]);
+      await page.waitForTimeout(300);
+    }
+    await waitFor(page, s);
+    console.log('  ok ' + (s.dump || s.text || 'ended'));
+  }
+}
+
+async function main() {
+  fs.mkdirSync(work, {recursive: true});
+  const root = path.join(work, 'serve');
+  fs.rmSync(root, {recursive: true, force: true});
+  fs.cpSync(site, root, {recursive: true});
+  nativeRefs(path.join(root, 'refs'));
+  const {chromium} = require('playwright-core');
+  let browser;
+  try {
+    browser = await chromium.launch({executablePath: CHROMIUM, args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required']});
+  } catch (e) {
+    console.error('web test: NO BROWSER COULD START (' + CHROMIUM + '): ' + e.message);
+    return 2;
+  }
+  const server = await serve(root);
+  try {
+    const page = await browser.newPage({viewport: {width: 1280, height: 800}});
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    await page.goto(server.url + '?ticks=0');
+    await page.locator('#screen').focus();
+    await play(page, FIRST);
+    // What the programs wrote is in the storage before the reload.
+    await page.evaluate(() => new Promise((r) => FS.syncfs(false, r)));
+    await page.reload();
+    await page.locator('#screen').focus();
+    await play(page, SECOND);
+    if (errors.length) throw new Error('page errors: ' + errors.join('; '));
+    console.log('web test: passed');
+    return 0;
+  } finally {
+    server.proc.kill();
+    await browser.close();
+  }
+}
+
+main().then((code) => process.exit(code), (e) => {
+  console.error('web test: FAILED: ' + e.message);
+  process.exit(1);
+});
