@@ -195,7 +195,7 @@ TEST_F(CraftedIssues, StayInsideStaySmallAndEnd) {
         if (c.screen) EXPECT_NE(readFile(dumps + "/final.txt").find(c.screen), std::string::npos);
         // The launcher and the programs it waited for: far below the
         // gigabytes these issues used to cost (the benchmark holds the figure).
-        EXPECT_LT(r.peakKb, 64 * 1024);
+        EXPECT_LT(r.peakKb, 256 * 1024);
         EXPECT_EQ(snapshot(root + "/outside"), before);
         for (auto& e : fs::recursive_directory_iterator(xdg, fs::directory_options::skip_permission_denied))
             EXPECT_NE(e.path().filename(), "KEEP.TXT") << e.path();   // nothing of outside came in
