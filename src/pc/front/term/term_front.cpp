@@ -333,6 +333,9 @@ private:
         caps_ = term::detect(0, 1, cols_, rows_, pixelW_, pixelH_, QUERY_MS, setting, typed);
         if (!typed.empty()) decoder_.feed(typed.data(), typed.size(), term::nowMs());
         pictures_ = term::PicturePainter(caps_.graphics, caps_.colourRegisters);
+        // Mouse reports in pixels only where there are pictures to point at
+        // (and the cell size to count them in).
+        if (caps_.graphics == term::Graphics::None) caps_.pixelMouse = false;
         if (caps_.pixelMouse && caps_.graphics != term::Graphics::None) {
             gSig.enter = ENTER_SCREEN_PIXELS;
             gSig.enterLen = sizeof ENTER_SCREEN_PIXELS - 1;
