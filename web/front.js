@@ -91,7 +91,9 @@ pv.show = function (rgba, w, h, border, renderMs) {
 
 // The largest picture of a PC monitor's 4:3 shape the stage holds, at a
 // whole multiple of the picture's width when that costs little of its
-// size; drawn with the nearest pixel, never smoothed.
+// size; drawn with the nearest pixel, never smoothed -- except on a stage
+// smaller than the PC's picture, where the nearest pixel would drop whole
+// columns and rows of every letter.
 pv.layout = function () {
   var c = pv.canvas, s = pv.stage;
   if (!c.width) return;
@@ -104,6 +106,7 @@ pv.layout = function () {
   var H = Math.round(W * 3 / 4);
   c.style.width = W / dpr + 'px';
   c.style.height = H / dpr + 'px';
+  c.style.imageRendering = W < c.width ? 'auto' : '';
 };
 
 // --- The speaker ---
