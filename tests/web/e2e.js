@@ -31,7 +31,8 @@ const SECOND = [
   {keys: ['ArrowDown', 'Enter'], dump: 'gentry'},
   {keys: ['Enter', 'r'], dump: 'game'},
   {keys: ['Escape'], dump: 'back2'},
-  {clicks: [[540, 224], [540, 224]], dump: 'clicked'},
+  // A click selects the entry, a touch tap on it then opens it.
+  {clicks: [[540, 224]], taps: [[540, 224]], dump: 'clicked'},
   {keys: ['Escape', 'q'], dump: 'quit'},
   {keys: ['y'], text: 'closing'},         // videzo's closing screen
   {keys: ['Enter'], ended: true},         // the chain has ended: the page says so
@@ -41,7 +42,7 @@ function nativeScript(steps) {
   const t = [];
   for (const s of steps) {
     for (const k of s.keys || []) t.push(SCRIPT_KEY[k], 'wait:20');
-    for (const [x, y] of s.clicks || []) t.push(`click:${x},${y}`, 'wait:20');
+    for (const [x, y] of (s.clicks || []).concat(s.taps || [])) t.push(`click:${x},${y}`, 'wait:20');
     t.push('wait:60');
     if (s.dump) t.push('dump:' + s.dump);
   }
@@ -127,10 +128,17 @@ async function play(page, steps) {
       await page.keyboard.press(k);
       await page.waitForTimeout(150);
     }
-    for (const [x, y] of s.clicks || []) {
+    const at = async (x, y) => {
       const box = await page.locator('#screen').boundingBox();
       const size = await page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]);
-      await page.mouse.click(box.x + (x + 0.5) * box.width / size[0], box.y + (y + 0.5) * box.height / size[1]);
+      return [box.x + (x + 0.5) * box.width / size[0], box.y + (y + 0.5) * box.height / size[1]];
+    };
+    for (const [x, y] of s.clicks || []) {
+      await page.mouse.click(...(await at(x, y)));
+      await page.waitForTimeout(300);
+    }
+    for (const [x, y] of s.taps || []) {
+      await page.touchscreen.tap(...(await at(x, y)));
       await page.waitForTimeout(300);
     }
     await waitFor(page, s);
@@ -154,7 +162,7 @@ async function main() {
   }
   const server = await serve(root);
   try {
-    const page = await browser.newPage({viewport: {width: 1280, height: 800}});
+    const page = await browser.newPage({viewport: {width: 1280, height: 800}, hasTouch: true});
     const errors = [];
     page.on('pageerror', (e) => errors.push(String(e)));
     await page.goto(server.url + '?ticks=0');
