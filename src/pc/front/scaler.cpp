@@ -148,6 +148,11 @@ Rect Scaler::scale(const uint32_t* src, uint32_t* dst, int pitch, int sx0, int s
 
 bool changedRect(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width, int height,
                  int& x0, int& y0, int& x1, int& y1) {
+    return changedRectInRows(a, b, width, height, 0, height, x0, y0, x1, y1);
+}
+
+bool changedRectInRows(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width, int height,
+                       int top, int bottom, int& x0, int& y0, int& x1, int& y1) {
     x0 = width;
     y0 = height;
     x1 = y1 = 0;
@@ -157,7 +162,7 @@ bool changedRect(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
         y1 = height;
         return true;
     }
-    for (int y = 0; y < height; ++y) {
+    for (int y = std::max(top, 0); y < std::min(bottom, height); ++y) {
         const uint32_t* p = a.data() + size_t(y) * width;
         const uint32_t* q = b.data() + size_t(y) * width;
         if (std::equal(p, p + width, q)) continue;

@@ -36,5 +36,8 @@ private:
 // one size; false when they are the same.
 bool changedRect(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width, int height,
                  int& x0, int& y0, int& x1, int& y1);
+// The same within the rows [top, bottom) only, the rest known to be alike.
+bool changedRectInRows(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width, int height,
+                       int top, int bottom, int& x0, int& y0, int& x1, int& y1);
 
 }  // namespace pc::frame
