@@ -50,3 +50,4 @@ TEST(QuietStderr, NoSoundCardIsOneLineInTheWindow) {
     EXPECT_EQ(count(r.out + r.err, "vexum: no sound: "), 1u) << r.out << r.err;
     EXPECT_EQ(count(r.out + r.err, "ALSA"), 1u) << "SDL's reason names it, nothing else" << r.out << r.err;
 }
+

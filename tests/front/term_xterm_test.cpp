@@ -172,23 +172,30 @@ protected:
     }
 
     // The xterm window shows the headless dump, pixel for pixel, but for
-    // the driver's pointer at (px, py), which dumps leave out.
+    // the driver's pointer at (px, py), which dumps leave out. A slow
+    // machine may still be drawing: looked at again for up to 10 s.
     void expectShows(const std::string& name, const Png& pc, int px, int py, int k = 1) {
-        Png s = shot(name);
-        ASSERT_GT(s.width, 0) << name;
-        if (dx_ < 0) {
-            ASSERT_TRUE(findPicture(s, pc, k, dx_, dy_)) << name << ": the picture is not in " << tmp_.path << "-failed";
+        struct Miss { int x, y; uint32_t shown; };
+        std::vector<Miss> misses;
+        for (double end = now() + 10;;) {
+            Png s = shot(name);
+            ASSERT_GT(s.width, 0) << name;
+            if (dx_ < 0 && !findPicture(s, pc, k, dx_, dy_)) dx_ = dy_ = -1;
+            misses.clear();
+            for (int y = 0; y < 350 && dx_ >= 0; ++y)
+                for (int x = 0; x < 640; ++x) {
+                    if (x >= px - 1 && x < px + 12 && y >= py - 1 && y < py + 18) continue;
+                    uint32_t shown = shownAt(s, dx_, dy_, x, y, k);
+                    if (!near(shown, pc.at(x, y))) misses.push_back({x, y, shown});
+                }
+            if ((dx_ >= 0 && misses.empty()) || now() >= end) break;
+            usleep(500000);
         }
-        int bad = 0;
-        for (int y = 0; y < 350; ++y)
-            for (int x = 0; x < 640; ++x) {
-                if (x >= px - 1 && x < px + 12 && y >= py - 1 && y < py + 18) continue;
-                if (near(shownAt(s, dx_, dy_, x, y, k), pc.at(x, y))) continue;
-                if (++bad <= 3)
-                    ADD_FAILURE() << name << ": PC pixel " << x << "," << y << " shows " << std::hex
-                                  << shownAt(s, dx_, dy_, x, y, k) << ", the dump has " << pc.at(x, y);
-            }
-        EXPECT_EQ(bad, 0) << name << " (screens in " << tmp_.path << "-failed)";
+        ASSERT_GE(dx_, 0) << name << ": the picture is not in " << tmp_.path << "-failed";
+        for (size_t i = 0; i < misses.size() && i < 3; ++i)
+            ADD_FAILURE() << name << ": PC pixel " << misses[i].x << "," << misses[i].y << " shows " << std::hex
+                          << misses[i].shown << ", the dump has " << pc.at(misses[i].x, misses[i].y);
+        EXPECT_EQ(misses.size(), 0u) << name << " (screens in " << tmp_.path << "-failed)";
     }
 
     static pid_t server_;

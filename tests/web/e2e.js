@@ -4,24 +4,29 @@
 // back, reload and resume, show glyfall's title and leave it, open an entry
 // with clicks and quit. At each named point the canvas, read at the PC's
 // own size, must equal the native headless dump of the same key script.
-// Usage: node e2e.js SITE-DIR NATIVE-BIN-DIR ISSUE-DIR WORK-DIR
+// Usage: node e2e.js SITE-DIR NATIVE-BIN-DIR WORK-DIR
+// (the native runs read the site's own copy of the issue, so both show the
+// same files)
 // Exit 0 passed, 1 failed, 2 no browser could start (said loudly).
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const {spawn, spawnSync} = require('child_process');
 
-const [site, bin, issue, work] = process.argv.slice(2).map((p) => path.resolve(p));
+const [site, bin, work] = process.argv.slice(2).map((p) => path.resolve(p));
+const issue = path.join(site, 'issue', 'disk');
 const CHROMIUM = process.env.PELLAVON_CHROMIUM || '/usr/bin/chromium';
 
 // Each step: the keys (browser names) or clicks (PC pixels), and the
 // screen it ends on. The native script is made from the same list.
-const SCRIPT_KEY = {Enter: 'Enter', ArrowDown: 'Down', Escape: 'Esc', r: 'r', q: 'q', y: 'y'};
+const SCRIPT_KEY = {Enter: 'Enter', ArrowDown: 'Down', Escape: 'Esc', r: 'r', q: 'q', y: 'y', p: 'p', c: 'c'};
 const FIRST = [
   {dump: 'title'},
   {keys: ['Enter'], dump: 'menu'},
   {keys: ['ArrowDown', 'ArrowDown', 'Enter'], dump: 'entry'},
   {keys: ['Enter'], dump: 'article'},
+  // Printed on a continuous printer: the stream and the PDF are downloaded.
+  {keys: ['p', 'Enter', 'c'], dump: 'printed', prints: true},
   {keys: ['r'], text: 'vexum'},           // vexum's report, a text screen
   {keys: ['Enter', 'Enter'], dump: 'back'},
 ];
@@ -53,10 +58,12 @@ function nativeRefs(refs) {
   const disk = path.join(work, 'native-issue');
   fs.rmSync(disk, {recursive: true, force: true});
   fs.cpSync(issue, disk, {recursive: true});
+  fs.rmSync(path.join(work, 'native-lpt1.prn'), {force: true});   // the printer appends
   for (const steps of [FIRST, SECOND]) {
     const r = spawnSync(path.join(bin, 'pellavon'), [disk], {
       env: {...process.env, PELLAVON_VIDEO: 'headless', PELLAVON_TICKS: '0', PELLAVON_DUMP: refs,
-            PELLAVON_KEYS: nativeScript(steps), XDG_DATA_HOME: path.join(work, 'xdg')},
+            PELLAVON_KEYS: nativeScript(steps), XDG_DATA_HOME: path.join(work, 'xdg'),
+            PELLAVON_PRINTER: path.join(work, 'native-lpt1.prn'), PELLAVON_PRINTOUT: 'off'},
       encoding: 'utf8', timeout: 60000});
     if (r.status !== (steps === FIRST ? 124 : 0)) throw new Error('the native run ended with ' + r.status + ': ' + r.stderr);
   }
@@ -119,10 +126,30 @@ async function waitFor(page, step) {
     }
     await page.waitForTimeout(100);
   }
-  throw new Error(`${step.dump || step.text || 'the end'}: ${last.why}`);
+  // The canvas as it stood, beside the reference, for whoever looks.
+  const png = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
+  const shot = path.join(work, `${step.dump || step.text || 'end'}-canvas.png`);
+  fs.writeFileSync(shot, Buffer.from(png.split(',')[1], 'base64'));
+  throw new Error(`${step.dump || step.text || 'the end'}: ${last.why} (the canvas: ${shot})`);
 }
 
-async function play(page, steps) {
+// The print job's downloads: the printer stream as the native chain's
+// printer file has it, and a PDF.
+async function checkPrints(downloads) {
+  const until = Date.now() + 15000;
+  while (Date.now() < until && downloads.length < 2) await new Promise((r) => setTimeout(r, 100));
+  const byName = {};
+  for (const d of downloads) byName[d.suggestedFilename().endsWith('.pdf') ? 'pdf' : d.suggestedFilename()] = d;
+  if (!byName['lpt1.prn'] || !byName.pdf)
+    throw new Error('print: downloads ' + JSON.stringify(downloads.map((d) => d.suggestedFilename())));
+  const stream = fs.readFileSync(await byName['lpt1.prn'].path());
+  const native = fs.readFileSync(path.join(work, 'native-lpt1.prn'));
+  if (!stream.equals(native)) throw new Error(`print: the stream (${stream.length} bytes) is not the native one (${native.length})`);
+  const pdf = fs.readFileSync(await byName.pdf.path());
+  if (pdf.subarray(0, 5).toString() !== '%PDF-') throw new Error('print: the printout is no PDF');
+}
+
+async function play(page, steps, downloads) {
   for (const s of steps) {
     for (const k of s.keys || []) {
       await page.keyboard.press(k);
@@ -142,6 +169,7 @@ async function play(page, steps) {
       await page.waitForTimeout(300);
     }
     await waitFor(page, s);
+    if (s.prints) await checkPrints(downloads);
     console.log('  ok ' + (s.dump || s.text || 'ended'));
   }
 }
@@ -162,17 +190,19 @@ async function main() {
   }
   const server = await serve(root);
   try {
-    const page = await browser.newPage({viewport: {width: 1280, height: 800}, hasTouch: true});
-    const errors = [];
+    const context = await browser.newContext({viewport: {width: 1280, height: 800}, hasTouch: true, acceptDownloads: true});
+    const page = await context.newPage();
+    const errors = [], downloads = [];
+    page.on('download', (d) => downloads.push(d));
     page.on('pageerror', (e) => errors.push(String(e)));
     await page.goto(server.url + '?ticks=0');
     await page.locator('#screen').focus();
-    await play(page, FIRST);
+    await play(page, FIRST, downloads);
     // What the programs wrote is in the storage before the reload.
     await page.evaluate(() => new Promise((r) => FS.syncfs(false, r)));
     await page.reload();
     await page.locator('#screen').focus();
-    await play(page, SECOND);
+    await play(page, SECOND, downloads);
     if (errors.length) throw new Error('page errors: ' + errors.join('; '));
     console.log('web test: passed');
     return 0;

@@ -327,12 +327,17 @@ private:
         const char* t = getenv("TERM");
         term::Graphics forced;
         bool isForced = term::parseGraphicsSetting(setting, forced);
-        // A dumb terminal would print the queries.
-        if (!isForced && (!t || !*t || strcmp(t, "dumb") == 0)) return;
+        // A dumb terminal would print the queries, and so would the Linux
+        // console (it knows no APC string and ends a CSI at "$"); neither
+        // shows pictures.
+        if (!isForced && (!t || !*t || strcmp(t, "dumb") == 0 || strncmp(t, "linux", 5) == 0)) return;
         std::string typed;
         caps_ = term::detect(0, 1, cols_, rows_, pixelW_, pixelH_, QUERY_MS, setting, typed);
         if (!typed.empty()) decoder_.feed(typed.data(), typed.size(), term::nowMs());
         pictures_ = term::PicturePainter(caps_.graphics, caps_.colourRegisters);
+        // Mouse reports in pixels only where there are pictures to point at
+        // (and the cell size to count them in).
+        if (caps_.graphics == term::Graphics::None) caps_.pixelMouse = false;
         if (caps_.pixelMouse && caps_.graphics != term::Graphics::None) {
             gSig.enter = ENTER_SCREEN_PIXELS;
             gSig.enterLen = sizeof ENTER_SCREEN_PIXELS - 1;
