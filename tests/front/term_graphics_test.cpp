@@ -379,3 +379,37 @@ TEST(TermCaps, DetectReadsTheTerminalsAnswerAndTheSetting) {
         for (int fd : {answer[0], answer[1], asked[0]}) close(fd);
     }
 }
+
+TEST(TermKitty, ImagesUnderNewerOnesAreLetGoAndNeverPileUp) {
+    const int COLS = 100, ROWS = 40, CW = 9, CH = 18;
+    Layout l = layoutPicture(640, 350, COLS, ROWS, CW, CH, 0, 0);
+    std::vector<uint32_t> pic = testPicture(640, 350);
+    PicturePainter painter(Graphics::Kitty, 0);
+    std::string out;
+    painter.paint(l, pic.data(), 0xFF000000, false, out);
+    EXPECT_NE(out.find("\x1b_Ga=d,d=A"), std::string::npos) << "a whole frame clears what kitty kept";
+    EXPECT_NE(out.find("a=T,q=2,C=1,f=24,o=z,i=1,s=640,v=480,"), std::string::npos);
+    // The same line blinks: each new image covers the last, which goes.
+    auto change = [&](int y0, uint32_t c, int x0 = 200) {
+        for (int y = y0; y < y0 + 8; ++y)
+            for (int x = x0; x < x0 + 200; ++x) pic[size_t(y) * 640 + x] = 0xFF000000u | c;
+        out.clear();
+        painter.paint(l, pic.data(), 0xFF000000, false, out);
+    };
+    change(100, 0xFFFFFF);
+    change(100, 0x0000AA);
+    EXPECT_NE(out.find("\x1b_Ga=d,d=I,q=2,i=2\x1b\\"), std::string::npos) << out.substr(0, 80);
+    // Small changes all over (stars, say) cover no earlier image: after a
+    // few dozen a whole frame replaces them all.
+    size_t wholes = 0;
+    for (int k = 0; k < 150; ++k) {
+        int x0 = (k * 37) % 600, y0 = (k * 53) % 340;
+        for (int y = y0; y < y0 + 4; ++y)
+            for (int x = x0; x < x0 + 4; ++x) pic[size_t(y) * 640 + x] = 0xFF000000u | uint32_t(k);
+        out.clear();
+        painter.paint(l, pic.data(), 0xFF000000, false, out);
+        if (out.find("\x1b_Ga=d,d=A") != std::string::npos) ++wholes;
+    }
+    EXPECT_GE(wholes, 1u);
+    EXPECT_LE(wholes, 3u);
+}
