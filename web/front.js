@@ -89,11 +89,11 @@ pv.show = function (rgba, w, h, border, renderMs) {
   }
 };
 
-// The largest picture of a PC monitor's 4:3 shape the stage holds, at a
-// whole multiple of the picture's width when that costs little of its
-// size; drawn with the nearest pixel, never smoothed -- except on a stage
-// smaller than the PC's picture, where the nearest pixel would drop whole
-// columns and rows of every letter.
+// The picture at a PC monitor's 4:3 shape, its width the largest whole
+// multiple of the PC's that the stage holds (in device pixels), drawn with
+// the nearest pixel, never smoothed -- except on a stage smaller than the
+// PC's picture, which gets the largest 4:3 fit, smoothed, where the
+// nearest pixel would drop whole columns and rows of every letter.
 pv.layout = function () {
   var c = pv.canvas, s = pv.stage;
   if (!c.width) return;
@@ -101,7 +101,7 @@ pv.layout = function () {
   var aw = s.clientWidth * dpr, ah = s.clientHeight * dpr;
   var W = Math.min(aw, ah * 4 / 3);
   var k = Math.floor(W / c.width);
-  if (k >= 1 && k * c.width >= 0.75 * W) W = k * c.width;
+  if (k >= 1) W = k * c.width;
   W = Math.max(1, Math.floor(W));
   var H = Math.round(W * 3 / 4);
   c.style.width = W / dpr + 'px';

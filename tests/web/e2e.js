@@ -195,6 +195,11 @@ async function main() {
     const errors = [], downloads = [];
     page.on('download', (d) => downloads.push(d));
     page.on('pageerror', (e) => errors.push(String(e)));
+    // Opened as a file, the page says it needs a web server.
+    await page.goto('file://' + path.join(root, 'index.html'));
+    await page.waitForFunction(() => /needs a web server/.test(document.getElementById('message').textContent),
+                               null, {timeout: 5000});
+    console.log('  ok file:// says it needs a web server');
     await page.goto(server.url + '?ticks=0');
     await page.locator('#screen').focus();
     await play(page, FIRST, downloads);
