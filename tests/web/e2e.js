@@ -208,6 +208,13 @@ async function main() {
     await page.reload();
     await page.locator('#screen').focus();
     await play(page, SECOND, downloads);
+    // Ctrl+F9 ends the whole run, as in the window.
+    await page.reload();
+    await page.waitForFunction(() => Module.pv && Module.pv.frames > 0, null, {timeout: 15000});
+    await page.locator('#screen').focus();
+    await page.keyboard.press('Control+F9');
+    await waitFor(page, {ended: true});
+    console.log('  ok Ctrl+F9 ended the run');
     if (errors.length) throw new Error('page errors: ' + errors.join('; '));
     console.log('web test: passed');
     return 0;
