@@ -25,14 +25,15 @@ stop_pids() {
   for ((i=${#pids[@]}-1; i>=0; i--)); do kill "${pids[i]}" 2>/dev/null || true; sleep 0.2; done
 }
 
-# Starts an Xvfb of the script's own: sets display to its number and adds
+# Starts an Xvfb of the script's own, 1920 x 1200 (so a window opens at
+# its default 1440 x 1080, as on a 1080-line screen): sets display to its number and adds
 # its pid (the one started here, never another Xvfb on the machine) to
 # pids; fails when it did not come up within 10 s.
 start_xvfb() {
   display=
   local said xvfb
   said=$(mktemp /tmp/bench-xvfb.XXXXXX)
-  Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$said" 2>/dev/null & xvfb=$!
+  Xvfb -displayfd 1 -screen 0 1920x1200x24 -nolisten tcp >"$said" 2>/dev/null & xvfb=$!
   pids+=("$xvfb")
   for _ in $(seq 100); do
     display=$(head -1 "$said")

@@ -67,7 +67,7 @@ void BM_GraphicsFrameConvertAndScale(benchmark::State& state) {
         benchmark::DoNotOptimize(window.data());
     }
 }
-BENCHMARK(BM_GraphicsFrameConvertAndScale)->Args({960, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphicsFrameConvertAndScale)->Args({960, 720})->Args({1440, 1080})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 
 void BM_TextFrameForTheWindow(benchmark::State& state) {
     auto m = textMachine();

@@ -3,8 +3,9 @@
 # sample issue in the same run: start to the first menu frame (a headless
 # run that quits at once), the CPU the menu uses while it waits for a key
 # headless (virtual time: CPU per second of the PC's clock) and in the
-# window on an Xvfb of its own (utime + stime from /proc), and a screenshot
-# of that window.
+# window on an Xvfb of its own (utime + stime from /proc), the same for the
+# title screen (its "Press any key." blinking), and a screenshot of the
+# menu's window.
 # Usage: bench/graphics_shell.sh [build-dir] [seconds] [screenshot.png]
 set -euo pipefail
 . "$(dirname "$0")/bench_lib.sh"
@@ -22,9 +23,9 @@ cleanup() {
 }
 trap cleanup EXIT
 cp -r "$build/issue/disk" "$work/issue"
-status() {  # the menu position 1: no title screen
+status() {  # [menu position]: 1 (no title screen) unless given; 0 plays the title
   printf '%s\r\n' "Status file for ZENTROVA PUBLISHING" "Zentrova Publishing" "12" "The Craft Issue" \
-    "1" "1" "0" "0" "Autumn 1993" > "$work/issue/STATUS.QRY"
+    "1" "${1:-1}" "0" "0" "Autumn 1993" > "$work/issue/STATUS.QRY"
 }
 qrx() {  # keys switches...
   local keys=$1; shift
@@ -58,9 +59,9 @@ headlessIdle "menu waiting headless, text (/C)" /C
 
 if command -v Xvfb >/dev/null; then
   if start_xvfb; then
-    window() {  # label switches...
-      local label=$1; shift
-      status
+    window() {  # label menu-position switches...
+      local label=$1 pos=$2; shift 2
+      status "$pos"
       (cd "$work/issue" && exec env DISPLAY=:$display SDL_AUDIODRIVER=dummy PELLAVON_VIDEO=sdl PELLAVON_MACHINE=vga \
          "PELLAVON_DRIVES=A=$work/issue" 'PELLAVON_CWD=A:\' "$bin/qrx" "$@") & local p=$!
       pids+=($p)
@@ -74,8 +75,10 @@ if command -v Xvfb >/dev/null; then
       fi
       kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true
     }
-    window "menu waiting in the window (Xvfb), graphics"
-    window "menu waiting in the window (Xvfb), text (/C)" /C
+    window "menu waiting in the window (Xvfb), graphics" 1
+    window "menu waiting in the window (Xvfb), text (/C)" 1 /C
+    window "title screen in the window, graphics" 0
+    window "title screen in the window, text (/C)" 0 /C
   fi
 else
   echo "Xvfb missing: the window is not measured"

@@ -66,7 +66,12 @@ pv.wait = function (ms) {
 
 // --- The picture ---
 
-pv.show = function (rgba, w, h, border) {
+// The last frames' main-thread times (ms), drawing and showing.
+pv.frameMs = [];
+pv.renderMs = [];
+
+pv.show = function (rgba, w, h, border, renderMs) {
+  var t0 = performance.now();
   var c = pv.canvas;
   if (c.width !== w || c.height !== h) { c.width = w; c.height = h; pv.image = null; pv.layout(); }
   if (!pv.image) pv.image = pv.ctx.createImageData(w, h);
@@ -75,12 +80,20 @@ pv.show = function (rgba, w, h, border) {
   var b = '#' + ('00000' + (border & 0xFFFFFF).toString(16)).slice(-6);
   if (pv.border !== b) { pv.border = b; pv.stage.style.background = b; }
   pv.frames = (pv.frames || 0) + 1;
-  if (pv.frames === 1 && pv.onFirstFrame) pv.onFirstFrame();
+  pv.frameMs.push(renderMs + performance.now() - t0);
+  pv.renderMs.push(renderMs);
+  if (pv.frameMs.length > 200) { pv.frameMs.shift(); pv.renderMs.shift(); }
+  if (pv.frames === 1) {
+    pv.firstFrameAt = performance.now();   // from the page's navigation
+    if (pv.onFirstFrame) pv.onFirstFrame();
+  }
 };
 
-// The largest picture of a PC monitor's 4:3 shape the stage holds, at a
-// whole multiple of the picture's width when that costs little of its
-// size; drawn with the nearest pixel, never smoothed.
+// The picture at a PC monitor's 4:3 shape, its width the largest whole
+// multiple of the PC's that the stage holds (in device pixels), drawn with
+// the nearest pixel, never smoothed -- except on a stage smaller than the
+// PC's picture, which gets the largest 4:3 fit, smoothed, where the
+// nearest pixel would drop whole columns and rows of every letter.
 pv.layout = function () {
   var c = pv.canvas, s = pv.stage;
   if (!c.width) return;
@@ -88,11 +101,12 @@ pv.layout = function () {
   var aw = s.clientWidth * dpr, ah = s.clientHeight * dpr;
   var W = Math.min(aw, ah * 4 / 3);
   var k = Math.floor(W / c.width);
-  if (k >= 1 && k * c.width >= 0.75 * W) W = k * c.width;
+  if (k >= 1) W = k * c.width;
   W = Math.max(1, Math.floor(W));
   var H = Math.round(W * 3 / 4);
   c.style.width = W / dpr + 'px';
   c.style.height = H / dpr + 'px';
+  c.style.imageRendering = W < c.width ? 'auto' : '';
 };
 
 // --- The speaker ---
@@ -115,10 +129,14 @@ pv.tone = function (hz) {
   pv.hz = hz;
   var a = pv.audio;
   if (!a) return;
-  var t = a.ctx.currentTime;
+  var t = a.ctx.currentTime, on = hz > 0 && !pv.muted;
+  clearTimeout(pv.quietTimer);
+  if (on && a.ctx.state === 'suspended') a.ctx.resume();
   if (hz > 0) a.osc.frequency.setValueAtTime(hz, t);
   // A few milliseconds of fade, so a tone starts and stops without a click.
-  a.gain.gain.setTargetAtTime(hz > 0 && !pv.muted ? 0.12 : 0, t, 0.002);
+  a.gain.gain.setTargetAtTime(on ? 0.12 : 0, t, 0.002);
+  // A silent speaker costs nothing: the sound stops after the fade.
+  if (!on) pv.quietTimer = setTimeout(function () { if (a.ctx.state === 'running') a.ctx.suspend(); }, 100);
 };
 pv.mute = function (m) { pv.muted = !!m; pv.tone(pv.hz); };
 
@@ -193,6 +211,7 @@ pv.command = function (hid) { pv.startAudio(); pv.push({type: 6, code: hid}); pv
 
 pv.SAVE = '/save';
 pv.PRINT = '/print/LPT1.PRN';
+pv.PRINTOUTS = '/print/Pellavon';   // the printouts' folder under XDG_DOCUMENTS_DIR
 pv.syncing = false;
 pv.lastSync = 0;
 
@@ -212,21 +231,37 @@ pv.chores = function () {
   if (now - pv.lastSync > 2000) pv.sync();
 };
 
-// A print job becomes a file the browser downloads, once the printer has
-// had nothing new for a moment.
-pv.takePrintJob = function () {
-  var size = 0;
-  try { size = FS.stat(pv.PRINT).size; } catch (e) { return; }
-  if (size === 0 || size !== pv.printSize) { pv.printSize = size; return; }
-  var bytes = FS.readFile(pv.PRINT);
-  FS.truncate(pv.PRINT, 0);
-  pv.printSize = 0;
+// A print job becomes files the browser downloads: the printer's stream
+// once it has had nothing new for a moment, and each PDF printout.
+pv.download = function (bytes, name, type) {
   var a = document.createElement('a');
-  a.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
-  a.download = 'lpt1.prn';
+  a.href = URL.createObjectURL(new Blob([bytes], {type: type}));
+  a.download = name;
   document.body.appendChild(a);
   a.click();
   a.remove();
+  setTimeout(function () { URL.revokeObjectURL(a.href); }, 10000);
+};
+
+pv.takePrintJob = function () {
+  var size = 0;
+  try { size = FS.stat(pv.PRINT).size; } catch (e) { size = 0; }
+  if (size > 0 && size === pv.printSize) {
+    var bytes = FS.readFile(pv.PRINT);
+    FS.truncate(pv.PRINT, 0);
+    size = 0;
+    pv.download(bytes, 'lpt1.prn', 'application/octet-stream');
+  }
+  pv.printSize = size;
+  var dir = pv.PRINTOUTS;
+  var names = [];
+  try { names = FS.readdir(dir); } catch (e) {}
+  names.forEach(function (n) {
+    if (!/\.pdf$/.test(n)) return;
+    var path = dir + '/' + n;
+    pv.download(FS.readFile(path), n, 'application/pdf');
+    FS.unlink(path);
+  });
 };
 
 pv.mkdirs = function (path) {
@@ -287,6 +322,7 @@ pv.prepareFiles = async function () {
   ENV.PELLAVON_WEB_ISSUE = pv.SAVE + '/a' + (issue.disks.length === 1 ? '/' + issue.disks[0].dir : '');
   ENV.PELLAVON_WEB_C = pv.SAVE + '/c';
   ENV.PELLAVON_PRINTER = pv.PRINT;
+  ENV.XDG_DOCUMENTS_DIR = '/print';
   var q = new URLSearchParams(location.search);
   ['machine', 'mouse'].forEach(function (k) { if (q.get(k)) ENV['PELLAVON_' + k.toUpperCase()] = q.get(k); });
   if (q.get('keys')) ENV.PELLAVON_KEYS = q.get('keys');

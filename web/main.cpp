@@ -72,6 +72,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> switches(argv + 1, argv + argc);
     if (switches.size() > 3) switches.resize(3);
     launcher::ChainStats stats = launcher::runChain(machine, switches);
-    pv_chain_ended(stats.shellExit);
-    return stats.shellExit;
+    int code = machine.exitCode() ? machine.exitCode() : stats.shellExit;
+    if (!stats.staleBatch.empty())
+        return fail("the shell could not write " + stats.staleBatch + " again, and the old one cannot be removed. "
+                    "The chain ends here.", 1);
+    pv_chain_ended(code);
+    return code;
 }

@@ -27,6 +27,7 @@ constexpr const char* PAGE_2[] = {
     "A..Z  -  Fire a rocket at a falling letter.",
 };
 constexpr int PAGE_2_Y[] = {37, 57, 67, 77, 87, 102, 117};
+constexpr int SCROLL_LINE_Y = 157;
 
 // The game-over pause and the wait for a key after it: counted loops on
 // the old machine, a few seconds here.
@@ -53,7 +54,7 @@ bool helpWindow(bool egaMode) {
     SavedArea indicator = egaMode ? saveArea(17, 321, 110, 341) : saveArea(6, 182, 60, 192);
     gfx::putImage(egaMode ? 17 : 6, egaMode ? 321 : 182, spr.helpIndicator, gfx::PutOp::Copy);
     useSmallFont();
-    writeText(1, ox + 35, oy + 157, "Scroll - Page Up/Page Down       Exit - ESC");
+    writeText(1, ox + 35, oy + SCROLL_LINE_Y, "Scroll - Page Up/Page Down       Exit - ESC");
     useDefaultFont();
     gfx::setColour(egaMode ? 15 : 2);
     drawBoldText(ox + 51, oy + 17, "Glyfall Instructions");
@@ -71,7 +72,10 @@ bool helpWindow(bool egaMode) {
         if (k.scan == pc::keys::SC_PGDN && page == 1) to = 2;
         if (k.scan == pc::keys::SC_PGUP && page == 2) to = 1;
         if (to != page) {
-            fillBox(3, ox + 35, oy + 35, ox + 287, oy + 157);
+            // The clear stops two rows short of the scroll line's y (its rule
+            // says oy + 157): the line's capitals start on that row and its
+            // tallest strokes one above (docs/quirks.md).
+            fillBox(3, ox + 35, oy + 35, ox + 287, oy + SCROLL_LINE_Y - 2);
             page = to;
         }
     }

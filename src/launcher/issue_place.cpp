@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,20 +99,56 @@ uint64_t diskBytes(int rootFd, const std::string& rel, uint64_t cluster, Seen& s
     return total;
 }
 
-bool copyBytes(int in, int out) {
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(in, buf, sizeof buf);
+bool writeAll(int out, const char* p, size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(out, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= size_t(w);
+    }
+    return true;
+}
+
+// The bytes of [at, end) of in, at the same place in out.
+bool copyRange(int in, int out, off_t at, off_t end) {
+    while (at < end) {
+        // In the kernel where it can (no pass through our memory; some file
+        // systems share the blocks), else by hand.
+        off_t outAt = at;
+        ssize_t n = copy_file_range(in, &at, out, &outAt, size_t(end - at), 0);
+        if (n > 0) continue;
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) return true;
-        for (ssize_t done = 0; done < n;) {
-            ssize_t w = ::write(out, buf + done, size_t(n - done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) return false;
-            done += w;
+        if (n == 0) return false;   // the file shrank under us
+        if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+        static char buf[65536];
+        for (; at < end;) {
+            ssize_t r = ::pread(in, buf, size_t(std::min<off_t>(end - at, off_t(sizeof buf))), at);
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) return false;
+            if (::lseek(out, at, SEEK_SET) < 0 || !writeAll(out, buf, size_t(r))) return false;
+            at += r;
         }
     }
+    return true;
+}
+
+// A file's bytes into a new file: the same blocks where the file system
+// shares them (a reflink costs no room and no time), else its data as it
+// stands, holes kept as holes.
+bool copyBytes(int in, int out, off_t size) {
+    if (::ioctl(out, FICLONE, in) == 0) return true;
+    off_t at = 0;
+    while (at < size) {
+        off_t data = ::lseek(in, at, SEEK_DATA);
+        if (data < 0 && errno == ENXIO) break;   // a hole to the end
+        if (data < 0) data = at;                 // no hole support: all data
+        off_t hole = ::lseek(in, data, SEEK_HOLE);
+        if (hole < 0 || hole > size) hole = size;
+        if (!copyRange(in, out, data, hole)) return false;
+        at = hole;
+    }
+    return ::ftruncate(out, size) == 0;
 }
 
 // Copies one file (opened below the issue folder) into dstDir under name,
@@ -118,10 +156,28 @@ bool copyBytes(int in, int out) {
 // is on the disk before the copy is taken into use.
 bool copyFileInto(int src, const struct stat& st, int dstDir, const std::string& name) {
     Fd out(::openat(dstDir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (!out.ok() || !copyBytes(src, out.get())) return false;
+    if (!out.ok() || !copyBytes(src, out.get(), st.st_size)) {
+        int e = errno;
+        if (out.ok()) ::unlinkat(dstDir, name.c_str(), 0);
+        errno = e;
+        return false;
+    }
     struct timespec times[2] = {st.st_atim, st.st_mtim};
     futimens(out.get(), times);
     return ::fsync(out.get()) == 0;
+}
+
+// The file of an earlier working copy that still is what the issue holds
+// (the same size and time: no program wrote it since, and the issue did
+// not change it) goes into the new copy as it is, by a second name: the
+// earlier copy goes once the new one is in place, so nothing is shared.
+bool reuseEarlier(int oldDir, const struct stat& st, int dstDir, const std::string& name) {
+    struct stat os;
+    if (oldDir < 0 || fstatat(oldDir, name.c_str(), &os, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(os.st_mode))
+        return false;
+    if (os.st_size != st.st_size || os.st_mtim.tv_sec != st.st_mtim.tv_sec || os.st_mtim.tv_nsec != st.st_mtim.tv_nsec)
+        return false;
+    return linkat(oldDir, name.c_str(), dstDir, name.c_str(), 0) == 0;
 }
 
 // Where an open folder lies on the host.
@@ -153,6 +209,7 @@ struct TreeCopy {
     int srcRoot;
     std::string rootPath;     // where srcRoot lies on the host
     Seen seen;
+    int oldRoot = -1;         // the same disk in the earlier copy, when there is one
     std::string error;        // why the copy failed
     std::vector<std::string> unread;   // what it goes without, and why
 
@@ -170,6 +227,9 @@ struct TreeCopy {
 // GO1.BAT is left behind.
 bool copyTree(TreeCopy& c, const std::string& rel, int dstDir) {
     Fd dir(openBeneath(c.srcRoot, rel, O_RDONLY | O_DIRECTORY));
+    // The earlier copy is our own tree: no link in it is followed.
+    Fd oldDir(c.oldRoot < 0 ? -1 : ::openat(c.oldRoot, rel.empty() ? "." : rel.c_str(),
+                                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     DIR* d = dir.ok() ? fdopendir(fcntl(dir.get(), F_DUPFD_CLOEXEC, 0)) : nullptr;
     if (!d) {
         c.cannotRead(rel, errno);
@@ -216,6 +276,7 @@ bool copyTree(TreeCopy& c, const std::string& rel, int dstDir) {
             }
             if (fstat(src.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
             fcntl(src.get(), F_SETFL, fcntl(src.get(), F_GETFL) & ~O_NONBLOCK);
+            if (reuseEarlier(oldDir.get(), st, dstDir, name)) continue;
             if (!copyFileInto(src.get(), st, dstDir, name)) {
                 c.error = "cannot copy " + child + " into the working copy: " + std::strerror(errno);
                 ok = false;
@@ -440,12 +501,12 @@ bool makeWorkingCopy(IssuePlace& place, const std::string& workRoot, std::string
             ok = false;
             break;
         }
-        TreeCopy tree{src.get(), physicalPath(src.get()), Seen{{st.st_dev, st.st_ino}}, "", {}};
+        Fd oldDir(::open(old.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        TreeCopy tree{src.get(), physicalPath(src.get()), Seen{{st.st_dev, st.st_ino}}, oldDir.get(), "", {}};
         ok = copyTree(tree, "", dst.get());
         if (!tree.error.empty()) error = tree.error;
         for (const std::string& u : tree.unread)
             copy.notes.push_back(place.disks[i] + ": " + u);
-        Fd oldDir(::open(old.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (ok && oldDir.ok()) {
             keepReadersPlace(old.string(), dst.get());
             carryOver(oldDir.get(), dst.get());
@@ -469,6 +530,20 @@ bool makeWorkingCopy(IssuePlace& place, const std::string& workRoot, std::string
         if (work.ok()) ::fsync(work.get());
     }
     fs::remove_all(staging, ec);
+    if (!ok && statusValid(copy.disks.empty() ? root.string() : copy.disks[0])) {
+        // No room for a new copy (or some other failure making it): an
+        // earlier copy is whole (it was put in place only once it was), and
+        // the reader goes on there rather than not at all.
+        copy.disks.clear();
+        for (const std::string& d : place.disks)
+            copy.disks.push_back((place.disks.size() == 1 ? root : root / fs::path(d).filename()).string());
+        if (std::all_of(copy.disks.begin(), copy.disks.end(), [](const std::string& d) { return fs::is_directory(d); })) {
+            copy.notes.push_back(error + "; reading the earlier working copy in " + root.string() +
+                                 ", without what changed on the issue since");
+            error.clear();
+            ok = true;
+        }
+    }
     if (!ok) return false;
     place = copy;
     return true;

@@ -137,8 +137,11 @@ int main(int argc, char** argv) {
         const std::string& original = issueFolder;
         if (!makeWorkingCopy(place, data + "/issues", error)) return fail(error);
         tell();
-        note(original + " cannot be written; reading a working copy in " +
-             (place.disks.size() == 1 ? place.disks[0] : std::filesystem::path(place.disks[0]).parent_path().string()));
+        // The installed sample is never writable: that is no news.
+        if (!o.issueDir.empty())
+            note(original + " cannot be written; reading a working copy in " +
+                 (place.disks.size() == 1 ? place.disks[0]
+                                          : std::filesystem::path(place.disks[0]).parent_path().string()));
         if (!nameable(place)) return fail("the working copy's folder holds ; | or , and cannot be a drive");
     }
     const std::string cDir = data + "/c";

@@ -209,7 +209,11 @@ bool PcChainHost::mayRun(const std::string& dosPath, int fd) {
     if (trust_.all) return true;
     TrustKey key{sha256OfFile(fd), trust_.issue, dosPath};
     const std::string name = dosPath.substr(dosPath.find_last_of("\\:") + 1);
-    TrustAnswer kept = key.programHash.empty() ? TrustAnswer::No : trustAnswer(trust_.file, key);
+    if (key.programHash.empty()) {
+        write("\r\n" + name + " is not run: it cannot be read.\r\n");
+        return false;
+    }
+    TrustAnswer kept = trustAnswer(trust_.file, key);
     if (kept == TrustAnswer::Yes) return true;
     if (kept == TrustAnswer::No) {
         write("\r\n" + name + " is not run: you said no to this program of the issue before.\r\n");

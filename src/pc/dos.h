@@ -164,8 +164,17 @@ uint16_t commitReplacing(Handle h, bool durable);   // closes h whatever the res
 // Flushes the folders of the commits that were not durable (the files of a
 // copy or an install, flushed one by one, then their folders once at the end).
 uint16_t flushWrites();
-// The whole of a small file (a state file) replaced that way, durably.
-uint16_t replaceFile(const char* path, const void* data, uint32_t size);
+// What a replace waits for the disk to hold before it returns.
+enum class Flush : uint8_t {
+    Durable,  // the new content and its name: the new file is there after a crash
+    Whole,    // the content before the name: after a crash the old file or the
+              // new, whole (the change of name may be lost: one flush, not two)
+    None,     // nothing: for a file read back at once and worth nothing after
+              // a crash (the rename still keeps it whole while the system runs)
+};
+// The whole of a small file (a state file) replaced that way, durably
+// unless asked otherwise.
+uint16_t replaceFile(const char* path, const void* data, uint32_t size, Flush flush = Flush::Durable);
 
 // Whether two paths name one host file or folder (device and inode),
 // whatever drives, links or names lead there; false when either is missing.

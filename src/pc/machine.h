@@ -81,7 +81,7 @@ struct MouseState {
 
 struct Machine {
     static constexpr uint32_t MAGIC = 0x50454C56;  // "PELV"
-    static constexpr uint32_t VERSION = 2;
+    static constexpr uint32_t VERSION = 3;
     uint32_t magic = MAGIC;
     uint32_t version = VERSION;
 
@@ -105,6 +105,13 @@ struct Machine {
     int64_t virtualNs = 0;            // headless: time advanced by waits
 
     uint32_t frameSerial = 0;         // bumped by a program when the shown picture may have changed
+    // What changed with the last bump of frameSerial: the rows
+    // [changedTop, changedBottom) of the shown picture (scan lines of a
+    // graphics mode, character rows of a text mode); all of it when
+    // changedBottom is CHANGED_ALL. Read through ChangeFollower
+    // (pc/changes.h), which also sees bumps it missed.
+    static constexpr int16_t CHANGED_ALL = 0x7FFF;
+    int16_t changedTop = 0, changedBottom = CHANGED_ALL;
     // A short line for the person (the disk now in drive A, ...), shown
     // by the front-end over the picture, never in display memory.
     char notice[80] = {};
@@ -153,6 +160,8 @@ void textColours(const Machine& m, uint8_t attr, uint32_t& fg, uint32_t& bg);
 // The shown page of a graphics mode as 0xFFRRGGBB pixels, width x height
 // of graphicsSize. False (out untouched) in a text mode.
 bool renderGraphics(const Machine& m, uint32_t* out);
+// Only the scan lines [top, bottom) of it (the rest of out untouched).
+bool renderGraphicsRows(const Machine& m, uint32_t* out, int top, int bottom);
 }  // namespace pc::video
 
 namespace pc::mouse {

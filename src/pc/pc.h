@@ -46,7 +46,9 @@ void pollWait();
 void pump();
 
 // The user tick hook: called once for each tick, in order, from pollWait,
-// pump and the waits. nullptr removes it.
+// pump and the waits; in real time also once when a key or a mouse button
+// comes between two ticks, so input sampled in the hook is not held back
+// to the next tick. nullptr removes it.
 using TickHook = void (*)();
 void setTickHook(TickHook hook);
 TickHook tickHook();

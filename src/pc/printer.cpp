@@ -277,7 +277,7 @@ void printout(const std::string& job, bool tell) {
         tm lt;
         localtime_r(&t, &lt);
         char stamp[32];
-        strftime(stamp, sizeof stamp, "%Y-%m-%d %H.%M.%S", &lt);
+        strftime(stamp, sizeof stamp, "%Y-%m-%d %H.%M", &lt);
         const std::string base = dir + "/" + jobName(job) + " " + stamp;
         std::string path = base + ".pdf";
         struct stat st;
@@ -285,10 +285,11 @@ void printout(const std::string& job, bool tell) {
         if (!writeWhole(path, pdf::render(job, pdf::localePaper()))) {
             said = "The printout could not be written in " + homeShort(dir) + ": " + std::strerror(errno);
         } else if (mode && !std::strcmp(mode, "system")) {
-            said = sendToSpooler(path) ? "Printed, and kept as " + homeShort(path)
-                                       : "No system printer took it; kept as " + homeShort(path);
+            // Short enough for the window's notice bar.
+            said = sendToSpooler(path) ? "Printed; PDF: " + homeShort(path)
+                                       : "No system printer; PDF: " + homeShort(path);
         } else {
-            said = "Printout kept as " + homeShort(path);
+            said = "PDF: " + homeShort(path);
         }
     }
     if (tell) notice::post(machine(), said);

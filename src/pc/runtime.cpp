@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "pc/dos.h"
 #include "pc/dump.h"
 #include "pc/front/notice.h"
+#include "pc/front/text_view.h"
 #include "pc/host/host.h"
 #include "pc/keys.h"
 #include "pc/memory.h"
@@ -526,6 +528,52 @@ void advanceOneTick() {
 
 void markDirty() { gRun.dirty = true; }
 
+namespace {
+
+// The first and the last byte at which a and b differ; false when none does.
+bool differingRange(const uint8_t* a, const uint8_t* b, size_t n, size_t& first, size_t& last) {
+    constexpr size_t CHUNK = 256;
+    size_t lo = 0;
+    while (lo < n && std::memcmp(a + lo, b + lo, std::min(CHUNK, n - lo)) == 0) lo += CHUNK;
+    if (lo >= n) return false;
+    while (a[lo] == b[lo]) ++lo;
+    size_t hi = n;
+    while (hi - lo > CHUNK && std::memcmp(a + hi - CHUNK, b + hi - CHUNK, CHUNK) == 0) hi -= CHUNK;
+    while (a[hi - 1] == b[hi - 1]) --hi;
+    first = lo;
+    last = hi - 1;
+    return true;
+}
+
+// The rows of the shown picture that bytes [first, last] of the shown
+// memory lie on (see shownMemory); false when that is not simply said (a
+// wrap, CGA's interleaved lines, a mode the layer does not know).
+bool rowsOf(const Machine& m, size_t first, size_t last, int16_t& top, int16_t& bottom) {
+    video::ModeInfo info;
+    if (!video::modeInfo(m.video.mode & 0x7F, info)) return false;
+    long start, perRow, rows;
+    if (info.segment == 0xA000) {
+        start = m.video.displayStart;
+        perRow = info.bytesPerLine;
+        rows = info.height;
+    } else if (info.text) {
+        textview::TextView v;
+        if (!textview::textView(m, v)) return false;
+        start = long(v.cells - (info.mono ? m.monoText : m.colorText));
+        perRow = long(v.columns) * 2;
+        rows = v.rows;
+    } else {
+        return false;
+    }
+    if (long(first) < start) return false;
+    long t = (long(first) - start) / perRow, b = (long(last) - start) / perRow + 1;
+    top = int16_t(std::min(t, rows));
+    bottom = int16_t(std::min(b, rows));
+    return true;
+}
+
+}  // namespace
+
 bool presentIfChanged(bool force) {
     if (!gRun.front || gRun.virtualTime || !gRun.shadow) return false;
     int64_t now = hostNowNs();
@@ -536,11 +584,34 @@ bool presentIfChanged(bool force) {
     uint8_t *mem, *shadow;
     size_t size;
     shownMemory(m, mem, shadow, size);
-    bool changed = gRun.dirty || std::memcmp(&key, &gRun.shadow->key, sizeof key) != 0 || std::memcmp(mem, shadow, size) != 0;
+    bool whole = std::memcmp(&key, &gRun.shadow->key, sizeof key) != 0;
+    // The four planes lie one after another, an offset the same pixels in
+    // each: the span is of offsets in any of them.
+    size_t part = size == sizeof m.planes ? sizeof m.planes[0] : size;
+    size_t first = part, last = 0;
+    bool memoryChanged = false;
+    for (size_t at = 0; at < size; at += part) {
+        size_t f, l;
+        if (!differingRange(mem + at, shadow + at, part, f, l)) continue;
+        memoryChanged = true;
+        first = std::min(first, f);
+        last = std::max(last, l);
+        std::memcpy(shadow + at + f, mem + at + f, l + 1 - f);
+    }
+    bool dirty = gRun.dirty;
     gRun.dirty = false;
-    if (!changed) return false;
+    if (!whole && !memoryChanged && !dirty) return false;
+    // The rows changed go with the present, so a front-end renders and
+    // sends only those.
+    // Marked changed with nothing found that did: presented all the same,
+    // with no rows (a notice may wait for the present).
+    m.changedTop = 0;
+    m.changedBottom = whole ? Machine::CHANGED_ALL : 0;
+    if (!whole && memoryChanged && !rowsOf(m, first, last, m.changedTop, m.changedBottom)) {
+        m.changedTop = 0;
+        m.changedBottom = Machine::CHANGED_ALL;
+    }
     gRun.shadow->key = key;
-    std::memcpy(shadow, mem, size);
     ++m.frameSerial;
     gRun.front->present(m);
     return true;
@@ -561,14 +632,25 @@ bool pumpEvents() {
     checkSignals();
     if (gRun.inHook || !gRun.front) return false;
     Machine& m = machine();
-    bool any = false;
+    bool any = false, pressed = false;
     HostEvent e;
     while (gRun.front->pollEvent(e)) {
         any = true;
+        pressed = pressed || e.type == HostEvent::KeyDown || e.type == HostEvent::MouseButton;
         handleEvent(m, e);
     }
     if (any) gRun.dirty = gRun.dirty || m.mouse.hideCounter == 0;
-    return runDueTicks() || any;
+    bool ticked = runDueTicks();
+    // A program that takes its input in the tick hook would see a key only
+    // at the next tick, up to 55 ms on: in real time the hook runs once
+    // more as the key comes (the clock does not move), so the key is acted
+    // on at once. A virtual clock has no such wait to cut.
+    if (pressed && !ticked && !gRun.virtualTime && gRun.hook && !gRun.inHook) {
+        gRun.inHook = true;
+        gRun.hook();
+        gRun.inHook = false;
+    }
+    return ticked || any;
 }
 
 void inputPoint(bool scriptMayDeliver) {
@@ -756,9 +838,6 @@ void runError(int code) {
     exitNow(code);
 }
 
-void displayChanged() {
-    gRun.dirty = true;
-    if (gRun.machine) ++gRun.machine->frameSerial;
-}
+void displayChanged() { gRun.dirty = true; }
 
 }  // namespace pc

@@ -162,7 +162,9 @@ std::unique_ptr<Front> openFront(const Settings& s, const char* title, std::stri
         case Video::Automatic:
             break;
     }
-    if (value("DISPLAY") || value("WAYLAND_DISPLAY")) f = createSdlFront(title);
+    const bool windowExpected = value("DISPLAY") || value("WAYLAND_DISPLAY");
+    if (windowExpected) f = createSdlFront(title);
+    const bool noWindow = windowExpected && !f;
     if (!f && isatty(0) && isatty(1)) f = createTermFront();
     // Output redirected at a terminal, and no key script to say the run is
     // headless: a chain, whose every word goes to the one screen, shows that
@@ -171,6 +173,13 @@ std::unique_ptr<Front> openFront(const Settings& s, const char* title, std::stri
     if (!f && shared && !value("PELLAVON_KEYS")) f = createTermFrontOnInputTerminal();
     if (!f && isatty(0) && !isatty(1) && !value("PELLAVON_KEYS")) f = createKeyboardFront();
     if (!f) f = createHeadlessFront();
+    // A display was there and the window was not: one line says so.
+    if (noWindow) {
+        const std::string where = value("DISPLAY") ? std::string("DISPLAY=") + value("DISPLAY") : "the Wayland display";
+        std::fprintf(stderr, "%s: no window could be opened on %s; %s\n", program_invocation_short_name,
+                     where.c_str(), std::string(f->name()) == "terminal" ? "showing the terminal instead"
+                                                                        : "running without a screen");
+    }
     return f;
 }
 

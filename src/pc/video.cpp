@@ -2,6 +2,7 @@
 // turning the shown page into colours.
 #include "pc/video.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "pc/pc.h"
@@ -284,16 +285,20 @@ bool graphicsSize(uint8_t mode, int& width, int& height) {
     return true;
 }
 
-bool renderGraphics(const Machine& m, uint32_t* out) {
+bool renderGraphics(const Machine& m, uint32_t* out) { return renderGraphicsRows(m, out, 0, 0x7FFF); }
+
+bool renderGraphicsRows(const Machine& m, uint32_t* out, int top, int bottom) {
     ModeInfo info;
     uint8_t mode = m.video.mode & 0x7F;
     if (!modeInfo(mode, info) || info.text) return false;
+    top = std::max(top, 0);
+    bottom = std::min(bottom, info.height);
     uint32_t rgb[16];
     for (int i = 0; i < 16; ++i) rgb[i] = 0xFF000000u | colourOfCode(mode, m.video.palette[i]);
     if (info.segment == 0xA000) {
         uint16_t mask = planeAddressMask(m);
         uint8_t bytes[8];
-        for (int y = 0; y < info.height; ++y) {
+        for (int y = top; y < bottom; ++y) {
             uint32_t* row = out + size_t(y) * size_t(info.width);
             uint16_t addr = uint16_t(m.video.displayStart + y * info.bytesPerLine);
             for (int x = 0; x < info.bytesPerLine; ++x, addr = uint16_t(addr + 1)) {
@@ -308,7 +313,7 @@ bool renderGraphics(const Machine& m, uint32_t* out) {
         return true;
     }
     // CGA memory: even lines from 0, odd lines from 2000h, 80 bytes a line.
-    for (int y = 0; y < info.height; ++y) {
+    for (int y = top; y < bottom; ++y) {
         const uint8_t* line = m.colorText + (y & 1) * 0x2000 + (y >> 1) * 80;
         uint32_t* row = out + size_t(y) * size_t(info.width);
         if (info.bitsPerPixel == 2) {

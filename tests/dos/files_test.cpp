@@ -235,6 +235,35 @@ TEST_F(Files, AFailedCreateLeavesTheOldFileWhole) {
     EXPECT_FALSE(testsupport::fileExists(t.path("NEW.TXT")));   // no empty file left behind either
 }
 
+// The flushes a replace waits for, by what was asked: the new file's
+// content always before its name when anything is flushed (so a crash
+// leaves the old file or the new), and none at all for a file of no worth
+// after a crash.
+TEST_F(Files, ReplaceFlushesWhatWasAskedContentFirst) {
+    static std::string steps;
+    detail::setFaultHook([](const char* step) {
+        if (std::string_view(step) != "replace.create" && std::string_view(step) != "create.stat")
+            steps += std::string(step) + " ";
+        return 0;
+    });
+    const struct { Flush flush; const char* steps; } cases[] = {
+        {Flush::Durable, "write replace.sync replace.rename replace.syncdir "},
+        {Flush::Whole, "write replace.sync replace.rename "},
+        {Flush::None, "write replace.rename "},
+    };
+    t.file("STATE.DAT", "old");
+    int n = 0;
+    for (const auto& c : cases) {
+        steps.clear();
+        std::string content = "new " + std::to_string(++n);
+        EXPECT_EQ(replaceFile("STATE.DAT", content.data(), uint32_t(content.size()), c.flush), 0);
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(t.read("STATE.DAT"), content);
+        EXPECT_FALSE(testsupport::fileExists(t.path(".pellavon~STATE.DAT")));
+    }
+    detail::setFaultHook(nullptr);
+}
+
 // Replacing a file: the old one stands until the new one is complete; a
 // read-only file is refused, as DOS refuses to write it; a stale new file
 // of a killed writer (or a link where it would go) is no obstacle.

@@ -30,11 +30,13 @@ struct Printer : ::testing::Test {
         hadXdg = old != nullptr;
         if (old) oldXdg = old;
         setenv("XDG_DATA_HOME", t.path("data").c_str(), 1);
+        setenv("XDG_DOCUMENTS_DIR", t.path("documents").c_str(), 1);   // the PDF printouts
     }
     void TearDown() override {
         configure(drives.c_str(), "C:\\", t.path("unused.prn").c_str());   // ends any job
         if (hadXdg) setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
         else unsetenv("XDG_DATA_HOME");
+        unsetenv("XDG_DOCUMENTS_DIR");
     }
 };
 

@@ -2,6 +2,7 @@
 // and the sixel output read back by a decoder of its own and compared with
 // the picture, pixel by pixel.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <map>
@@ -233,10 +234,11 @@ TEST(TermSixel, LayoutsKeepTheMonitorShapeOnWholeCells) {
 }
 
 TEST(TermCaps, RepliesReadInPiecesKeysKept) {
-    // What xterm -ti vt340 answers (no kitty reply), a key typed in the
+    // What xterm -ti vt340 answers (no kitty reply; the XTWINOPS sizes
+    // only where its window operations are allowed), a key typed in the
     // middle, split at awkward places.
-    std::string replies =
-        "\x1b[?1;0;16S\x1b[?2;0;800;480S" "a" "\x1b[6;18;9t\x1b[4;720;900t\x1b[?1016;2$y\x1b[?63;1;2;4;6;9;15;22c" "q";
+    std::string replies = "\x1b[?1;0;16S\x1b[?2;0;800;480S" "a"
+                          "\x1b[6;18;9t\x1b[4;720;900t\x1b[?1016;2$y\x1b[?63;1;2;4;6;9;15;16;22;28c" "q";
     Caps c;
     std::string buf, rest;
     bool done = false;
@@ -281,6 +283,14 @@ TEST(TermCaps, LateRepliesTypeNothing) {
     d.feed(late.data(), late.size(), 0);
     d.expire(1000);
     HostEvent e;
+    int w, h;
+    EXPECT_FALSE(d.takeSixelLimit(w, h));
+    // The largest sixel picture, asked again after a resize, is kept once.
+    d.feed("\x1b[?2;0;1392;1027S", 17, 0);
+    ASSERT_TRUE(d.takeSixelLimit(w, h));
+    EXPECT_EQ(w, 1392);
+    EXPECT_EQ(h, 1027);
+    EXPECT_FALSE(d.takeSixelLimit(w, h));
     ASSERT_TRUE(d.next(e));
     EXPECT_EQ(e.type, HostEvent::KeyDown);
     EXPECT_EQ(e.ch, 'x');
@@ -317,4 +327,89 @@ TEST(TermInput, MouseOverAPictureInPixelsOrCellCentres) {
     ASSERT_TRUE(t.next(e));
     EXPECT_EQ(e.x, 80);
     EXPECT_EQ(e.y, 16);
+}
+
+TEST(TermCaps, DetectReadsTheTerminalsAnswerAndTheSetting) {
+    struct Case {
+        const char* reply;  // what the "terminal" answers
+        const char* setting;
+        int pixelW, pixelH;  // TIOCGWINSZ's, 0 when it gives none
+        Graphics graphics;
+        int cellW, cellH, maxW;
+        bool asked;
+    };
+    const Case cases[] = {
+        // xterm -ti vt340 at 120 x 45 of 6 x 13: its window as the largest
+        // picture; the cell from TIOCGWINSZ.
+        {"\x1b[?1;0;1024S\x1b[?2;0;720;585S\x1b[?1016;2$y\x1b[?63;1;2;4;6;9;15;16;22;28c", nullptr, 720, 585,
+         Graphics::Sixel, 6, 13, 720, true},
+        // The cell from CSI 16 t.
+        {"\x1b[?2;0;640;480S\x1b[6;20;10t\x1b[?62;4c", nullptr, 0, 0, Graphics::Sixel, 10, 20, 640, true},
+        // Kitty alone; sizes from CSI 14 t.
+        {"\x1b_Gi=31;OK\x1b\\\x1b[4;900;1200t\x1b[?62;22c", nullptr, 0, 0, Graphics::Kitty, 10, 20, 0, true},
+        // Pictures but no size anywhere: none.
+        {"\x1b[?62;4c", nullptr, 0, 0, Graphics::None, 0, 0, 0, true},
+        // Told: none asks nothing; sixel with no answer takes 10 x 20.
+        {"", "none", 0, 0, Graphics::None, 0, 0, 0, false},
+        {"", "sixel", 0, 0, Graphics::Sixel, 10, 20, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        int answer[2], asked[2];
+        ASSERT_EQ(pipe(answer), 0);
+        ASSERT_EQ(pipe(asked), 0);
+        ASSERT_EQ(write(answer[1], c.reply, strlen(c.reply)), ssize_t(strlen(c.reply)));
+        ASSERT_EQ(write(answer[1], "k", 1), 1);  // a key typed after the replies
+        std::string typed;
+        Caps caps = detect(answer[0], asked[1], 120, 45, c.pixelW, c.pixelH, 100, c.setting, typed);
+        close(asked[1]);
+        char buf[512];
+        ssize_t n = read(asked[0], buf, sizeof buf);
+        EXPECT_EQ(n > 0, c.asked);
+        if (c.asked) {
+            EXPECT_EQ(std::string(buf, size_t(n)), CAPABILITY_QUERIES);
+        }
+        EXPECT_EQ(caps.graphics, c.graphics);
+        EXPECT_EQ(caps.cellW, c.cellW);
+        EXPECT_EQ(caps.cellH, c.cellH);
+        EXPECT_EQ(caps.maxW, c.maxW);
+        if (c.asked) {
+            EXPECT_EQ(typed, "k");
+        }
+        for (int fd : {answer[0], answer[1], asked[0]}) close(fd);
+    }
+}
+
+TEST(TermKitty, ImagesUnderNewerOnesAreLetGoAndNeverPileUp) {
+    const int COLS = 100, ROWS = 40, CW = 9, CH = 18;
+    Layout l = layoutPicture(640, 350, COLS, ROWS, CW, CH, 0, 0);
+    std::vector<uint32_t> pic = testPicture(640, 350);
+    PicturePainter painter(Graphics::Kitty, 0);
+    std::string out;
+    painter.paint(l, pic.data(), 0xFF000000, false, out);
+    EXPECT_NE(out.find("\x1b_Ga=d,d=A"), std::string::npos) << "a whole frame clears what kitty kept";
+    EXPECT_NE(out.find("a=T,q=2,C=1,f=24,o=z,i=1,s=640,v=480,"), std::string::npos);
+    // The same line blinks: each new image covers the last, which goes.
+    auto change = [&](int y0, uint32_t c, int x0 = 200) {
+        for (int y = y0; y < y0 + 8; ++y)
+            for (int x = x0; x < x0 + 200; ++x) pic[size_t(y) * 640 + x] = 0xFF000000u | c;
+        out.clear();
+        painter.paint(l, pic.data(), 0xFF000000, false, out);
+    };
+    change(100, 0xFFFFFF);
+    change(100, 0x0000AA);
+    EXPECT_NE(out.find("\x1b_Ga=d,d=I,q=2,i=2\x1b\\"), std::string::npos) << out.substr(0, 80);
+    // Small changes all over (stars, say) cover no earlier image: after a
+    // few dozen a whole frame replaces them all.
+    size_t wholes = 0;
+    for (int k = 0; k < 150; ++k) {
+        int x0 = (k * 37) % 600, y0 = (k * 53) % 340;
+        for (int y = y0; y < y0 + 4; ++y)
+            for (int x = x0; x < x0 + 4; ++x) pic[size_t(y) * 640 + x] = 0xFF000000u | uint32_t(k);
+        out.clear();
+        painter.paint(l, pic.data(), 0xFF000000, false, out);
+        if (out.find("\x1b_Ga=d,d=A") != std::string::npos) ++wholes;
+    }
+    EXPECT_GE(wholes, 1u);
+    EXPECT_LE(wholes, 3u);
 }

@@ -64,9 +64,14 @@ TEST_F(Tmux, GlyfallSaysWhyThenShowsHalfBlocksAndEscLeaves) {
 
     // Large enough for 160 half-block columns and 60 rows: the picture.
     tmux("resize-window -x 170 -y 64");
-    pane = waitFor("\xE2\x96\x80", true);
+    // The picture may be caught half drawn: until it is all there.
     size_t blocks = 0;
-    for (size_t at = pane.find("\xE2\x96\x80"); at != std::string::npos; at = pane.find("\xE2\x96\x80", at + 3)) ++blocks;
+    for (double end = now() + 30; now() < end && blocks <= 160u * 50u; usleep(100000)) {
+        pane = tmux("capture-pane -p -e");
+        blocks = 0;
+        for (size_t at = pane.find("\xE2\x96\x80"); at != std::string::npos; at = pane.find("\xE2\x96\x80", at + 3))
+            ++blocks;
+    }
     EXPECT_GT(blocks, 160u * 50u) << "the picture in half blocks";
     EXPECT_EQ(words(pane).find("cannot show"), std::string::npos);
     EXPECT_NE(pane.find("\x1b[95m"), std::string::npos) << "CGA magenta, as the 16 colours";

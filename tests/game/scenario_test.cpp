@@ -133,6 +133,11 @@ TEST(GlyfallPlay, HelpWindowPagesAndTheScreenPutBack) {
     EXPECT_FALSE(p1 == p2);
     EXPECT_TRUE(p2 == g.dump("page2again"));
     EXPECT_TRUE(p2 == g.dump("page2redrawn"));
+    // Turning a page clears the text, not the scroll line under it.
+    int scrollLineChanged = 0;
+    for (int y = 82 + 155; y < 82 + 170; ++y)
+        for (int x = 158 + 20; x < 158 + 300; ++x) scrollLineChanged += p1.at(x, y) != p2.at(x, y);
+    EXPECT_EQ(scrollLineChanged, 0);
     // After the window: the screen as it was but for the misses counter.
     int differing = 0;
     for (int y = 60; y < 350; ++y)

@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <regex>
 #include <set>
 
 #include "support/png_read.h"
+#include "front/xvfb.h"
 #include "support/run.h"
 
 namespace fs = std::filesystem;
@@ -30,6 +32,10 @@ struct InstalledTree : ::testing::Test {
         ASSERT_EQ(inst.exitCode, 0) << inst.err;
         fs::rename(*tmp / "stage/usr", *tmp / "moved");
         root = *tmp / "moved";
+        // Installed files belong to root and cannot be written by the
+        // reader: the launcher reads a working copy.
+        for (const auto& e : fs::recursive_directory_iterator(root + "/share/pellavon/issues"))
+            if (e.is_regular_file()) chmod(e.path().c_str(), 0444);
     }
     static void TearDownTestSuite() { delete tmp; }
 };
@@ -50,11 +56,6 @@ TEST_F(InstalledTree, MovedElsewhereTheLauncherOpensItsOwnSampleWithItsOwnProgra
     EXPECT_TRUE(fs::is_symlink(root + "/bin/pellavon"));
     EXPECT_EQ(fs::read_symlink(root + "/bin/pellavon").string()[0], '.') << "a link that a move breaks";
 
-    // Installed files belong to root and cannot be written by the reader:
-    // the launcher reads a working copy.
-    for (const auto& e : fs::recursive_directory_iterator(root + "/share/pellavon/issues"))
-        if (e.is_regular_file()) chmod(e.path().c_str(), 0444);
-
     const std::string keys = "wait:40 Enter wait:5 Down Down Enter wait:2 dump:article R wait:2 dump:report Space "
                              "Space Space Space Space Space wait:5 dump:back Esc Y wait:2 dump:closing Enter";
     const std::string dumps = tmp / "dump";
@@ -64,7 +65,9 @@ TEST_F(InstalledTree, MovedElsewhereTheLauncherOpensItsOwnSampleWithItsOwnProgra
          {"PELLAVON_DRIVES", ""}, {"PELLAVON_CWD", ""}},
         tmp.path);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(has(r.err, "reading a working copy in " + tmp.path + "/xdg/pellavon/issues/sample-")) << r.err;
+    // A working copy of the sample, and no word about it: it is always so.
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(fs::exists(tmp / "xdg/pellavon/issues")) << "no working copy";
     EXPECT_TRUE(has(readFile(dumps + "/article.txt"), "VEXUM SPACE REPORT")) << readFile(dumps + "/article.txt");
     EXPECT_TRUE(has(readFile(dumps + "/report.txt"), "Size report for A:")) << readFile(dumps + "/report.txt");
     EXPECT_TRUE(has(readFile(dumps + "/back.txt"), "►► Vexum Space Report")) << readFile(dumps + "/back.txt");
@@ -108,4 +111,39 @@ TEST_F(InstalledTree, DesktopEntryAndMetainfoValidateAndTheIconIsPixelArtAtEvery
         EXPECT_EQ(off, 0);
         EXPECT_EQ(notScaled, 0);
     }
+}
+
+// The installed desktop entry's command, as a desktop starts it (no
+// terminal, a display): the installed sample opens in a window, Ctrl+F9 ends it, and nothing
+// was said on the way.
+TEST_F(InstalledTree, TheDesktopEntryOpensTheSampleInAWindowAndSaysNothing) {
+    if (!testx::onPath("Xvfb") || !testx::onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is missing";
+    std::string entry = readFile(root + "/share/applications/org.pellavon.Pellavon.desktop");
+    std::smatch exec;
+    ASSERT_TRUE(std::regex_search(entry, exec, std::regex("\nExec=([^\n]*)\n")));
+    pid_t server = -1;
+    const std::string display = testx::startServer(server);
+    ASSERT_FALSE(display.empty());
+    testsupport::TempDir tmp;
+    testsupport::writeFile(tmp / "lsan.supp", "leak:libdbus-1.so\nleak:libX11.so\n");
+    const std::string script =
+        exec[1].str() + " </dev/null >/dev/null & pid=$!\n"
+        "for i in $(seq 300); do w=$(xdotool search --name '^Pellavon - qrx$' 2>/dev/null | head -1)\n"
+        "  [ -n \"$w\" ] && break; sleep 0.1; done\n"
+        "[ -n \"$w\" ] || { kill $pid; echo 'no window' >&2; exit 9; }\n"
+        "sleep 1; xdotool windowfocus --sync \"$w\" key ctrl+F9; wait $pid\n";
+    const char* path = getenv("PATH");
+    testsupport::RunResult r = testsupport::runProgram(
+        "/bin/sh", {"-c", script},
+        {{"PATH", root + "/bin:" + (path ? path : "/usr/bin:/bin")}, {"PELLAVON_VIDEO", ""},
+         {"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"SDL_AUDIODRIVER", "dummy"}, {"PELLAVON_SDL_RENDER", "cpu"},
+         {"HOME", tmp.path}, {"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""}, {"XDG_STATE_HOME", ""},
+         {"LSAN_OPTIONS", "print_suppressions=0:suppressions=" + tmp / "lsan.supp"}},
+        tmp.path);
+    testx::stopServer(server);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    // The installed sample, read from a working copy in the reader's home.
+    EXPECT_TRUE(fs::exists(tmp / ".local/share/pellavon/issues")) << "no working copy of the sample";
+    EXPECT_TRUE(fs::exists(tmp / ".config/pellavon/window")) << "the window kept its place";
 }

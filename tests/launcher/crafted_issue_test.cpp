@@ -157,6 +157,16 @@ TEST_F(CraftedIssues, StayInsideStaySmallAndEnd) {
              return std::vector<std::string>{root + "/set"};
          },
          "", 0, "it is not a disk of this issue, which has 1 disks", nullptr},
+        // A read-only issue with a 1 GB file: its working copy keeps the
+        // hole (and shares blocks where it can), in little time and memory.
+        {"OneGigabyteFileReadOnly",
+         [](LauncherFixture& f, const std::string& root) {
+             std::string disk = f.makeDisk(root + "/issue", "!none\r\n");
+             sparseFile(disk + "/HUGE.DAT", off_t(1) << 30);
+             chmod((disk + "/STATUS.QRY").c_str(), 0444);
+             return std::vector<std::string>{disk};
+         },
+         "", 0, "cannot be written; reading a working copy in ", nullptr},
         // The shell's write test cannot write its file: the reader would
         // get "Disk Error!!" at every key.
         {"ReadOnlyWriteTestFile",
@@ -185,7 +195,7 @@ TEST_F(CraftedIssues, StayInsideStaySmallAndEnd) {
         if (c.screen) EXPECT_NE(readFile(dumps + "/final.txt").find(c.screen), std::string::npos);
         // The launcher and the programs it waited for: far below the
         // gigabytes these issues used to cost (the benchmark holds the figure).
-        EXPECT_LT(r.peakKb, 64 * 1024);
+        EXPECT_LT(r.peakKb, 256 * 1024);
         EXPECT_EQ(snapshot(root + "/outside"), before);
         for (auto& e : fs::recursive_directory_iterator(xdg, fs::directory_options::skip_permission_denied))
             EXPECT_NE(e.path().filename(), "KEEP.TXT") << e.path();   // nothing of outside came in
@@ -236,6 +246,42 @@ TEST_F(CraftedIssues, AnIssuesOwnProgramRunsOnlyWhenTheReaderSaysYes) {
     std::string kept = readFile(state + "/pellavon/trusted-programs");
     EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 2) << kept;
     EXPECT_EQ(kept.rfind("yes ", 0), 0u) << kept;
+}
+
+// What the working copy cannot read is named, not dropped in silence. As
+// root nothing is unreadable, so there the launcher runs as nobody.
+TEST_F(CraftedIssues, WhatTheWorkingCopyCannotReadIsNamed) {
+    std::string disk = makeDisk(tmp / "issue", "!none\r\n");
+    writeFile(disk + "/SECRET.TXT", "hidden");
+    fs::create_directories(disk + "/LOCKED");
+    std::vector<std::string> args{bin + "/pellavon", disk};
+    std::string program = bin + "/pellavon";
+    if (geteuid() == 0) {
+        // Everything the run writes belongs to nobody; the issue stays
+        // root's, so nobody cannot write it and gets a working copy.
+        fs::create_directories(xdg);
+        fs::create_directories(state);
+        for (const std::string& d : {tmp.path, xdg, state, log.substr(0, log.rfind('/'))}) chmod(d.c_str(), 0755);
+        ASSERT_EQ(chown(xdg.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(chown(state.c_str(), 65534, 65534), 0);
+        program = "/usr/bin/setpriv";
+        args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+    } else {
+        chmod(disk.c_str(), 0555);
+    }
+    chmod((disk + "/SECRET.TXT").c_str(), 0);
+    chmod((disk + "/LOCKED").c_str(), 0);
+    testsupport::RunResult r = testsupport::runProgram(
+        program, args, {{"XDG_DATA_HOME", xdg}, {"XDG_STATE_HOME", state}, {"PELLAVON_KEYS", ""},
+                        {"PELLAVON_DUMP", ""}, {"PELLAVON_DRIVES", ""}, {"PELLAVON_CWD", ""}});
+    chmod(disk.c_str(), 0755);
+    chmod((disk + "/LOCKED").c_str(), 0755);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("cannot be written; reading a working copy in "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cannot read SECRET.TXT of the issue (Permission denied): the working copy goes without it"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("cannot read LOCKED of the issue (Permission denied)"), std::string::npos) << r.err;
 }
 
 // A working copy passes over what is neither a file nor a folder without

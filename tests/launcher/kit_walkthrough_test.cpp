@@ -13,14 +13,6 @@ using testsupport::runProgram;
 
 namespace {
 
-const std::vector<std::string> LINKS = {"--link", "VEXUM.EXE=vexum", "--link", "VIDEZO.EXE=videzo",
-                                        "--link", "GLYFALL.EXE=glyfall"};
-
-std::vector<std::string> withLinks(std::vector<std::string> args) {
-    args.insert(args.begin(), LINKS.begin(), LINKS.end());
-    return args;
-}
-
 // The graphics shell's menu of an issue, as a headless run dumps it; the
 // dump's path.
 std::string menuDump(const std::string& issue, const testsupport::TempDir& tmp, const std::string& name) {
@@ -37,16 +29,18 @@ TEST(KitWalkthrough, TheGuidesCommandsGiveTheSampleBack) {
     testsupport::TempDir tmp;
     fs::copy(testsupport::sourcePath("assets/issue"), tmp / "my-issue", fs::copy_options::recursive);
 
-    testsupport::RunResult check = runProgram("mkissue", withLinks({"--check", tmp / "my-issue"}), {});
+    // The guide's commands, without an option: the links come by themselves.
+    testsupport::RunResult check = runProgram("mkissue", {"--check", tmp / "my-issue"}, {});
     EXPECT_EQ(check.exitCode, 0) << check.err;
     EXPECT_EQ(check.err, "");   // not a word: the sample is clean
-    testsupport::RunResult build = runProgram("mkissue", withLinks({tmp / "my-issue", tmp / "out"}), {});
+    testsupport::RunResult build = runProgram("mkissue", {tmp / "my-issue", tmp / "out"}, {});
     ASSERT_EQ(build.exitCode, 0) << build.err;
     EXPECT_EQ(build.err, "");
 
-    // Both picture libraries, as the build put them on the sample's disk.
+    // Both picture libraries and the program links, as the build put them
+    // on the sample's disk (which it made with --link options).
     const std::string sample = testsupport::binPath("../issue/disk");
-    for (const char* name : {"STANDARD.QRX", "ISSUEIMG.QRX"}) {
+    for (const char* name : {"STANDARD.QRX", "ISSUEIMG.QRX", "VEXUM.EXE", "GLYFALL.EXE", "VIDEZO.EXE"}) {
         EXPECT_FALSE(readFile(tmp / "out/" + name).empty()) << name;
         EXPECT_EQ(readFile(tmp / "out/" + name), readFile(sample + "/" + name)) << name;
     }
@@ -153,6 +147,24 @@ TEST(KitRender, WritesTheScreensAHeadlessRunShows) {
     EXPECT_GE(pages, 3);
     EXPECT_LT(pages, 20);
     EXPECT_NE(r.out.find(std::to_string(pages) + " page(s)"), std::string::npos) << r.out;
+
+    // The text shell, which opens the article at its first page.
+    testsupport::RunResult text =
+        runProgram("mkissue", {"render", "--text", testsupport::sourcePath("assets/issue"), "craft", tmp / "text"}, {});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    // A fresh copy: the run above left its place in the first one's status file.
+    fs::copy(testsupport::binPath("../issue/disk"), tmp / "disk2", fs::copy_options::recursive);
+    fs::remove(tmp / "disk2/GO1.BAT");
+    runProgram("pellavon", {tmp / "disk2", "/C"},
+               {{"XDG_DATA_HOME", tmp / "xdg"}, {"PELLAVON_DUMP", tmp / "textdumps"}, {"PELLAVON_DRIVES", ""},
+                {"PELLAVON_CWD", ""},
+                {"PELLAVON_KEYS", "wait:40 Enter wait:5 Down Enter wait:5 Enter wait:5 dump:p1 PgDn wait:5 dump:p2"}});
+    for (auto [mine, theirs] : {std::pair{"page-01", "p1"}, {"page-02", "p2"}}) {
+        std::string shot = readFile(tmp / "text/" + mine + ".txt");
+        EXPECT_NE(shot.find("MAKING A MAGAZINE"), std::string::npos) << shot;
+        EXPECT_EQ(shot, readFile(tmp / "textdumps/" + theirs + ".txt")) << mine;
+    }
+    EXPECT_FALSE(testsupport::fileExists(tmp / "text/title-first.txt"));
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 // issue's own folder, whole or absent, and its status file checked.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -134,6 +137,65 @@ TEST_F(WorkingCopy, ACopyKilledAtAnyMomentIsWholeOrAbsent) {
         ASSERT_TRUE(makeWorkingCopy(next, work, error)) << error;
         EXPECT_EQ(readFile(next.disks[0] + "/STATUS.QRY"), STATUS);
         EXPECT_EQ(fs::file_size(next.disks[0] + "/BIG.DAT"), big.size());
+    }
+}
+
+// The working copy costs what it must and no more: a file is copied once
+// (holes kept as holes, the same blocks where the file system shares
+// them) and taken over from the earlier copy while neither the issue nor
+// a program changed it; what changed comes fresh from the issue.
+TEST_F(WorkingCopy, AnUnchangedFileIsCopiedOnceAndHolesStayHoles) {
+    const std::string bigPath = tmp / "issue/BIG.DAT";
+    {
+        FILE* f = std::fopen(bigPath.c_str(), "w");
+        ASSERT_TRUE(f);
+        ASSERT_EQ(ftruncate(fileno(f), off_t(1) << 30), 0);   // 1 GB of hole
+        std::fclose(f);
+    }
+    IssuePlace first = place;
+    ASSERT_TRUE(makeWorkingCopy(first, tmp / "work", error)) << error;
+    struct stat a, b;
+    ASSERT_EQ(stat((first.disks[0] + "/BIG.DAT").c_str(), &a), 0);
+    EXPECT_EQ(a.st_size, off_t(1) << 30);
+    EXPECT_LT(a.st_blocks * 512, 1 << 20);
+    writeFile(first.disks[0] + "/SUB/ART.TXT", "written by a program");
+    IssuePlace second = place;
+    ASSERT_TRUE(makeWorkingCopy(second, tmp / "work", error)) << error;
+    ASSERT_EQ(stat((second.disks[0] + "/BIG.DAT").c_str(), &b), 0);
+    EXPECT_EQ(a.st_ino, b.st_ino);   // not written again
+    EXPECT_EQ(b.st_nlink, 1u);       // and the earlier copy is gone: nothing shared
+    EXPECT_EQ(readFile(second.disks[0] + "/SUB/ART.TXT"), "article");
+}
+
+// A disk without room for a new copy (here a file size limit) no longer
+// locks the reader out when an earlier copy is whole.
+TEST_F(WorkingCopy, WithoutRoomForANewCopyTheEarlierOneIsRead) {
+    writeFile(tmp / "issue/DATA.BIN", std::string(2 << 20, 'd'));
+    for (bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier);
+        fs::remove_all(tmp / "work");
+        IssuePlace before = place;
+        if (earlier) {
+            ASSERT_TRUE(makeWorkingCopy(before, tmp / "work", error)) << error;
+        }
+        // Changed on the issue since: it must be copied again.
+        struct timespec later[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
+        utimensat(AT_FDCWD, (tmp / "issue/DATA.BIN").c_str(), later, 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit lim = {1 << 20, 1 << 20};
+            setrlimit(RLIMIT_FSIZE, &lim);
+            IssuePlace p = place;
+            std::string e;
+            bool ok = makeWorkingCopy(p, tmp / "work", e);
+            bool told = !p.notes.empty() && p.notes.back().find("reading the earlier working copy") != std::string::npos;
+            _exit(ok ? (told && p.disks == before.disks ? 10 : 11) : (e.find("DATA.BIN") != std::string::npos ? 20 : 21));
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), earlier ? 10 : 20);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pc/bios.h"
+#include "pc/changes.h"
 #include "pc/clock.h"
 #include "pc/front.h"
 #include "pc/mouse.h"
@@ -29,7 +30,13 @@ public:
     std::vector<unsigned> tones;
 
     const char* name() const override { return "fake"; }
-    void present(const Machine&) override { ++presents; }
+    std::vector<ChangedRows> changes;  // what each present said had changed
+    ChangeFollower follower;
+    void present(const Machine& m) override {
+        ++presents;
+        ChangedRows rows;
+        if (follower.next(m, rows)) changes.push_back(rows);
+    }
     bool pollEvent(HostEvent& e) override {
         if (events.empty()) return false;
         e = events.front();
@@ -119,6 +126,106 @@ TEST_F(RealTime, TextWrittenThroughAPointerIsShownAndIdlePollsSleep) {
     video::textMemory(0xB800)[0] = 'X';
     pollWait();
     EXPECT_EQ(front->presents, shown + 1);
+}
+
+// A front-end draws again only the rows a present says changed: character
+// rows of a text mode, scan lines of a graphics mode, all of it when the
+// mode, the palette or the pointer changed; none when a program said its
+// screen changed and nothing did.
+TEST_F(RealTime, APresentSaysWhichRowsChanged) {
+    auto shownRows = [&](void (*change)()) {
+        pollWait();
+        front->changes.clear();
+        change();
+        pollWait();
+        return front->changes.size() == 1 ? front->changes[0] : ChangedRows{true, -1, -1};
+    };
+    struct Case {
+        const char* what;
+        void (*change)();
+        bool whole;
+        int top, bottom;
+    };
+    const Case cases[] = {
+        {"one cell", [] { video::textMemory(0xB800)[(5 * 80 + 10) * 2] = 'X'; }, false, 5, 6},
+        {"two rows apart", [] {
+             video::textMemory(0xB800)[(3 * 80) * 2 + 1] = 0x1F;
+             video::textMemory(0xB800)[(20 * 80 + 79) * 2] = 'Y';
+         }, false, 3, 21},
+        {"the palette", [] { bios::setPaletteRegister(1, 0x3F); }, true, 0, 0},
+        {"said, not done", [] { displayChanged(); }, false, 0, 0},
+        {"the mode", [] { bios::setVideoMode(0x10); }, true, 0, 0},
+        {"EGA scan line 100", [] {
+             video::outGraphics(video::GC_BIT_MASK, 0xFF);
+             video::planarWrite(100 * 80 + 7, 0xFF);
+         }, false, 100, 101},
+        {"EGA, the page shown from further on", [] { video::setDisplayStart(80); }, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ChangedRows r = shownRows(c.change);
+        EXPECT_EQ(r.whole, c.whole) << c.what;
+        if (!c.whole) {
+            EXPECT_EQ(r.top, c.top) << c.what;
+            EXPECT_EQ(r.bottom, c.bottom) << c.what;
+        }
+    }
+}
+
+// Presents a front-end did not see (it looks now and then) count as the
+// whole picture, and so does its first look.
+TEST(ChangeFollower, PresentsNotSeenCountAsTheWhole) {
+    Machine m;
+    ChangeFollower f;
+    ChangedRows r;
+    m.frameSerial = 7;
+    m.changedTop = 2;
+    m.changedBottom = 4;
+    EXPECT_TRUE(f.next(m, r));
+    EXPECT_TRUE(r.whole);  // first look
+    EXPECT_FALSE(f.next(m, r));
+    m.frameSerial = 8;
+    EXPECT_TRUE(f.next(m, r));
+    EXPECT_FALSE(r.whole);
+    EXPECT_EQ(r.top, 2);
+    EXPECT_EQ(r.bottom, 4);
+    m.frameSerial = 10;  // one missed
+    EXPECT_TRUE(f.next(m, r));
+    EXPECT_TRUE(r.whole);
+    m.frameSerial = 11;
+    m.changedBottom = Machine::CHANGED_ALL;
+    EXPECT_TRUE(f.next(m, r));
+    EXPECT_TRUE(r.whole);
+    ChangedRows sum{false, 5, 6};
+    sum.add(ChangedRows{false, 2, 3});
+    EXPECT_EQ(sum.top, 2);
+    EXPECT_EQ(sum.bottom, 6);
+    sum.add(ChangedRows{});  // nothing: no change
+    EXPECT_EQ(sum.top, 2);
+    EXPECT_FALSE(sum.whole);
+}
+
+// In real time a key that comes between two ticks runs the tick hook at
+// once (input sampled there is not held back to the next tick), without
+// the clock moving.
+TEST_F(RealTime, AKeyRunsTheTickHookAtOnce) {
+    static int calls;
+    static uint16_t seen;
+    calls = 0;
+    seen = 0;
+    setTickHook([] {
+        ++calls;
+        uint16_t w;
+        if (bios::keyPeek(w)) seen = bios::keyRead();
+    });
+    uint32_t ticks = biosTicks();
+    pump();  // a tick may have been due
+    int before = calls;
+    front->events = {key(0x13, 0, 'r')};
+    pump();
+    EXPECT_EQ(seen, 0x1372);
+    EXPECT_GE(calls, before + 1);
+    EXPECT_LE(biosTicks() - ticks, 1u);
+    setTickHook(nullptr);
 }
 
 TEST_F(RealTime, ProgramsThatSpinOnTheKeyboardOrTheClockSleepToo) {

@@ -22,9 +22,10 @@ void exitProcThatHalts() {
 }
 void callerHook() {}
 
-// Ends from deep inside, the way programs do from their loops.
+// Ends from deep inside, the way programs do from their loops. (The
+// frames are left, not unwound: a block one of them held would be lost,
+// so these hold none.)
 [[noreturn]] void endDeep(int depth, int how) {
-    std::string held(64, 'x');   // a block the frame holds when the end comes
     if (depth > 0) endDeep(depth - 1, how);
     if (how == 0) halt(7);
     runError(204);

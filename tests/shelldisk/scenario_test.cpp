@@ -133,7 +133,7 @@ TEST_F(Scenario, APrintJobAlsoBecomesAPdfAndGoesToTheSpooler) {
     std::vector<std::string> pdfs;
     for (const auto& e : fs::directory_iterator(tmp / "docs/Pellavon")) pdfs.push_back(e.path().filename());
     ASSERT_EQ(pdfs.size(), 1u);
-    EXPECT_TRUE(std::regex_match(pdfs[0], std::regex(R"(MY ARTICLE \d{4}-\d\d-\d\d \d\d\.\d\d\.\d\d\.pdf)"))) << pdfs[0];
+    EXPECT_TRUE(std::regex_match(pdfs[0], std::regex(R"(MY ARTICLE \d{4}-\d\d-\d\d \d\d\.\d\d\.pdf)"))) << pdfs[0];
     const std::string pdf = tmp / "docs/Pellavon/" + pdfs[0];
     std::string text = runProgram("/usr/bin/pdftotext", {"-layout", pdf, "-"}, {}).out;
     EXPECT_NE(text.find("MY ARTICLE - QRX 7 June 1994"), std::string::npos) << text;

@@ -18,6 +18,7 @@
 #include "pc/bios.h"
 #include "pc/front.h"
 #include "pc/front/frame.h"
+#include "pc/front/scaler.h"
 #include "pc/host/link.h"
 #include "pc/host/power_on.h"
 #include "pc/front/keymap.h"
@@ -250,6 +251,43 @@ TEST_F(Window, GraphicsFrameShownPixelForPixelWithSquarePixels) {
     EXPECT_EQ(shown[100 * 640 + 6 * 40 + 20], 0xAA5500u);  // colour 6 through palette code 14h
     EXPECT_EQ(shown[1 * 640 + 1], 0x555555u);              // the odd pixel: colour 8
     f->restore();
+}
+
+// What the run time says changed is all that is drawn, scaled and sent
+// again: the window still shows the whole picture pixel for pixel, at the
+// PC's size and scaled.
+TEST_F(Window, ChangedRowsAloneDrawnAgainShowTheWholePicture) {
+    for (int scaled = 0; scaled < 2; ++scaled) {
+        if (!scaled) setenv("PELLAVON_SQUARE_PIXELS", "1", 1);
+        int w = scaled ? 960 : 640, h = scaled ? 720 : 350;
+        windowState(w, h);
+        auto m = graphicsMachine();
+        m->frameSerial = 1;
+        auto f = createSdlFront("front-test-rows");
+        ASSERT_TRUE(f);
+        pump(*f, *m, 300);
+        // Rows 100-109 change as a program draws; the present says so.
+        for (int y = 100; y < 110; ++y)
+            for (int x = 0; x < 80; ++x) m->planes[x % 4][y * 80 + x] ^= 0x5A;
+        m->changedTop = 100;
+        m->changedBottom = 110;
+        ++m->frameSerial;
+        pump(*f, *m, 100);
+        std::vector<uint32_t> pic(640 * 350);
+        ASSERT_TRUE(video::renderGraphics(*m, pic.data()));
+        std::vector<uint32_t> want(size_t(w) * h);
+        frame::Scaler scaler;
+        scaler.setUp(640, 350, frame::fit(640, 350, w, h, !scaled));
+        std::fill(want.begin(), want.end(), 0xFF000000 | video::paletteCodeToRgb(m->video.overscan & 0x3F));
+        scaler.scale(pic.data(), want.data(), w, 0, 0, 640, 350);
+        std::string id = windowId("front-test-rows", f.get(), m.get());
+        ASSERT_FALSE(id.empty());
+        auto shown = grabWhen(f.get(), *m, id, w, h,
+                              [&](const std::vector<uint32_t>& px) { return differences(want, px) == 0; });
+        EXPECT_EQ(differences(want, shown), 0u) << (scaled ? "scaled" : "at the PC's size");
+        f->restore();
+        unsetenv("PELLAVON_SQUARE_PIXELS");
+    }
 }
 
 TEST_F(Window, GraphicsFrameAtTheMonitorsShape) {

@@ -47,10 +47,10 @@ std::string sampleCopy(const testsupport::TempDir& tmp, const std::string& name)
     return to;
 }
 
-// The terminal's picture of a 640 x 350 screen (640 x 480 at (dx, dy)) as
-// the PC's pixels: each PC row from the first terminal row showing it.
-uint32_t shownAt(const Png& shot, int dx, int dy, int x, int y) {
-    return shot.at(dx + x, dy + (y * 480 + 349) / 350);
+// The terminal's picture of a 640 x 350 screen (640k x 480k at (dx, dy))
+// as the PC's pixels: each PC row from the first terminal row showing it.
+uint32_t shownAt(const Png& shot, int dx, int dy, int x, int y, int k = 1) {
+    return shot.at(dx + x * k, dy + (y * 480 * k + 349) / 350);
 }
 
 bool near(uint32_t a, uint32_t b) {
@@ -60,16 +60,16 @@ bool near(uint32_t a, uint32_t b) {
     return true;
 }
 
-// Where in the screenshot the 640 x 480 picture of `pc` lies: the offset
-// that matches best on a sample of pixels.
-bool findPicture(const Png& shot, const Png& pc, int& dx, int& dy) {
+// Where in the screenshot the 640k x 480k picture of `pc` lies: the
+// offset that matches best on a sample of pixels.
+bool findPicture(const Png& shot, const Png& pc, int k, int& dx, int& dy) {
     int best = -1;
-    for (int oy = 0; oy + 480 <= shot.height && oy < 160; ++oy)
-        for (int ox = 0; ox + 640 <= shot.width && ox < 160; ++ox) {
+    for (int oy = 0; oy + 480 * k <= shot.height && oy < 160; ++oy)
+        for (int ox = 0; ox + 640 * k <= shot.width && ox < 160; ++ox) {
             int hits = 0;
-            for (int k = 0; k < 700; ++k) {
-                int x = (k * 97) % 640, y = (k * 61) % 350;
-                if (near(shownAt(shot, ox, oy, x, y), pc.at(x, y))) ++hits;
+            for (int i = 0; i < 700; ++i) {
+                int x = (i * 97) % 640, y = (i * 61) % 350;
+                if (near(shownAt(shot, ox, oy, x, y, k), pc.at(x, y))) ++hits;
             }
             if (hits > best) {
                 best = hits;
@@ -86,7 +86,7 @@ public:
         if (!testx::onPath("Xvfb") || !testx::onPath("xterm") || !testx::onPath("xdotool") ||
             !testx::onPath("import"))
             return;
-        display_ = testx::startServer(server_);
+        display_ = testx::startServer(server_, "1920x1200x24");
     }
     static void TearDownTestSuite() { testx::stopServer(server_); }
 
@@ -116,8 +116,11 @@ protected:
             for (const char* v : {"PELLAVON_KEYS", "PELLAVON_DUMP", "PELLAVON_DRIVES", "PELLAVON_CWD",
                                   "PELLAVON_MACHINE", "PELLAVON_TERMINAL_GRAPHICS", "COLORTERM"})
                 unsetenv(v);
-            execlp("xterm", "xterm", "-ti", "vt340", "-geometry", "120x45+0+0", "-T", title_.c_str(), "-l", "-lf",
-                   log_.c_str(), "-e", "sh", "-c", cmd.c_str(), nullptr);
+            // Sixel pictures as large as the window (xterm's own limit is
+            // 1000 x 1000), so a larger window shows a larger picture.
+            execlp("xterm", "xterm", "-ti", "vt340", "-geometry", "120x45+0+0", "-T", title_.c_str(), "-xrm",
+                   "XTerm*maxGraphicSize: 2000x2000", "-l", "-lf", log_.c_str(), "-e", "sh", "-c", cmd.c_str(),
+                   nullptr);
             _exit(127);
         }
         // The window, once it is there.
@@ -169,23 +172,30 @@ protected:
     }
 
     // The xterm window shows the headless dump, pixel for pixel, but for
-    // the driver's pointer at (px, py), which dumps leave out.
-    void expectShows(const std::string& name, const Png& pc, int px, int py) {
-        Png s = shot(name);
-        ASSERT_GT(s.width, 0) << name;
-        if (dx_ < 0) {
-            ASSERT_TRUE(findPicture(s, pc, dx_, dy_)) << name << ": the picture is not in " << tmp_.path << "-failed";
+    // the driver's pointer at (px, py), which dumps leave out. A slow
+    // machine may still be drawing: looked at again for up to 10 s.
+    void expectShows(const std::string& name, const Png& pc, int px, int py, int k = 1) {
+        struct Miss { int x, y; uint32_t shown; };
+        std::vector<Miss> misses;
+        for (double end = now() + 10;;) {
+            Png s = shot(name);
+            ASSERT_GT(s.width, 0) << name;
+            if (dx_ < 0 && !findPicture(s, pc, k, dx_, dy_)) dx_ = dy_ = -1;
+            misses.clear();
+            for (int y = 0; y < 350 && dx_ >= 0; ++y)
+                for (int x = 0; x < 640; ++x) {
+                    if (x >= px - 1 && x < px + 12 && y >= py - 1 && y < py + 18) continue;
+                    uint32_t shown = shownAt(s, dx_, dy_, x, y, k);
+                    if (!near(shown, pc.at(x, y))) misses.push_back({x, y, shown});
+                }
+            if ((dx_ >= 0 && misses.empty()) || now() >= end) break;
+            usleep(500000);
         }
-        int bad = 0;
-        for (int y = 0; y < 350; ++y)
-            for (int x = 0; x < 640; ++x) {
-                if (x >= px - 1 && x < px + 12 && y >= py - 1 && y < py + 18) continue;
-                if (near(shownAt(s, dx_, dy_, x, y), pc.at(x, y))) continue;
-                if (++bad <= 3)
-                    ADD_FAILURE() << name << ": PC pixel " << x << "," << y << " shows " << std::hex
-                                  << shownAt(s, dx_, dy_, x, y) << ", the dump has " << pc.at(x, y);
-            }
-        EXPECT_EQ(bad, 0) << name << " (screens in " << tmp_.path << "-failed)";
+        ASSERT_GE(dx_, 0) << name << ": the picture is not in " << tmp_.path << "-failed";
+        for (size_t i = 0; i < misses.size() && i < 3; ++i)
+            ADD_FAILURE() << name << ": PC pixel " << misses[i].x << "," << misses[i].y << " shows " << std::hex
+                          << misses[i].shown << ", the dump has " << pc.at(misses[i].x, misses[i].y);
+        EXPECT_EQ(misses.size(), 0u) << name << " (screens in " << tmp_.path << "-failed)";
     }
 
     static pid_t server_;
@@ -263,6 +273,17 @@ TEST_F(Xterm, MenuClickArticleAndGlyfallAsTheHeadlessDumps) {
     clickPc(RUN_X, RUN_Y);
     ASSERT_TRUE(waitQuiet(2.5));
     expectShows("glyfall", glyfall, RUN_X, RUN_Y);
+
+    // Too small for the picture: a note; large enough for twice the
+    // width: the picture again, at 1280 x 960.
+    off_t before = sizeOf(log_);
+    system(("xdotool windowsize " + window_ + " 500 330").c_str());
+    ASSERT_TRUE(waitQuiet(1.5));
+    EXPECT_NE(xterm().find("please make it larger", size_t(before)), std::string::npos);
+    system(("xdotool windowsize " + window_ + " 1400 1050").c_str());
+    ASSERT_TRUE(waitQuiet(1.5));
+    dx_ = dy_ = -1;
+    expectShows("glyfall-larger", glyfall, RUN_X, RUN_Y, 2);
 
     // Ctrl+F9 ends the whole run, and xterm with it.
     key("ctrl+F9");

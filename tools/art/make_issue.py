@@ -425,7 +425,7 @@ def vexum_backdrop():
     c.bevel(10, 8, 373, 231, WHITE, DARK_GREY)
     c.bitmap_text(20, 12, "SPACE TAKEN:", BLACK, font="8x14")
     c.bitmap_text(VEX_COUNT_X + 16, 12, "KB", BLACK, font="8x14")
-    c.bitmap_text(250, 12, "VEXUM /S", BLUE, font="8x14")
+    c.bitmap_text(250, 12, "VEXUM /A", BLUE, font="8x14")
     c.bevel(16, 30, 367, 222, DARK_GREY, WHITE, face=BLACK)
     # scale: a dotted line every 48 pixels
     for i in range(0, 6):
@@ -639,8 +639,9 @@ def next_backdrop():
 
 
 def next_sprites():
-    """Digits for the calendar (navy on paper), the letters of GAME that
-    fall to the desk, a sparkle and its gap for the prize."""
+    """Digits for the calendar (navy on paper), the letters of SONG (the
+    next issue's theme) that fall to the desk, a sparkle and its gap for the
+    prize."""
     digits = []
     for d in "0123456789":
         g = Canvas(24, 40, PAPER)
@@ -648,7 +649,7 @@ def next_sprites():
         g.stamp(m, (24 - m.size[0]) // 2, (40 - m.size[1]) // 2, NAVY)
         digits.append(g)
     letters = []
-    for ch, col in zip("GAME", (YELLOW, BRIGHT_CYAN, PINK, ORANGE)):
+    for ch, col in zip("SONG", (YELLOW, BRIGHT_CYAN, PINK, ORANGE)):
         l = Canvas(24, 26, CLEAR)
         m = l.ttf_mask(ch, SANS_BOLD, 22)
         l.stamp(m, (24 - m.size[0]) // 2 + 2, 3, BLACK)
@@ -709,7 +710,7 @@ def main():
     for i, d in enumerate(digits):
         d.save(os.path.join(out, "next-anim", "%02d-digit%d.png" % (i + 1, i)), NEXT_PAL)
     for i, l in enumerate(letters):
-        l.save(os.path.join(out, "next-anim", "%02d-letter-%s.png" % (11 + i, "GAME"[i].lower())), NEXT_PAL)
+        l.save(os.path.join(out, "next-anim", "%02d-letter-%s.png" % (11 + i, "SONG"[i].lower())), NEXT_PAL)
     sparkle.save(os.path.join(out, "next-anim", "15-sparkle.png"), NEXT_PAL)
     gap.save(os.path.join(out, "next-anim", "16-sparkle-gap.png"), NEXT_PAL)
     print("issue pictures written to", out)

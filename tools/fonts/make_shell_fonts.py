@@ -121,10 +121,12 @@ def squeeze(cols, width):
     return cols
 
 
-def place(bearing, advance, cols, width):
+def place(bearing, advance, cols, width, even=False):
     """Ink columns placed in a cell of `width`: the source's side bearings,
     shifted by half the difference in advance, one column kept free on the
-    right where the ink allows."""
+    right where the ink allows. `even` (the small letters) splits a cell's
+    spare columns on both sides of the ink instead, so a narrow letter in a
+    wide cell (r, j) has no gap after it that its neighbours do not have."""
     room = width - 1 if len(cols) < width else width
     if len(cols) > room:
         cols = squeeze(cols, room)
@@ -139,6 +141,8 @@ def place(bearing, advance, cols, width):
                 break
     x = bearing + (width - advance) // 2
     x = max(0, min(x, room - len(cols)))
+    if even and width - len(cols) >= 2:
+        x = (width - len(cols)) // 2
     out = [0] * width
     for i, c in enumerate(cols):
         out[x + i] = c
@@ -305,7 +309,12 @@ def build(widths, height, ascent, letters, symbols, kind):
             continue
         if cp in letters.glyphs:
             bearing, adv, cols = letters.columns(cp, ascent, height)
-            table[c] = place(bearing, adv, cols, w)
+            small = kind == "text" and ord("a") <= c <= ord("z")
+            if small and c == ord("j") and len(cols) == 1:
+                # The source's j is a bare stem ending one row down: its
+                # hook turns left on the cell's last row, under the stem.
+                cols = [1 << (height - 1), cols[0]]
+            table[c] = place(bearing, adv, cols, w, even=small)
         elif symbols is not None and cp in symbols.glyphs:
             _, _, cols = symbols.columns(cp, ascent, height)
             table[c] = centred(cols, w - 1 if w > 6 else w)

@@ -312,17 +312,23 @@ uint16_t createReplacing(const char* path, Handle& h) {
     return ERR_NONE;
 }
 
-uint16_t commitReplacing(Handle h, bool durable) {
+namespace {
+
+// When the folder of a commit is flushed: at once, by flushWrites(), or
+// not at all (a file whose change of name may be lost).
+enum class FolderFlush : uint8_t { Now, Later, Never };
+
+uint16_t commitAs(Handle h, bool syncFile, FolderFlush folder) {
     OpenFile* f = get(h);
     if (!f) return ERR_INVALID_HANDLE;
     if (f->kind != Kind::File || f->dirFd < 0) return ERR_INVALID_HANDLE;
     // The new file is on the disk before its name is, and its name before
-    // we say it is done: a crash leaves the old file or the new one.
-    // A copied or installed file is flushed too: renamed over the old one
+    // we say it is done: a crash leaves the old file or the new one (only a
+    // file of no worth after a crash is not flushed). A copied or installed file is flushed too: renamed over the old one
     // before its data is on the disk, a crash could leave the name on an
     // empty file. Its folder waits for flushWrites() unless durable.
-    int e = fault("replace.sync");
-    if (!e && ::fsync(f->fd) != 0) e = errno;
+    int e = syncFile ? fault("replace.sync") : 0;
+    if (!e && syncFile && ::fsync(f->fd) != 0) e = errno;
     if (!e) e = fault("replace.rename");
     if (!e && ::renameat(f->dirFd, f->tempName.c_str(), f->dirFd, f->finalName.c_str()) != 0) e = errno;
     if (e) {
@@ -330,14 +336,20 @@ uint16_t commitReplacing(Handle h, bool durable) {
         return hostError(e, ERR_WRITE_FAULT);
     }
     f->tempName.clear();
-    e = fault("replace.syncdir");
-    if (!e && durable && ::fsync(f->dirFd) != 0) e = errno;
-    if (!e && !durable) gUnflushed.insert(f->parentDir);
+    e = folder != FolderFlush::Never ? fault("replace.syncdir") : 0;
+    if (!e && folder == FolderFlush::Now && ::fsync(f->dirFd) != 0) e = errno;
+    if (!e && folder == FolderFlush::Later) gUnflushed.insert(f->parentDir);
     touched(f->parentDir, f->drive);
     ::close(f->dirFd);
     f->dirFd = -1;
     closeSlot(*f);
     return e ? hostError(e, ERR_WRITE_FAULT) : uint16_t(ERR_NONE);
+}
+
+}  // namespace
+
+uint16_t commitReplacing(Handle h, bool durable) {
+    return commitAs(h, true, durable ? FolderFlush::Now : FolderFlush::Later);
 }
 
 uint16_t flushWrites() {
@@ -351,7 +363,7 @@ uint16_t flushWrites() {
     return err;
 }
 
-uint16_t replaceFile(const char* path, const void* data, uint32_t size) {
+uint16_t replaceFile(const char* path, const void* data, uint32_t size, Flush flush) {
     Handle h = -1;
     if (uint16_t err = createReplacing(path, h)) return err;
     uint32_t written = 0;
@@ -361,7 +373,7 @@ uint16_t replaceFile(const char* path, const void* data, uint32_t size) {
         close(h);
         return err;
     }
-    return commitReplacing(h, true);
+    return commitAs(h, flush != Flush::None, flush == Flush::Durable ? FolderFlush::Now : FolderFlush::Never);
 }
 
 uint16_t open(const char* path, uint8_t mode, Handle& h) {

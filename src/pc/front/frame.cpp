@@ -49,6 +49,18 @@ void invertPointerCell(const Machine& m, Picture& p, int* row = nullptr, int* co
         for (int x = 0; x < 9; ++x) p.pixels[size_t(r * cellH + y) * p.width + size_t(c * 9 + x)] ^= 0x00FFFFFF;
 }
 
+void drawGraphicsPointer(const Machine& m, Picture& p) {
+    if (!pointerShown(m)) return;
+    int w = p.width, h = p.height;
+    int px = w < 640 ? m.mouse.x * w / 640 : m.mouse.x, py = m.mouse.y;
+    for (int r = 0; r < int(sizeof ARROW / sizeof ARROW[0]); ++r)
+        for (int c = 0; ARROW[r][c]; ++c) {
+            int x = px + c, y = py + r;
+            if (x < 0 || y < 0 || x >= w || y >= h || ARROW[r][c] == ' ') continue;
+            p.pixels[size_t(y) * w + size_t(x)] = ARROW[r][c] == '#' ? 0xFF000000 : 0xFFFFFFFF;
+        }
+}
+
 }  // namespace
 
 void render(const Machine& m, Picture& p, bool blinkPhase, bool cursorPhase) {
@@ -75,15 +87,15 @@ void render(const Machine& m, Picture& p, bool blinkPhase, bool cursorPhase) {
     uint8_t mode = m.video.mode;
     if (mode == 4 || mode == 5) p.border = 0xFF000000 | video::textColourRgb(m.video.cgaBackground & 15);
     else p.border = 0xFF000000 | (ega ? video::paletteCodeToRgb(m.video.overscan & 0x3F) : 0);
-    if (pointerShown(m)) {
-        int px = w < 640 ? m.mouse.x * w / 640 : m.mouse.x, py = m.mouse.y;
-        for (int r = 0; r < int(sizeof ARROW / sizeof ARROW[0]); ++r)
-            for (int c = 0; ARROW[r][c]; ++c) {
-                int x = px + c, y = py + r;
-                if (x < 0 || y < 0 || x >= w || y >= h || ARROW[r][c] == ' ') continue;
-                p.pixels[size_t(y) * w + size_t(x)] = ARROW[r][c] == '#' ? 0xFF000000 : 0xFFFFFFFF;
-            }
-    }
+    drawGraphicsPointer(m, p);
+}
+
+bool renderRows(const Machine& m, Picture& p, int top, int bottom) {
+    int w, h;
+    if (!video::graphicsSize(m.video.mode, w, h) || w != p.width || h != p.height) return false;
+    video::renderGraphicsRows(m, p.pixels.data(), top, bottom);
+    drawGraphicsPointer(m, p);  // where the rows drawn again took a piece of it
+    return true;
 }
 
 void renderPhases(const Machine& m, Picture& p, bool blinkPhase, bool cursorPhase) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
 
 namespace pc::frame {
 
@@ -34,6 +36,9 @@ bool Scaler::setUp(int srcW, int srcH, const Rect& dest) {
     if (srcW > 0 && srcH > 0 && dest.w > 0 && dest.h > 0) {
         taps(srcW, dest.w, xs_);
         taps(srcH, dest.h, ys_);
+        wholeAcross_ = std::all_of(xs_.begin(), xs_.end(), [](const Tap& t) { return t.w == 0; });
+        weights_.resize(xs_.size() * 4);
+        for (size_t i = 0; i < xs_.size(); ++i) std::fill_n(&weights_[i * 4], 4, uint16_t(xs_[i].w));
     } else {
         xs_.clear();
         ys_.clear();
@@ -43,11 +48,33 @@ bool Scaler::setUp(int srcW, int srcH, const Rect& dest) {
 
 namespace {
 
-inline uint32_t lerp(uint32_t p, uint32_t q, int w) {
-    if (w == 0 || p == q) return p;
-    uint32_t rb = ((p & 0xFF00FF) * uint32_t(256 - w) + (q & 0xFF00FF) * uint32_t(w)) >> 8 & 0xFF00FF;
-    uint32_t g = ((p & 0x00FF00) * uint32_t(256 - w) + (q & 0x00FF00) * uint32_t(w)) >> 8 & 0x00FF00;
-    return 0xFF000000 | rb | g;
+// Two rows mixed byte by byte, w/256 of b (each channel rounded down; the
+// alpha of two whole pixels stays whole): a loop without branches, which
+// the compiler turns into vector instructions.
+#if defined(__x86_64__) && defined(__GNUC__)
+// Twice as wide where the processor has it, chosen when the program loads.
+#define PELLAVON_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define PELLAVON_WIDE_VECTORS
+#endif
+
+PELLAVON_WIDE_VECTORS
+void blendRows(const uint32_t* a, const uint32_t* b, uint32_t* d, size_t n, unsigned w) {
+    const uint8_t* x = reinterpret_cast<const uint8_t*>(a);
+    const uint8_t* y = reinterpret_cast<const uint8_t*>(b);
+    uint8_t* o = reinterpret_cast<uint8_t*>(d);
+    const uint16_t wa = uint16_t(256 - w), wb = uint16_t(w);
+    for (size_t i = 0; i < n * 4; ++i) o[i] = uint8_t((x[i] * wa + y[i] * wb) >> 8);
+}
+
+// The same with a weight of each column's own (four bytes of weight a
+// pixel, the same four times).
+PELLAVON_WIDE_VECTORS
+void blendRowsByColumn(const uint32_t* a, const uint32_t* b, uint32_t* d, size_t n, const uint16_t* w) {
+    const uint8_t* x = reinterpret_cast<const uint8_t*>(a);
+    const uint8_t* y = reinterpret_cast<const uint8_t*>(b);
+    uint8_t* o = reinterpret_cast<uint8_t*>(d);
+    for (size_t i = 0; i < n * 4; ++i) o[i] = uint8_t((x[i] * uint16_t(256 - w[i]) + y[i] * w[i]) >> 8);
 }
 
 }  // namespace
@@ -70,19 +97,33 @@ Rect Scaler::scale(const uint32_t* src, uint32_t* dst, int pitch, int sx0, int s
     span(ys_, sy0, sy1, dy0, dy1);
     if (dx0 < 0 || dy0 < 0) return out;
     // Each source row is scaled across once and kept while the rows below
-    // still need it; rows between two source rows are blended from those.
+    // still need it; a destination row on one source row is a copy of it,
+    // and only the rows between two (where the height does not divide
+    // evenly) are blended. Across, a whole factor is a copy too.
     const size_t cols = size_t(dx1 - dx0);
-    std::vector<uint32_t> rowBuf[2] = {std::vector<uint32_t>(cols), std::vector<uint32_t>(cols)};
+    if (rowBuf_[0].size() < cols) {
+        for (auto* v : {&rowBuf_[0], &rowBuf_[1], &left_, &right_}) v->resize(cols);
+    }
     int rowOf[2] = {-1, -1};
+    const Tap* tx = xs_.data() + dx0;
     auto across = [&](int r, int keep) -> const uint32_t* {
         for (int k = 0; k < 2; ++k)
-            if (rowOf[k] == r) return rowBuf[k].data();
+            if (rowOf[k] == r) return rowBuf_[k].data();
         int k = rowOf[0] == keep ? 1 : 0;
         const uint32_t* s = src + size_t(r) * srcW_;
-        uint32_t* o = rowBuf[k].data();
-        for (int x = dx0; x < dx1; ++x) {
-            const Tap& tx = xs_[size_t(x)];
-            o[x - dx0] = lerp(s[tx.a], s[tx.b], tx.w);
+        uint32_t* o = rowBuf_[k].data();
+        if (wholeAcross_) {
+            for (size_t i = 0; i < cols; ++i) o[i] = s[tx[i].a];
+        } else {
+            // The two pixels of each column side by side first, then one
+            // pass of vector arithmetic over the lot.
+            uint32_t* l = left_.data();
+            uint32_t* r2 = right_.data();
+            for (size_t i = 0; i < cols; ++i) {
+                l[i] = s[tx[i].a];
+                r2[i] = s[tx[i].b];
+            }
+            blendRowsByColumn(l, r2, o, cols, weights_.data() + size_t(dx0) * 4);
         }
         rowOf[k] = r;
         return o;
@@ -92,11 +133,11 @@ Rect Scaler::scale(const uint32_t* src, uint32_t* dst, int pitch, int sx0, int s
         uint32_t* d = dst + size_t(dest_.y + y) * pitch + dest_.x + dx0;
         const uint32_t* a = across(ty.a, -1);
         if (ty.w == 0) {
-            std::copy(a, a + cols, d);
+            std::memcpy(d, a, cols * sizeof *d);
             continue;
         }
         const uint32_t* b = across(ty.b, ty.a);
-        for (size_t i = 0; i < cols; ++i) d[i] = lerp(a[i], b[i], ty.w);
+        blendRows(a, b, d, cols, unsigned(ty.w));
     }
     out.x = dest_.x + dx0;
     out.y = dest_.y + dy0;
@@ -107,6 +148,11 @@ Rect Scaler::scale(const uint32_t* src, uint32_t* dst, int pitch, int sx0, int s
 
 bool changedRect(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width, int height,
                  int& x0, int& y0, int& x1, int& y1) {
+    return changedRectInRows(a, b, width, height, 0, height, x0, y0, x1, y1);
+}
+
+bool changedRectInRows(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width, int height,
+                       int top, int bottom, int& x0, int& y0, int& x1, int& y1) {
     x0 = width;
     y0 = height;
     x1 = y1 = 0;
@@ -116,7 +162,7 @@ bool changedRect(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
         y1 = height;
         return true;
     }
-    for (int y = 0; y < height; ++y) {
+    for (int y = std::max(top, 0); y < std::min(bottom, height); ++y) {
         const uint32_t* p = a.data() + size_t(y) * width;
         const uint32_t* q = b.data() + size_t(y) * width;
         if (std::equal(p, p + width, q)) continue;

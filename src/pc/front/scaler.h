@@ -26,11 +26,18 @@ private:
     int srcW_ = 0, srcH_ = 0;
     Rect dest_;
     std::vector<Tap> xs_, ys_;
+    bool wholeAcross_ = false;  // every column a copy of one source pixel
+    std::vector<uint16_t> weights_;  // each column's weight, four times (a byte each)
+    mutable std::vector<uint32_t> rowBuf_[2];  // source rows scaled across
+    mutable std::vector<uint32_t> left_, right_;  // the two pixels of each column
 };
 
 // The smallest rectangle of pixels that differ between two pictures of
 // one size; false when they are the same.
 bool changedRect(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width, int height,
                  int& x0, int& y0, int& x1, int& y1);
+// The same within the rows [top, bottom) only, the rest known to be alike.
+bool changedRectInRows(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width, int height,
+                       int top, int bottom, int& x0, int& y0, int& x1, int& y1);
 
 }  // namespace pc::frame

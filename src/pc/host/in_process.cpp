@@ -134,15 +134,18 @@ const std::string& Host::lastError() const { return impl_->error; }
 // Nothing here is killed by a signal: a program ends through its exit chain.
 int Host::lastSignal() const { return 0; }
 
+// Only the programs linked in run here: a host executable on a drive
+// (programFd) is no program of this process, and is refused as a file
+// that cannot be executed.
 int Host::run(const std::vector<std::string>& argv, const std::vector<std::string>& envAdditions,
-              const std::string& cwd) {
+              const std::string& cwd, int programFd) {
     Impl& h = *impl_;
     h.error.clear();
     if (argv.empty()) {
         h.error = "no program to run";
         return -1;
     }
-    const inprocess::Program* p = programFor(argv[0]);
+    const inprocess::Program* p = programFd >= 0 ? nullptr : programFor(argv[0]);
     if (!p) {
         h.error = "cannot run " + argv[0] + ": no such program here";
         return 127;

@@ -54,7 +54,7 @@ bool writeLaunchBatch() {
     if (disk::status.lastIoError != 0) return false;
     LaunchBatch b = launchBatchFor(core);
     std::vector<std::string_view> lines(b.lines.begin(), b.lines.end());
-    uint16_t err = disk::replaceFileAtomically(LAUNCH_FILE, lines.data(), int(lines.size()));
+    uint16_t err = disk::replaceFileAtomically(LAUNCH_FILE, lines.data(), int(lines.size()), pc::dos::Flush::None);
     if (err != 0) {
         disk::status.lastIoError = err;
         // An old GO1.BAT must not run the previous choice again.

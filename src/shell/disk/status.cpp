@@ -182,17 +182,18 @@ pc::String255 installLabel() {
     return s;
 }
 
-uint16_t replaceFileAtomically(const char* name, const std::string_view* lines, int count) {
+uint16_t replaceFileAtomically(const char* name, const std::string_view* lines, int count, pc::dos::Flush flush) {
     std::string bytes;
     for (int i = 0; i < count; ++i) {
         bytes += lines[i];
         bytes += "\r\n";
     }
-    return pc::dos::replaceFile(name, bytes.data(), uint32_t(bytes.size()));
+    return pc::dos::replaceFile(name, bytes.data(), uint32_t(bytes.size()), flush);
 }
 
-uint16_t replaceFileAtomically(const char* name, std::initializer_list<std::string_view> lines) {
-    return replaceFileAtomically(name, lines.begin(), int(lines.size()));
+uint16_t replaceFileAtomically(const char* name, std::initializer_list<std::string_view> lines,
+                               pc::dos::Flush flush) {
+    return replaceFileAtomically(name, lines.begin(), int(lines.size()), flush);
 }
 
 }  // namespace qrx::disk

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "pc/changes.h"
 #include "pc/cp437.h"
 #include "pc/front.h"
 #include "pc/front/frame.h"
@@ -156,6 +157,11 @@ public:
         // Ctrl+C and kill belong to the run time, which ends the program
         // through its exit chain; SDL would turn them into a close.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // Without a Wayland display SDL's Wayland driver only complains
+        // ("XDG_RUNTIME_DIR is invalid"): X alone is tried then.
+        // SDL_VIDEODRIVER still decides.
+        const char* wayland = getenv("WAYLAND_DISPLAY");
+        if (!wayland || !*wayland) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_DEFAULT);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         if (!showsAWindow()) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -194,10 +200,26 @@ public:
 
     void present(const Machine& m) override {
         if (gDisplayLost) return;
-        if (last_ != &m) noticeSerial_ = m.noticeSerial;  // an old notice is not news
-        bool same = last_ == &m && !tracker_.changed(m) && m.noticeSerial == noticeSerial_;
+        if (last_ != &m) {
+            noticeSerial_ = m.noticeSerial;  // an old notice is not news
+            follower_.reset();
+            serialsMove_ = false;
+        }
+        // The run time says what changed when it presents (its serial
+        // moves); a machine presented without it (a test, a benchmark) is
+        // compared with what was shown last.
+        ChangedRows rows;
+        bool changed = follower_.next(m, rows);
+        if (changed && last_ == &m) serialsMove_ = true;
+        if (!serialsMove_ && !changed && tracker_.changed(m)) {
+            changed = true;
+            rows.whole = true;
+        }
+        bool same = last_ == &m && !changed && m.noticeSerial == noticeSerial_;
         last_ = &m;
         if (same) return;
+        if (!changed) rows.whole = true;
+        changedRows_.add(rows);
         dirty_ = true;
         phaseOnly_ = false;
         if (SDL_GetTicks() - lastDraw_ >= FRAME_MS) draw();
@@ -407,9 +429,34 @@ private:
         }
         bool noticeShown = !notice_.empty() && int32_t(noticeUntil_ - now) > 0;
         // A notice lies over the picture: the frame under it is drawn anew.
-        if (phaseOnly_ && !needFull_ && !noticeShown && !noticeWasShown_)
+        // Otherwise only what changed is drawn (and scaled and sent) again:
+        // the rows the run time found changed, or the cells of a blink.
+        bool quiet = !needFull_ && !noticeShown && !noticeWasShown_;
+        // In a text mode the phases change cells of their own.
+        textview::TextView tv;
+        bool textMode = textview::textView(m, tv);
+        bool samePhases = !textMode || (cursorPhase_ == drawnCursorPhase_ && blinkPhase_ == drawnBlinkPhase_);
+        int top = 0, bottom = 0x7FFF;
+        if (phaseOnly_ && quiet) {
             frame::renderPhases(m, picture_, blinkPhase_, cursorPhase_);
-        else frame::render(m, picture_, blinkPhase_, cursorPhase_);
+        } else if (quiet && samePhases && changedRows_.empty() && picture_.width > 0) {
+            top = bottom = 0;  // presented, and nothing on it changed
+        } else if (quiet && !changedRows_.whole && !changedRows_.empty() &&
+                   frame::renderRows(m, picture_, changedRows_.top, changedRows_.bottom)) {
+            top = changedRows_.top;
+            bottom = changedRows_.bottom;
+        } else {
+            frame::render(m, picture_, blinkPhase_, cursorPhase_);
+            if (quiet && samePhases && !changedRows_.whole && !changedRows_.empty() && textMode && tv.rows > 0 &&
+                picture_.height % tv.rows == 0) {
+                int cell = picture_.height / tv.rows;
+                top = changedRows_.top * cell;
+                bottom = changedRows_.bottom * cell;
+            }
+        }
+        changedRows_ = ChangedRows{};
+        drawnCursorPhase_ = cursorPhase_;
+        drawnBlinkPhase_ = blinkPhase_;
         if (noticeShown) notice::draw(picture_.pixels.data(), picture_.width, picture_.height, notice_);
         else notice_.clear();
         noticeWasShown_ = noticeShown;
@@ -431,7 +478,7 @@ private:
             int ow = 0, oh = 0;
             SDL_GetWindowSizeInPixels(window_, &ow, &oh);
             dest_ = picture_.width > 0 ? frame::fit(picture_.width, picture_.height, ow, oh, square_) : frame::Rect{};
-            sender_.send(picture_, needFull_);
+            sender_.send(picture_, needFull_, top, bottom);
             needFull_ = false;
         }
     }
@@ -680,6 +727,10 @@ private:
     frame::Picture picture_;
     sdl::SurfaceSender sender_;
     frame::ChangeTracker tracker_;
+    ChangeFollower follower_;
+    bool serialsMove_ = false;  // the machine's presents come with its serial
+    ChangedRows changedRows_;  // changed since the last draw
+    bool drawnCursorPhase_ = true, drawnBlinkPhase_ = true;
     bool needFull_ = true, phaseOnly_ = false;
     std::string title_;
     frame::Rect dest_;

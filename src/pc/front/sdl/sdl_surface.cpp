@@ -29,14 +29,35 @@ void SurfaceSender::stop() {
     thread_.join();
 }
 
-void SurfaceSender::send(const frame::Picture& p, bool full) {
+void SurfaceSender::send(const frame::Picture& p, bool full, int top, int bottom) {
     {
         std::lock_guard<std::mutex> lock(mu_);
-        next_.width = p.width;
-        next_.height = p.height;
+        top = std::max(top, 0);
+        bottom = std::min(bottom, p.height);
+        bool sameSize = next_.width == p.width && next_.height == p.height && next_.pixels.size() == p.pixels.size();
         next_.border = p.border;
-        next_.pixels.assign(p.pixels.begin(), p.pixels.end());
-        full_ = full_ || full;
+        if (!sameSize) {
+            next_.width = p.width;
+            next_.height = p.height;
+            top = 0;
+            bottom = p.height;
+        }
+        if (!sameSize || (top == 0 && bottom == p.height)) {
+            next_.pixels.assign(p.pixels.begin(), p.pixels.end());
+        } else if (top < bottom) {
+            size_t w = size_t(p.width);
+            std::copy(p.pixels.begin() + top * w, p.pixels.begin() + bottom * w, next_.pixels.begin() + top * w);
+        }
+        if (top < bottom) {
+            if (nextTop_ >= nextBottom_) {
+                nextTop_ = top;
+                nextBottom_ = bottom;
+            } else {
+                nextTop_ = std::min(nextTop_, top);
+                nextBottom_ = std::max(nextBottom_, bottom);
+            }
+        }
+        full_ = full_ || full || !sameSize;
         have_ = true;
     }
     cv_.notify_one();
@@ -52,12 +73,24 @@ void SurfaceSender::run() {
     for (;;) {
         cv_.wait(lock, [this] { return have_ || stop_; });
         if (stop_) break;
-        std::swap(work_, next_);
+        // Only the rows handed over since the last frame are taken.
+        int top = nextTop_, bottom = nextBottom_;
         bool full = full_;
+        if (work_.pixels.size() != next_.pixels.size() || work_.width != next_.width) {
+            work_ = next_;
+            top = 0;
+            bottom = next_.height;
+            full = true;
+        } else if (top < bottom) {
+            size_t w = size_t(next_.width);
+            std::copy(next_.pixels.begin() + top * w, next_.pixels.begin() + bottom * w, work_.pixels.begin() + top * w);
+        }
+        work_.border = next_.border;
+        nextTop_ = nextBottom_ = 0;
         have_ = full_ = false;
         busy_ = true;
         lock.unlock();
-        draw(work_, full);
+        draw(work_, full, top, bottom);
         lock.lock();
         busy_ = false;
         done_.notify_all();
@@ -68,7 +101,7 @@ void SurfaceSender::run() {
 }
 
 // After the first frame only the rectangle that changed is scaled and sent.
-void SurfaceSender::draw(const frame::Picture& p, bool full) {
+void SurfaceSender::draw(const frame::Picture& p, bool full, int top, int bottom) {
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     if (!s) return;
     bool direct = s->format->BytesPerPixel == 4 && s->format->Rmask == 0xFF0000 && s->format->Gmask == 0xFF00 &&
@@ -88,14 +121,19 @@ void SurfaceSender::draw(const frame::Picture& p, bool full) {
         if (p.width > 0) scaler_.scale(p.pixels.data(), px, pitch, 0, 0, p.width, p.height);
     } else {
         int x0, y0, x1, y1;
-        if (!frame::changedRect(shown_, p.pixels, p.width, p.height, x0, y0, x1, y1)) {
+        if (!frame::changedRectInRows(shown_, p.pixels, p.width, p.height, top, bottom, x0, y0, x1, y1)) {
             if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
             return;
         }
         frame::Rect r = scaler_.scale(p.pixels.data(), px, pitch, x0, y0, x1, y1);
         changed = SDL_Rect{r.x, r.y, r.w, r.h};
     }
-    shown_.assign(p.pixels.begin(), p.pixels.end());
+    if (full || shown_.size() != p.pixels.size()) {
+        shown_.assign(p.pixels.begin(), p.pixels.end());
+    } else if (top < bottom) {
+        size_t w = size_t(p.width);
+        std::copy(p.pixels.begin() + top * w, p.pixels.begin() + bottom * w, shown_.begin() + top * w);
+    }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     if (!direct) {
         SDL_Surface* from =

@@ -22,13 +22,15 @@ public:
     // Joins the thread; nothing is sent after it.
     void stop();
     // The picture to show; `full` sends the whole window (exposed, resized).
-    void send(const frame::Picture& p, bool full);
+    // Only its rows [top, bottom) are new (the rest as last sent), and only
+    // those are copied, compared, scaled and sent.
+    void send(const frame::Picture& p, bool full, int top = 0, int bottom = 0x7FFF);
     // Returns once what was handed over is on the window.
     void wait();
 
 private:
     void run();
-    void draw(const frame::Picture& p, bool full);
+    void draw(const frame::Picture& p, bool full, int top, int bottom);
 
     SDL_Window* window_ = nullptr;
     bool square_ = false;
@@ -36,8 +38,9 @@ private:
     std::mutex mu_;
     std::condition_variable cv_, done_;
     frame::Picture next_;
+    int nextTop_ = 0, nextBottom_ = 0;  // the rows of next_ not yet taken
     bool have_ = false, full_ = false, stop_ = false, busy_ = false;
-    // The thread's own.
+    // The thread's own: the picture as last taken.
     frame::Picture work_;
     std::vector<uint32_t> shown_, composed_;
     frame::Scaler scaler_;

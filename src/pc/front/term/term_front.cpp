@@ -327,12 +327,17 @@ private:
         const char* t = getenv("TERM");
         term::Graphics forced;
         bool isForced = term::parseGraphicsSetting(setting, forced);
-        // A dumb terminal would print the queries.
-        if (!isForced && (!t || !*t || strcmp(t, "dumb") == 0)) return;
+        // A dumb terminal would print the queries, and so would the Linux
+        // console (it knows no APC string and ends a CSI at "$"); neither
+        // shows pictures.
+        if (!isForced && (!t || !*t || strcmp(t, "dumb") == 0 || strncmp(t, "linux", 5) == 0)) return;
         std::string typed;
         caps_ = term::detect(0, 1, cols_, rows_, pixelW_, pixelH_, QUERY_MS, setting, typed);
         if (!typed.empty()) decoder_.feed(typed.data(), typed.size(), term::nowMs());
         pictures_ = term::PicturePainter(caps_.graphics, caps_.colourRegisters);
+        // Mouse reports in pixels only where there are pictures to point at
+        // (and the cell size to count them in).
+        if (caps_.graphics == term::Graphics::None) caps_.pixelMouse = false;
         if (caps_.pixelMouse && caps_.graphics != term::Graphics::None) {
             gSig.enter = ENTER_SCREEN_PIXELS;
             gSig.enterLen = sizeof ENTER_SCREEN_PIXELS - 1;
@@ -347,6 +352,8 @@ private:
         if (gSig.redraw) {
             gSig.redraw = 0;
             querySize();
+            // The largest sixel picture may have grown with the window.
+            if (caps_.graphics == term::Graphics::Sixel && caps_.maxW > 0) writeAll(1, "\x1b[?2;1;0S", 10);
             painter_.invalidate();
             pictures_.invalidate();
             cells_.invalidate();
@@ -367,6 +374,13 @@ private:
             decoder_.feed(buf, size_t(n), term::nowMs());
         }
         decoder_.expire(term::nowMs());
+        int limitW, limitH;
+        if (decoder_.takeSixelLimit(limitW, limitH) && (limitW != caps_.maxW || limitH != caps_.maxH)) {
+            caps_.maxW = limitW;
+            caps_.maxH = limitH;
+            pictures_.invalidate();
+            if (gSig.tookOver) dirty_ = true;
+        }
         int64_t now = term::nowMs();
         if (noticeUntil_ && now >= noticeUntil_) {
             noticeUntil_ = 0;

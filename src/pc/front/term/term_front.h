@@ -46,6 +46,9 @@ public:
     // centre when reports count cells) to driver units. Empty for text.
     using PixelMap = std::function<void(int px, int py, int16_t& x, int16_t& y)>;
     void setPixelMap(PixelMap map) { map_ = std::move(map); }
+    // The largest sixel picture, when the terminal has said it again (it
+    // is asked after a resize: xterm's grows with its window).
+    bool takeSixelLimit(int& w, int& h);
 
 private:
     void parse(bool flush);
@@ -68,6 +71,7 @@ private:
     bool pixels_ = false;
     int cellW_ = 0, cellH_ = 0;
     PixelMap map_;
+    int sixelW_ = 0, sixelH_ = 0;
     uint8_t buttons_ = 0;
     int16_t lastX_ = -1, lastY_ = -1;
 };

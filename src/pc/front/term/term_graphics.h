@@ -88,8 +88,9 @@ std::vector<CellRect> changedCells(const Layout& l, const uint32_t* before, cons
 // cell rectangles that changed, and an unchanged frame sends nothing.
 class PicturePainter {
 public:
-    // registers: how many colours one sixel image may define (0: 256).
-    PicturePainter(Graphics g, int registers) : graphics_(g), registers_(registers ? registers : 256) {}
+    // registers: how many colours one sixel image may define (0 or more
+    // than 256: 256).
+    PicturePainter(Graphics g, int registers) : graphics_(g), registers_(registers > 0 && registers < 256 ? registers : 256) {}
     void invalidate() { shown_.clear(); }
     // Appends what shows the srcW x srcH picture (0xFFRRGGBB) with layout l.
     void paint(const Layout& l, const uint32_t* pixels, uint32_t border, bool trueColour, std::string& out);

@@ -2,6 +2,7 @@
 // SGR mouse reports turned into PC key and mouse events.
 #include <time.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "pc/cp437.h"
@@ -218,8 +219,15 @@ size_t InputDecoder::parseCsi(size_t at, bool flush) {
 void InputDecoder::csiKey(char intro, char final, const std::string& params) {
     bool sgrMouse = !params.empty() && params[0] == '<';
     // Replies to queries ("?" or ">" first: device attributes, modes,
-    // graphics) are no keys.
-    if (!params.empty() && (params[0] == '?' || params[0] == '>')) return;
+    // graphics) are no keys; the largest sixel picture is kept.
+    if (!params.empty() && (params[0] == '?' || params[0] == '>')) {
+        int w = 0, h = 0;
+        if (final == 'S' && sscanf(params.c_str(), "?2;0;%d;%d", &w, &h) == 2 && w > 0 && h > 0) {
+            sixelW_ = w;
+            sixelH_ = h;
+        }
+        return;
+    }
     int p[4] = {0, 0, 0, 0};
     int np = 0;
     const char* q = params.c_str() + (sgrMouse ? 1 : 0);
@@ -287,6 +295,14 @@ int InputDecoder::msUntilExpiry(int64_t nowMs) const {
     if (pending_.empty()) return -1;
     int64_t left = pendingSince_ + ESC_TIMEOUT_MS - nowMs;
     return left < 0 ? 0 : int(left);
+}
+
+bool InputDecoder::takeSixelLimit(int& w, int& h) {
+    if (sixelW_ <= 0) return false;
+    w = sixelW_;
+    h = sixelH_;
+    sixelW_ = sixelH_ = 0;
+    return true;
 }
 
 bool InputDecoder::next(HostEvent& e) {

@@ -19,6 +19,8 @@ int distance(uint32_t a, uint32_t b) {
     return dr * dr + dg * dg + db * db;
 }
 
+constexpr size_t MAX_KITTY_IMAGES = 64;
+
 // The 4:3 height of a picture shown w pixels wide.
 int monitorHeight(int w) { return (w * 3 + 2) / 4; }
 
@@ -124,7 +126,10 @@ void PicturePainter::paint(const Layout& l, const uint32_t* pixels, uint32_t bor
     size_t count = size_t(l.srcW) * size_t(l.srcH);
     bool full = shown_.size() != count || l.w != layout_.w || l.h != layout_.h || l.col != layout_.col ||
                 l.row != layout_.row || l.srcW != layout_.srcW || l.cellW != layout_.cellW ||
-                l.cellH != layout_.cellH || border != border_;
+                l.cellH != layout_.cellH || border != border_ ||
+                // Kitty keeps images partly under newer ones: past a few
+                // dozen, one whole picture takes the place of them all.
+                placed_.size() > MAX_KITTY_IMAGES;
     std::vector<CellRect> rects;
     if (full) {
         layout_ = l;

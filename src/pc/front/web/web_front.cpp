@@ -111,7 +111,7 @@ private:
             uint32_t p = src[i];
             dst[i] = 0xFF000000u | (p & 0x0000FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
         }
-        web::show(rgba_.data(), picture_.width, picture_.height, picture_.border);
+        web::show(rgba_.data(), picture_.width, picture_.height, picture_.border, web::now() - now);
     }
 
     void showNotice(const std::string& text) {

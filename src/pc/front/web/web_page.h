@@ -28,8 +28,10 @@ bool nextEvent(PageEvent& e);
 // Gives the thread back to the page until an input comes or ms have passed.
 void wait(int ms);
 // Shows rgba (width x height, bytes R G B A) on the canvas; border is the
-// overscan colour 0xFFRRGGBB around it.
-void show(const uint32_t* rgba, int width, int height, uint32_t border);
+// overscan colour 0xFFRRGGBB around it. renderMs: what drawing the frame
+// took so far (the page adds its own part and keeps the figures for the
+// benchmark).
+void show(const uint32_t* rgba, int width, int height, uint32_t border, double renderMs);
 // The speaker: a square wave at hz, 0 for silence; muted keeps it silent.
 void tone(unsigned hz);
 void mute(bool muted);
