@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, if missing.
-# Usage: scripts/deps.sh [build|test|fuzz|web|webtest]
+# Usage: scripts/deps.sh [build|test|fuzz|lint|web|webtest]
 set -euo pipefail
 need=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev libgif-dev zlib1g-dev)
 if [ "${1:-build}" = test ]; then
@@ -14,6 +14,9 @@ if [ "${1:-build}" = web ] || [ "${1:-build}" = webtest ]; then
 fi
 if [ "${1:-build}" = webtest ]; then
   need+=(chromium)
+fi
+if [ "${1:-build}" = lint ]; then
+  need+=(clang-tidy)
 fi
 if [ "${1:-build}" = fuzz ]; then
   need+=(clang libclang-rt-14-dev)

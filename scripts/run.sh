@@ -5,14 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build
-# g++ 12 warns about overlapping copies inside std::string that cannot
-# happen (-Wrestrict, a known false alarm of that version at -O2).
-flags=
-if c++ --version 2>/dev/null | grep -q ' 12\.'; then flags=-Wno-restrict; fi
 log=build/release/build.log
 mkdir -p build/release
 echo "Building Pellavon (release; the log is $log) ..." >&2
-if ! { cmake --preset release -DCMAKE_CXX_FLAGS="$flags" &&
+if ! { cmake --preset release &&
        cmake --build --preset release -j "$(nproc)" --target pellavon sample_issue; } >"$log" 2>&1; then
   cat "$log" >&2
   exit 1

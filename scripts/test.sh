@@ -9,8 +9,9 @@ for preset in debug asan; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
-  # A test that fails is run once more before it counts: the window tests
-  # wait on a real X server, which a loaded machine can starve. A fault that
+  ctest --preset "$preset" -j "$jobs" -LE xserver
+  # The window tests wait on a real X server, which a loaded machine can
+  # starve: one that fails is run once more before it counts. A fault that
   # is really there fails both times.
-  ctest --preset "$preset" -j "$jobs" --repeat until-pass:2
+  ctest --preset "$preset" -j "$jobs" -L xserver --repeat until-pass:2
 done

@@ -9,7 +9,7 @@ scripts/deps.sh webtest
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 scripts/web.sh --build-only
 out=build/web/test
-tests/web/text_chain.sh build/web/site build/debug/bin build/web/site/issue/disk "$out/text"
+tests/web/text_chain.sh build/web/site build/debug/bin build/web/site/issue/disk "$out/text" build/debug/issue/360k
 status=0
 node tests/web/e2e.js build/web/site build/debug/bin "$out/e2e" || status=$?
 if [ "$status" = 2 ]; then

@@ -27,11 +27,11 @@ const std::string_view HELP_LINES[] = {
 }  // namespace
 
 Line titleLine() {
-    constexpr std::string_view name = "Vexum v1.2";
-    constexpr std::string_view notice = "A Pellavon utility - (C) Zentrova";
-    Line s = name;
-    s += padRight("", 79 - int(name.size() + notice.size()));
-    s += notice;
+    constexpr std::string_view NAME = "Vexum v1.2";
+    constexpr std::string_view NOTICE = "A Pellavon utility - (C) Zentrova";
+    Line s = NAME;
+    s += padRight("", 79 - int(NAME.size() + NOTICE.size()));
+    s += NOTICE;
     return s;
 }
 

@@ -12,89 +12,17 @@
 #include "pc/host/link.h"
 #include "pc/host/host.h"
 #include "pc/keys.h"
+#include "support/hosted_child.h"
 
 using namespace pc;
 
 namespace {
-
-void putText(Machine& m, int row, const std::string& s) {
-    for (size_t i = 0; i < s.size(); ++i) {
-        m.colorText[(row * 80 + i) * 2] = uint8_t(s[i]);
-        m.colorText[(row * 80 + i) * 2 + 1] = 0x1E;
-    }
-}
 
 std::string textAt(const Machine& m, int row, size_t n) {
     std::string s;
     for (size_t i = 0; i < n; ++i) s += char(m.colorText[(row * 80 + i) * 2]);
     return s;
 }
-
-// The child side: what a hosted program does, without the run time.
-int childMain(const std::string& role) {
-    std::unique_ptr<Front> front;
-    Machine* m = attachToHost(front);
-    if (!m || !front) return 90;
-    if (getenv(hostlink::ENV_SOCKET) || getenv(hostlink::ENV_MEMORY)) return 91;  // would leak to grandchildren
-    int row = atoi(getenv("FRONT_TEST_ROW") ? getenv("FRONT_TEST_ROW") : "0");
-    if (role.rfind("take:", 0) == 0) {
-        // Takes N keys, writes their characters on its row, and exits.
-        int n = atoi(role.c_str() + 5);
-        m->video.mode = 3;
-        m->modeSetByProgram = true;
-        front->present(*m);
-        std::string got;
-        for (int waited = 0; int(got.size()) < n && waited < 3000;) {  // patient under load
-            HostEvent e;
-            if (front->pollEvent(e)) {
-                if (e.type == HostEvent::KeyDown) got += char(keys::wordFor(e.scan, e.mods, e.ch) & 0xFF);
-                continue;
-            }
-            front->waitEvent(10);
-            ++waited;
-        }
-        putText(*m, row, got);
-        m->bda[BDA_CURSOR_POS] = uint8_t(got.size());
-        front->present(*m);
-        return int(got.size());
-    }
-    if (role == "state") {
-        // Reports what it found: the clock kind, the script, the cwd and an added variable.
-        char cwd[256] = "";
-        if (!getcwd(cwd, sizeof cwd)) return 92;
-        std::string s = std::string(front->virtualTime() ? "V" : "R") + (m->scriptLoaded ? "S" : "-") +
-                        std::string(m->script, m->scriptLength) + "|" + cwd + "|" +
-                        (getenv("FRONT_TEST_ADDED") ? getenv("FRONT_TEST_ADDED") : "") + "|" +
-                        (getenv("FRONT_TEST_REMOVED") ? "still" : "gone");
-        putText(*m, row, s);
-        return 0;
-    }
-    if (role == "say") {
-        // A program that writes lines: they go to the host's console.
-        const uint8_t hello[] = "Hello \x01\r\n";
-        bool shown = front->writeConsole(hello, sizeof hello - 1);
-        int c, r;
-        front->consoleSize(c, r);
-        return (shown ? 1 : 0) + (c == 80 && r == 25 ? 2 : 0);
-    }
-    if (role == "tone") {
-        front->tone(880);
-        m->speakerHz = 880;
-        return 0;
-    }
-    if (role == "exit137") return 128 + SIGKILL;  // looks like a kill, is not one
-    if (role == "die") {
-        putText(*m, row, "died");
-        front->tone(440);
-        kill(getpid(), SIGKILL);
-    }
-    return 93;
-}
-
-const bool IN_CHILD_ROLE = [] {
-    if (const char* role = getenv("FRONT_TEST_CHILD")) _exit(childMain(role));
-    return false;
-}();
 
 std::string self() {
     char buf[4096];

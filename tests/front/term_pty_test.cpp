@@ -22,7 +22,7 @@
 #include "pc/pc.h"
 #include "pc/bios.h"
 #include "pc/dos.h"
-#include "press_counter.h"
+#include "support/press_counter.h"
 
 using namespace pc;
 

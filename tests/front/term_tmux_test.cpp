@@ -8,7 +8,7 @@
 #include <string>
 
 #include "support/run.h"
-#include "xvfb.h"
+#include "support/xvfb.h"
 
 namespace {
 

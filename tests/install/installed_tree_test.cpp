@@ -10,7 +10,7 @@
 #include <set>
 
 #include "support/png_read.h"
-#include "front/xvfb.h"
+#include "support/xvfb.h"
 #include "support/run.h"
 
 namespace fs = std::filesystem;

@@ -147,6 +147,24 @@ TEST(KitRender, WritesTheScreensAHeadlessRunShows) {
     EXPECT_GE(pages, 3);
     EXPECT_LT(pages, 20);
     EXPECT_NE(r.out.find(std::to_string(pages) + " page(s)"), std::string::npos) << r.out;
+
+    // The text shell, which opens the article at its first page.
+    testsupport::RunResult text =
+        runProgram("mkissue", {"render", "--text", testsupport::sourcePath("assets/issue"), "craft", tmp / "text"}, {});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    // A fresh copy: the run above left its place in the first one's status file.
+    fs::copy(testsupport::binPath("../issue/disk"), tmp / "disk2", fs::copy_options::recursive);
+    fs::remove(tmp / "disk2/GO1.BAT");
+    runProgram("pellavon", {tmp / "disk2", "/C"},
+               {{"XDG_DATA_HOME", tmp / "xdg"}, {"PELLAVON_DUMP", tmp / "textdumps"}, {"PELLAVON_DRIVES", ""},
+                {"PELLAVON_CWD", ""},
+                {"PELLAVON_KEYS", "wait:40 Enter wait:5 Down Enter wait:5 Enter wait:5 dump:p1 PgDn wait:5 dump:p2"}});
+    for (auto [mine, theirs] : {std::pair{"page-01", "p1"}, {"page-02", "p2"}}) {
+        std::string shot = readFile(tmp / "text/" + mine + ".txt");
+        EXPECT_NE(shot.find("MAKING A MAGAZINE"), std::string::npos) << shot;
+        EXPECT_EQ(shot, readFile(tmp / "textdumps/" + theirs + ".txt")) << mine;
+    }
+    EXPECT_FALSE(testsupport::fileExists(tmp / "text/title-first.txt"));
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <string>
 
+#include "includes.h"
 #include "support/run.h"
 
 namespace fs = std::filesystem;
@@ -38,22 +38,74 @@ int forEachProgramLine(const std::function<void(const fs::path&, int, const std:
     return scanned;
 }
 
-void expectNone(const std::regex& forbidden) {
+// Fails for every include line of program code that `forbidden` refuses.
+void expectNone(const std::function<bool(const layering::Include&)>& forbidden) {
     int scanned = forEachProgramLine([&](const fs::path& file, int lineNo, const std::string& line) {
-        EXPECT_FALSE(std::regex_search(line, forbidden)) << file.string() << ":" << lineNo << ": " << line;
+        layering::Include inc;
+        if (layering::parseInclude(line, inc)) {
+            EXPECT_FALSE(forbidden(inc)) << file.string() << ":" << lineNo << ": " << line;
+        }
     });
     EXPECT_GT(scanned, 0) << "no program sources found";
 }
 
-}  // namespace
-
-TEST(Layering, ProgramCodeIncludesNoHostHeaders) {
-    expectNone(std::regex(
-        R"(#\s*include\s*[<"](fstream|filesystem|iostream|cstdio|stdio\.h|unistd\.h|fcntl\.h|)"
-        R"(dirent\.h|termios\.h|thread|chrono|ctime|time\.h|csignal|signal\.h|pthread\.h|)"
-        R"(sys/[a-z_]+\.h|SDL2?/[A-Za-z_]+\.h|SDL\.h)[>"])"));
+// Headers of the host's files, time, threads, signals, terminal and window.
+bool hostHeader(const layering::Include& inc) {
+    static const char* const HOST_HEADERS[] = {
+        "fstream", "filesystem", "iostream", "cstdio", "stdio.h", "unistd.h", "fcntl.h", "dirent.h", "termios.h",
+        "thread", "chrono", "ctime", "time.h", "csignal", "signal.h", "pthread.h", "SDL.h",
+    };
+    for (const char* h : HOST_HEADERS)
+        if (inc.path == h) return true;
+    using layering::endsWith;
+    using layering::startsWith;
+    return (startsWith(inc.path, "sys/") && endsWith(inc.path, ".h")) || startsWith(inc.path, "SDL/") ||
+           startsWith(inc.path, "SDL2/");
 }
 
-TEST(Layering, ProgramCodeUsesOnlyThePublicHeadersOfTheVirtualPc) {
-    expectNone(std::regex(R"re(#\s*include\s*"pc/(front/[^"]*|host/[^"]*|[^"]*_internal\.h|machine\.h)")re"));
+// What of the virtual PC is not for programs: its front-ends, the host
+// link, its internals and the machine record.
+bool privateOfThePc(const layering::Include& inc) {
+    using layering::endsWith;
+    using layering::startsWith;
+    if (inc.angled || !startsWith(inc.path, "pc/")) return false;
+    return startsWith(inc.path, "pc/front/") || startsWith(inc.path, "pc/host/") || endsWith(inc.path, "_internal.h") ||
+           inc.path == "pc/machine.h";
+}
+
+}  // namespace
+
+TEST(Layering, ProgramCodeIncludesNoHostHeaders) { expectNone(hostHeader); }
+
+TEST(Layering, ProgramCodeUsesOnlyThePublicHeadersOfTheVirtualPc) { expectNone(privateOfThePc); }
+
+// The reading of include lines the two tests above rest on.
+TEST(Layering, IncludeLinesAreReadWhateverTheirBlanks) {
+    struct Case {
+        const char* line;
+        bool include;
+        const char* path;
+        bool angled;
+    } cases[] = {
+        {"#include <cstdio>", true, "cstdio", true},
+        {"  #  include   \"pc/front/frame.h\"  // why", true, "pc/front/frame.h", false},
+        {"#\tinclude<sys/stat.h>", true, "sys/stat.h", true},
+        {"// #include <cstdio>", false, "", false},
+        {"#define include", false, "", false},
+        {"#include \"unterminated", false, "", false},
+    };
+    for (const Case& c : cases) {
+        layering::Include inc;
+        EXPECT_EQ(layering::parseInclude(c.line, inc), c.include) << c.line;
+        if (c.include) {
+            EXPECT_EQ(inc.path, c.path) << c.line;
+            EXPECT_EQ(inc.angled, c.angled) << c.line;
+        }
+    }
+    EXPECT_TRUE(hostHeader({"sys/mman.h", true}));
+    EXPECT_TRUE(hostHeader({"SDL2/SDL.h", true}));
+    EXPECT_FALSE(hostHeader({"string_view", true}));
+    EXPECT_TRUE(privateOfThePc({"pc/host/link.h", false}));
+    EXPECT_TRUE(privateOfThePc({"pc/runtime_internal.h", false}));
+    EXPECT_FALSE(privateOfThePc({"pc/video.h", false}));
 }

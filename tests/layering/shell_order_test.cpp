@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 
+#include "includes.h"
 #include "support/run.h"
 
 namespace fs = std::filesystem;
@@ -42,9 +42,7 @@ ShellFile describe(const fs::path& root, const fs::path& p) {
     return f;
 }
 
-bool endsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
+using layering::endsWith;
 
 // The set a file or header belongs to: "text", "pixels" or "" for shared code.
 std::string setOf(const std::string& folder, const std::string& name) {
@@ -61,7 +59,6 @@ std::string setOf(const std::string& folder, const std::string& name) {
 
 TEST(Layering, ShellFoldersIncludeOnlyTheirOwnAndThoseBelow) {
     fs::path root = testsupport::sourcePath("src/shell");
-    const std::regex include(R"re(#\s*include\s*"shell/([^"/]+)/([^"]+)")re");
     int scanned = 0;
     for (auto& entry : fs::recursive_directory_iterator(root)) {
         auto ext = entry.path().extension();
@@ -74,14 +71,19 @@ TEST(Layering, ShellFoldersIncludeOnlyTheirOwnAndThoseBelow) {
         int lineNo = 0;
         while (std::getline(in, line)) {
             ++lineNo;
-            std::smatch m;
-            if (!std::regex_search(line, m, include)) continue;
+            // An include of the shell's own: "shell/FOLDER/NAME".
+            layering::Include inc;
+            if (!layering::parseInclude(line, inc) || inc.angled || !layering::startsWith(inc.path, "shell/")) continue;
+            std::string_view rest = std::string_view(inc.path).substr(6);
+            size_t slash = rest.find('/');
+            if (slash == std::string_view::npos) continue;
+            const std::string folder(rest.substr(0, slash)), header(rest.substr(slash + 1));
             const std::string where = file.path.string() + ":" + std::to_string(lineNo) + ": " + line;
-            auto other = SHELL_LAYERS.find(m[1].str());
+            auto other = SHELL_LAYERS.find(folder);
             ASSERT_NE(other, SHELL_LAYERS.end()) << where << " (folder not in the shell's layers)";
             EXPECT_LE(other->second, own->second) << where << " (includes from a folder above)";
             // The header of a set is for that set's own files and its init.
-            std::string headerSet = setOf(m[1].str(), m[2].str());
+            std::string headerSet = setOf(folder, header);
             if (!headerSet.empty()) {
                 std::string ownSet = setOf(file.folder, file.name);
                 EXPECT_EQ(ownSet, headerSet) << where << " (a set's private header outside its set)";

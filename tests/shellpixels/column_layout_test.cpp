@@ -29,8 +29,11 @@ TEST(PictureColumn, PlacesThePicturesDownTheColumn) {
         // then the column.
         {"a title just too wide", {40, 40}, 120, 456, 54, {64, 114}},
         {"a wide title", {40, 40}, 130, 451, 49, {64, 114}},
-        // Never under the pointer on the panel's edge.
-        {"a very wide title", {40, 40}, 300, 439, -36, {64, 114}},
+        // Never under the pointer on the panel's edge, and the titles never
+        // over the pictures (the rule's gap would be -36).
+        {"a very wide title", {40, 40}, 300, 439, 46, {64, 114}},
+        {"the sample's widest", {40, 40}, 137, 447, 46, {64, 114}},
+        {"a little wider", {40, 40}, 139, 446, 46, {64, 114}},
         // More entries than the screen holds: the gap goes negative and
         // the pictures overlap, nothing worse.
         {"crowded", std::vector<int16_t>(12, 40), 100, 460, 58, {64, 114, 134, 154, 174, 194, 214, 234, 254, 274, 294, 314}},

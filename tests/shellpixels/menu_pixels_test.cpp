@@ -135,6 +135,10 @@ TEST_F(MenuPixelsTest, TheColumnMakesRoomForTheWidestTitleAsTheFileMeasuresIt) {
         // 119 wide, 18 characters: 137, over by 19; bold (120) it would be
         // over by 2 only.
         {"Vexum Space Report", 137, 447, 493},
+        // Far over: the column stops at the panel's edge and the title at
+        // two columns into its bar, cut at the bar's end, rather than over
+        // the picture (the rule's gap would be 58 - 63).
+        {"Next Issue Coming Soon To You All", 233, 439, 485},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -148,7 +152,7 @@ TEST_F(MenuPixelsTest, TheColumnMakesRoomForTheWidestTitleAsTheFileMeasuresIt) {
         }
         EXPECT_EQ(countColour(c.columnX, 64, c.columnX + 43, 103, 1), 44 * 40);
         // The title's first bold column: nothing of colour 9 before it.
-        EXPECT_EQ(countColour(c.columnX + 46, 74, c.titleX - 1, 90, 9), 0);
+        EXPECT_EQ(countColour(c.columnX, 74, c.titleX - 1, 90, 9), 0);
         EXPECT_GT(countColour(c.titleX, 74, c.titleX + 1, 90, 9), 0);
     }
 }

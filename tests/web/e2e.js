@@ -174,6 +174,38 @@ async function play(page, steps, downloads) {
   }
 }
 
+// The sample on two 360 KB disks, as mkissue --web writes its site: the
+// shell asks for disk 2, Ctrl+F4 puts it in, and vexum runs from it (a
+// text screen; without the swap the shell would ask again).
+async function twoDisks(context, errors) {
+  const two = path.join(work, 'two-disks');
+  fs.rmSync(two, {recursive: true, force: true});
+  const r = spawnSync(path.join(bin, 'mkissue'), ['--web', two, '--web-engine', path.join(site, '..', 'engine'),
+                                                   path.join(bin, '..', 'issue', '360k')], {encoding: 'utf8'});
+  if (r.status !== 0) throw new Error('mkissue --web: ' + r.stderr);
+  const server = await serve(two);
+  try {
+    const page = await context.newPage();
+    page.on('pageerror', (e) => errors.push(String(e)));
+    await page.goto(server.url + '?ticks=0');
+    await page.waitForFunction(() => Module.pv && Module.pv.frames > 0, null, {timeout: 15000});
+    await page.locator('#screen').focus();
+    for (const k of ['Enter', 'ArrowDown', 'ArrowDown', 'Enter', 'Enter', 'r']) {
+      await page.waitForTimeout(700);
+      await page.keyboard.press(k);
+    }
+    await page.waitForTimeout(1500);
+    await page.keyboard.press('Control+F4');
+    await page.waitForTimeout(300);
+    await page.keyboard.press('Enter');
+    await waitFor(page, {text: 'vexum-from-disk-2'});
+    console.log('  ok two disks: Ctrl+F4 at the prompt, vexum from disk 2');
+    await page.close();
+  } finally {
+    server.proc.kill();
+  }
+}
+
 async function main() {
   fs.mkdirSync(work, {recursive: true});
   const root = path.join(work, 'serve');
@@ -208,6 +240,14 @@ async function main() {
     await page.reload();
     await page.locator('#screen').focus();
     await play(page, SECOND, downloads);
+    // Ctrl+F9 ends the whole run, as in the window.
+    await page.reload();
+    await page.waitForFunction(() => Module.pv && Module.pv.frames > 0, null, {timeout: 15000});
+    await page.locator('#screen').focus();
+    await page.keyboard.press('Control+F9');
+    await waitFor(page, {ended: true});
+    console.log('  ok Ctrl+F9 ended the run');
+    await twoDisks(context, errors);
     if (errors.length) throw new Error('page errors: ' + errors.join('; '));
     console.log('web test: passed');
     return 0;

@@ -3,17 +3,19 @@
 # chain: the text shell (/C) with one key script each, natively and in the
 # web edition's module; every screen dump must be the same. The cases: the
 # sample from the title through an article, vexum (its report as the DOS
-# drive shows the files) and the game's article; and the sample without
-# its MENU.QRY, which both must show alike.
-# Usage: tests/web/text_chain.sh SITE-DIR NATIVE-BIN-DIR ISSUE-DIR WORK-DIR
+# drive shows the files) and the game's article; the sample without its
+# MENU.QRY, which both must show alike; and the sample on two 360 KB disks,
+# where the shell asks for the second, the disk is swapped and vexum runs
+# from it.
+# Usage: tests/web/text_chain.sh SITE-DIR NATIVE-BIN-DIR ISSUE-DIR WORK-DIR [TWO-DISK-ISSUE-DIR]
 set -euo pipefail
-site=$1 bin=$2 issue=$3 work=$4
+site=$1 bin=$2 work=$4 two=${5:-}
 here=$(dirname "$0")
 failed=0
 
-# run NAME KEYS [FILE-TO-REMOVE]
+# run NAME ISSUE KEYS [FILE-TO-REMOVE]
 run() {
-  local name=$1 keys=$2 remove=${3:-} dir=$work/$1 status
+  local name=$1 issue=$2 keys=$3 remove=${4:-} dir=$work/$1 status
   rm -rf "$dir" && mkdir -p "$dir/native" "$dir/web"
   cp -r "$issue" "$dir/native-issue" && cp -r "$issue" "$dir/web-issue"
   [ -z "$remove" ] || rm "$dir/native-issue/$remove" "$dir/web-issue/$remove"
@@ -34,7 +36,9 @@ run() {
   echo "text chain, $name: $n dumps compared"
 }
 
-run sample 'wait:5 dump:title Enter wait:3 dump:menu Down Down Enter wait:5 dump:entry r wait:10 dump:vexum
+run sample "$3" 'wait:5 dump:title Enter wait:3 dump:menu Down Down Enter wait:5 dump:entry r wait:10 dump:vexum
             Enter wait:3 Enter wait:3 dump:back Down Enter wait:5 dump:game Esc wait:10 dump:back2'
-run no-menu-file 'wait:5 dump:title Enter wait:5 dump:menu' MENU.QRY
+run no-menu-file "$3" 'wait:5 dump:title Enter wait:5 dump:menu' MENU.QRY
+[ -z "$two" ] || run two-disks "$two" 'wait:40 Enter wait:5 Down Down Enter wait:2 R wait:2 dump:prompt swap Enter
+                                      wait:2 Space wait:2 dump:report Space Space Space Space Space wait:5 dump:again'
 exit $failed

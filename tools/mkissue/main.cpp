@@ -26,7 +26,8 @@ const char* USAGE =
     "and when its animation has run, each page) from a run without a window;\n"
     "preview opens the issue in a window, at the menu or with the pointer on\n"
     "the article, and builds and opens it again when a source file changes.\n"
-    "ARTICLE is an entry's file name (STARS.TXT, stars) or its title.\n"
+    "ARTICLE is an entry's file name (STARS.TXT, stars) or its title; --text\n"
+    "renders or previews the text shell (80 x 25) instead.\n"
     "\n"
     "  --layout=one     one disk in OUT-DIR (the default)\n"
     "  --layout=360k    360 KB disks in OUT-DIR/DISK1, OUT-DIR/DISK2, ...\n"
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
                               ? argv[1] : "";
     Layout layout = Layout::OneDisk;
     bool checkOnly = false;
+    bool textShell = false;
     std::vector<ProgramArg> programs;
     std::vector<std::string> positional;
     std::string webSite, webEngine;
@@ -128,6 +130,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (a == "--check") {
             checkOnly = true;
+        } else if (a == "--text" && !command.empty()) {
+            textShell = true;
         } else if (a == "--layout=one") {
             layout = Layout::OneDisk;
         } else if (a == "--layout=360k") {
@@ -156,14 +160,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "mkissue: render takes SOURCE-DIR ARTICLE DIR\n%s", USAGE);
             return 2;
         }
-        return renderArticle(request, positional[1], positional[2]);
+        return renderArticle(request, positional[1], positional[2], textShell);
     }
     if (command == "preview") {
         if (positional.empty() || positional.size() > 2) {
             std::fprintf(stderr, "mkissue: preview takes SOURCE-DIR and perhaps ARTICLE\n%s", USAGE);
             return 2;
         }
-        return previewIssue(request, positional.size() > 1 ? positional[1] : "");
+        return previewIssue(request, positional.size() > 1 ? positional[1] : "", textShell);
     }
     if (!webSite.empty()) return writeWeb(positional, webSite, webEngine, layout, programs);
     const char* missing = positional.empty()                     ? "no SOURCE-DIR given"

@@ -196,9 +196,9 @@ struct Host::Impl {
             endSignal = 0;
         }
         std::thread watcher([this, pid, fd = sock] { watch(pid, fd); });
-        using clock = std::chrono::steady_clock;
+        using Clock = std::chrono::steady_clock;
         int quits = 0;
-        clock::time_point firstQuit{};
+        Clock::time_point firstQuit{};
         bool terminated = false;
         // Anything typed before the program started is already waiting.
         if (!hostlink::ringEmpty(machine().input)) wakeChild();
@@ -208,11 +208,11 @@ struct Host::Impl {
             if (quits > before) {
                 // A program that ignores Quit is ended for it on the second
                 // request a moment later, so the host never hangs on it.
-                if (before == 0) firstQuit = clock::now();
-                else if (clock::now() - firstQuit > std::chrono::seconds(1)) {
+                if (before == 0) firstQuit = Clock::now();
+                else if (Clock::now() - firstQuit > std::chrono::seconds(1)) {
                     kill(pid, terminated ? SIGKILL : SIGTERM);
                     terminated = true;
-                    firstQuit = clock::now();
+                    firstQuit = Clock::now();
                 }
             }
             bool present, titleNow, done;

@@ -93,6 +93,10 @@ void layoutPictureColumn(PictureColumn& col, const int16_t* widths, const int16_
     // The pointer stands on the panel's left edge; the column never moves
     // under it.
     constexpr int16_t LEFTMOST_COLUMN = 439;
+    // The title bars start 44 past the column; a title starts at least two
+    // columns into its bar, never over the picture, and one too long for
+    // the bar is cut at its end (docs/quirks.md).
+    constexpr int16_t LEAST_TITLE_GAP = 46;
     col.columnX = 460;
     col.titleGap = 58;
     int over = maxTitleWidth + 3 + col.columnX + col.titleGap - RIGHT_EDGE;
@@ -101,6 +105,7 @@ void layoutPictureColumn(PictureColumn& col, const int16_t* widths, const int16_
         over -= over / 2 - 3;
         if (over > 0) col.columnX = int16_t(col.columnX - over);
         if (col.columnX < LEFTMOST_COLUMN) col.columnX = LEFTMOST_COLUMN;
+        if (col.titleGap < LEAST_TITLE_GAP) col.titleGap = LEAST_TITLE_GAP;
     }
     if (count > issue::ENTRY_MAX) count = issue::ENTRY_MAX;
     col.count = int16_t(count < 0 ? 0 : count);

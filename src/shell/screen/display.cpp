@@ -18,7 +18,7 @@ DisplayState display;
 uint8_t shellPalette[17] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x14,
                             0x26, 0x36, 0x18, 0x03, 0x1B, 0x07, 0x3F, 0x00};
 
-const GraphicsModeInfo graphicsModeTable[GRAPHICS_MODES] = {
+const GraphicsModeInfo GRAPHICS_MODE_TABLE[GRAPHICS_MODES] = {
     {0x04, 3, 80, 199, 319, 0xB800},   {0x06, 1, 80, 199, 639, 0xB800},
     {0x0D, 15, 40, 199, 319, 0xA000},  {0x0E, 15, 80, 199, 639, 0xA000},
     {0x10, 15, 80, 349, 639, 0xA000},  {0x11, 1, 80, 479, 639, 0xA000},
@@ -47,7 +47,7 @@ void copyPage(uint16_t from, uint16_t to) {
 
 const GraphicsModeInfo* graphicsModeInfo(uint8_t mode) {
     if (mode == 5) mode = 4;
-    for (const auto& row : graphicsModeTable)
+    for (const auto& row : GRAPHICS_MODE_TABLE)
         if (row.mode == mode) return &row;
     return nullptr;
 }

@@ -62,7 +62,7 @@ struct GraphicsModeInfo {
 };
 // The modes the graphics layer knows (04h 06h 0Dh 0Eh 10h 11h 12h 13h).
 constexpr int GRAPHICS_MODES = 8;
-extern const GraphicsModeInfo graphicsModeTable[GRAPHICS_MODES];
+extern const GraphicsModeInfo GRAPHICS_MODE_TABLE[GRAPHICS_MODES];
 // The row of a mode (5 looked up as 4); nullptr for modes not in the table.
 const GraphicsModeInfo* graphicsModeInfo(uint8_t mode);
 

@@ -9,8 +9,8 @@ CommandButton commandButtons[6];
 const ButtonOps* buttonOps = nullptr;
 
 void setButtonStates(uint8_t flags, bool onFirstEntry) {
-    static constexpr ButtonPicture normal[6] = {PIC_RUN, PIC_RUN, PIC_PRINT, PIC_COPY, PIC_QUIT, PIC_HELP};
-    for (int i = 1; i <= 5; ++i) commandButtons[i] = CommandButton{normal[i], false};
+    static constexpr ButtonPicture NORMAL[6] = {PIC_RUN, PIC_RUN, PIC_PRINT, PIC_COPY, PIC_QUIT, PIC_HELP};
+    for (int i = 1; i <= 5; ++i) commandButtons[i] = CommandButton{NORMAL[i], false};
     const screen::ClickModes& modes = screen::clickModes;
     bool inside = modes.dropMenuClickMode || modes.pagerClickMode;
     if (inside) commandButtons[4].picture = PIC_MENU;

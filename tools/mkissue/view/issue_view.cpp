@@ -51,7 +51,7 @@ std::string launcherPath(const std::string& binDir) {
 
 // Starts the launcher on an issue with these settings added to ours; its
 // process id, or -1.
-pid_t startLauncher(const std::string& binDir, const std::string& issue,
+pid_t startLauncher(const std::string& binDir, const std::string& issue, bool textShell,
                     const std::map<std::string, std::string>& settings, const std::string& errorLog = "") {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -63,7 +63,10 @@ pid_t startLauncher(const std::string& binDir, const std::string& issue,
     for (std::string& kv : env) envp.push_back(kv.data());
     envp.push_back(nullptr);
     std::string program = launcherPath(binDir);
-    std::vector<char*> argv = {program.data(), const_cast<char*>(issue.c_str()), nullptr};
+    std::string textSwitch = "/C";
+    std::vector<char*> argv = {program.data(), const_cast<char*>(issue.c_str())};
+    if (textShell) argv.push_back(textSwitch.data());
+    argv.push_back(nullptr);
     pid_t pid = -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -150,7 +153,7 @@ std::string keysToArticle(const std::vector<MenuItem>& entries, const MenuItem& 
     return keys;
 }
 
-int renderArticle(const BuildRequest& build, const std::string& article, const std::string& dir) {
+int renderArticle(const BuildRequest& build, const std::string& article, const std::string& dir, bool textShell) {
     ScratchDir scratch;
     if (scratch.path.empty()) {
         std::fprintf(stderr, "mkissue: no temporary folder to build in\n");
@@ -166,15 +169,19 @@ int renderArticle(const BuildRequest& build, const std::string& article, const s
     }
     std::error_code ec;
     fs::create_directories(dir, ec);
+    // The text shell opens an article at its first page: it has no title screen.
     std::string keys = "wait:40 Enter wait:5 dump:menu " + keysToArticle(built.entries, *entry) +
-                       "wait:1 dump:title-first wait:" + std::to_string(ANIMATION_TICKS) + " dump:title-last Enter wait:5";
+                       (textShell ? std::string("wait:5")
+                                  : "wait:1 dump:title-first wait:" + std::to_string(ANIMATION_TICKS) +
+                                        " dump:title-last Enter wait:5");
+    const std::string ext = textShell ? ".txt" : ".png";
     char name[32];
     for (int p = 1; p <= MAX_PAGES; ++p) {
         std::snprintf(name, sizeof name, "page-%02d", p);
         keys += std::string(p > 1 ? " PgDn wait:5" : "") + " dump:" + name;
     }
     // A drive C and a data folder of the run's own: the maker's stay as they are.
-    pid_t pid = startLauncher(build.binDir, scratch.path + "/issue",
+    pid_t pid = startLauncher(build.binDir, scratch.path + "/issue", textShell,
                               {{"PELLAVON_VIDEO", "headless"}, {"PELLAVON_DUMP", fs::absolute(dir).string()},
                                {"PELLAVON_KEYS", keys}, {"XDG_DATA_HOME", scratch.path + "/data"}},
                               scratch.path + "/run.log");
@@ -194,24 +201,31 @@ int renderArticle(const BuildRequest& build, const std::string& article, const s
     int pages = 1;
     for (int p = 2; p <= MAX_PAGES; ++p) {
         char prev[32];
-        std::snprintf(name, sizeof name, "page-%02d.png", p);
-        std::snprintf(prev, sizeof prev, "page-%02d.png", pages);
-        fs::path here = fs::path(dir) / name;
-        if (sameFile(here, fs::path(dir) / prev)) fs::remove(here, ec);
-        else if (fs::exists(here, ec)) pages = p;
+        std::snprintf(name, sizeof name, "page-%02d", p);
+        std::snprintf(prev, sizeof prev, "page-%02d", pages);
+        fs::path here = fs::path(dir) / (name + ext);
+        if (sameFile(here, fs::path(dir) / (prev + ext))) {
+            fs::remove(here, ec);
+            fs::remove(fs::path(dir) / (std::string(name) + ".attr"), ec);
+        } else if (fs::exists(here, ec)) {
+            pages = p;
+        }
     }
-    for (const char* shot : {"menu.png", "title-first.png", "title-last.png", "page-01.png"})
-        if (!fs::exists(fs::path(dir) / shot, ec)) {
-            std::fprintf(stderr, "mkissue: the run left no %s in %s\n", shot, dir.c_str());
+    std::vector<std::string> shots = {"menu", "page-01"};
+    if (!textShell) shots = {"menu", "title-first", "title-last", "page-01"};
+    for (const std::string& shot : shots)
+        if (!fs::exists(fs::path(dir) / (shot + ext), ec)) {
+            std::fprintf(stderr, "mkissue: the run left no %s%s in %s\n", shot.c_str(), ext.c_str(), dir.c_str());
             return 1;
         }
-    std::printf("mkissue: %s: the menu, the title screen as it opens and when its animation has run, and %d "
-                "page(s) in %s\n",
-                entry->fileName.c_str(), pages, dir.c_str());
+    std::printf("mkissue: %s: the menu, %s%d page(s) in %s\n", entry->fileName.c_str(),
+                textShell ? "as text (.txt, and .attr for the colours), and "
+                          : "the title screen as it opens and when its animation has run, and ",
+                pages, dir.c_str());
     return 0;
 }
 
-int previewIssue(const BuildRequest& build, const std::string& article) {
+int previewIssue(const BuildRequest& build, const std::string& article, bool textShell) {
     ScratchDir scratch;
     if (scratch.path.empty()) {
         std::fprintf(stderr, "mkissue: no temporary folder to build in\n");
@@ -234,7 +248,7 @@ int previewIssue(const BuildRequest& build, const std::string& article) {
                          !entry ? "" : entry->department ? " with the pointer on the article's department (Enter, "
                                                            "then Enter on the article)"
                                                          : " with the pointer on the article (press Enter)");
-            pid = startLauncher(build.binDir, disk, {{"XDG_DATA_HOME", scratch.path + "/data"}});
+            pid = startLauncher(build.binDir, disk, textShell, {{"XDG_DATA_HOME", scratch.path + "/data"}});
             if (pid < 0) {
                 std::fprintf(stderr, "mkissue: cannot start pellavon\n");
                 return 1;

@@ -21,12 +21,13 @@ std::string keysToArticle(const std::vector<MenuItem>& entries, const MenuItem& 
 
 // Writes DIR/menu.png, DIR/title-first.png (the article's title screen as
 // it opens), DIR/title-last.png (when its animation has run) and
-// DIR/page-01.png ... (each page); returns the exit status for main.
-int renderArticle(const BuildRequest& build, const std::string& article, const std::string& dir);
+// DIR/page-01.png ... (each page); for the text shell DIR/menu.txt and
+// DIR/page-01.txt ... with their .attr files. Returns the exit status for main.
+int renderArticle(const BuildRequest& build, const std::string& article, const std::string& dir, bool textShell);
 
 // Opens the issue in a window at the menu, or with the pointer on the
-// article's entry; rebuilds and reopens on each change until the window
-// is closed. Returns the exit status for main.
-int previewIssue(const BuildRequest& build, const std::string& article);
+// article's entry, in the graphics or the text shell; rebuilds and reopens
+// on each change until the window is closed. Returns the exit status for main.
+int previewIssue(const BuildRequest& build, const std::string& article, bool textShell);
 
 }  // namespace mkissue

@@ -28,8 +28,9 @@
 #include "pc/mouse.h"
 #include "pc/pc.h"
 #include "pc/video.h"
-#include "press_counter.h"
-#include "xvfb.h"
+#include "support/hosted_child.h"
+#include "support/press_counter.h"
+#include "support/xvfb.h"
 
 using namespace pc;
 using testx::capture;

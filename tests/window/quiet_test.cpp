@@ -7,7 +7,7 @@
 #include <regex>
 
 #include "support/run.h"
-#include "xvfb.h"
+#include "support/xvfb.h"
 
 namespace {
 

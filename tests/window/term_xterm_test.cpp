@@ -17,7 +17,7 @@
 
 #include "support/png_read.h"
 #include "support/run.h"
-#include "xvfb.h"
+#include "support/xvfb.h"
 
 namespace fs = std::filesystem;
 using testsupport::Png;
