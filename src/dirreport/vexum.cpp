@@ -71,6 +71,14 @@ int runReport(std::span<const std::string_view> args, const Services& m) {
     setScreenSize(out, m.columnsByte, m.rowsMinusOneByte);
 
     Options opt = parseOptions(buildOptionText(args));
+    // The help needs no paths: no folder is read for it.
+    if (opt.help) {
+        if (!printLine(out, "") || !printLine(out, titleLine()) || !printLine(out, "")) return finish(out);
+        out.pauseOnFullScreen = true;
+        for (std::string_view line : HELP_LINES)
+            if (!printLine(out, line)) break;
+        return finish(out);
+    }
     MaskSet masks = collectMasks(args, m.paths);
     pc::String255 maskList = buildMaskList(masks);
 
@@ -79,13 +87,6 @@ int runReport(std::span<const std::string_view> args, const Services& m) {
         clusterSize = 0;  // reported as "Error Reading Disk"
 
     if (!printLine(out, "") || !printLine(out, titleLine()) || !printLine(out, "")) return finish(out);
-
-    if (opt.help) {
-        out.pauseOnFullScreen = true;
-        for (std::string_view line : HELP_LINES)
-            if (!printLine(out, line)) break;
-        return finish(out);
-    }
 
     Scanner s;
     s.out = &out;

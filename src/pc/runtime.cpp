@@ -82,7 +82,10 @@ struct RunTime {
 
     bool dirty = true;
     int64_t lastCheckNs = 0;
-    std::unique_ptr<Shadow> shadow = std::make_unique<Shadow>();
+    // What was last presented, for comparing: made at the first present
+    // in real time, so a headless program (or one that only writes lines)
+    // never zeroes its 300 KB.
+    std::unique_ptr<Shadow> shadow;
 
     std::vector<ExitProc> exitProcs;
     bool finished = false;
@@ -575,7 +578,8 @@ bool rowsOf(const Machine& m, size_t first, size_t last, int16_t& top, int16_t& 
 }  // namespace
 
 bool presentIfChanged(bool force) {
-    if (!gRun.front || gRun.virtualTime || !gRun.shadow) return false;
+    if (!gRun.front || gRun.virtualTime) return false;
+    if (!gRun.shadow) gRun.shadow = std::make_unique<Shadow>();
     int64_t now = hostNowNs();
     if (!force && now - gRun.lastCheckNs < PRESENT_INTERVAL_NS) return false;
     gRun.lastCheckNs = now;

@@ -27,7 +27,12 @@ struct Drive {
     std::vector<std::string> disks;     // host directories; the set of a drive
     const MediaPreset* media = nullptr; // nullptr: the host file system's figures
     std::string label;                  // upper case, at most 11 bytes
-    std::string cwd;                    // "" at the root, "QRX\\12" below it
+    std::string cwd;                    // "" at the root, "QRX\\12" below it: read through driveCwd
+    // The host's folder below the root the drive starts in, its DOS name
+    // worked out at the first need: a program that never looks at paths
+    // (a /? and out) reads no folders for it.
+    std::string startBelow;
+    bool cwdPending = false;
     // Clusters in use on a preset disk; recounted when usedValid is false.
     bool usedValid = false;
     uint64_t usedClusters = 0;
@@ -38,6 +43,9 @@ struct State {
     Drive drives[26];
     uint8_t current = 2;
 };
+
+// A drive's current directory, its DOS name worked out if still pending.
+const std::string& driveCwd(uint8_t drive);
 
 // The configuration, read from the environment on first use.
 State& state();

@@ -109,9 +109,8 @@ void startWhereTheHostIs(State& s) {
     }
     if (best >= 0) {
         s.current = uint8_t(best);
-        std::string dosPath;
-        // Walk from the configured root, which may itself be a link.
-        if (dosPathOf(driveRoot(uint8_t(best)), bestBelow, dosPath)) s.drives[best].cwd = dosPath;
+        s.drives[best].startBelow = bestBelow;
+        s.drives[best].cwdPending = true;
         return;
     }
     if (s.drives[2].mapped) {
@@ -252,11 +251,23 @@ uint16_t setCurrentDrive(uint8_t drive) {
     return ERR_NONE;
 }
 
+const std::string& detail::driveCwd(uint8_t drive) {
+    Drive& d = state().drives[drive];
+    if (d.cwdPending) {
+        d.cwdPending = false;
+        std::string dosPath;
+        // Walk from the configured root, which may itself be a link.
+        if (dosPathOf(driveRoot(drive), d.startBelow, dosPath)) d.cwd = dosPath;
+        d.startBelow.clear();
+    }
+    return d.cwd;
+}
+
 uint16_t currentDir(uint8_t drive, std::string& dir) {
     State& s = state();
     uint8_t d = drive == 0 ? s.current : uint8_t(drive - 1);
     if (!driveExists(d)) return ERR_INVALID_DRIVE;
-    dir = s.drives[d].cwd;
+    dir = driveCwd(d);
     return ERR_NONE;
 }
 
@@ -277,6 +288,7 @@ bool swapDisk(uint8_t drive) {
     Drive& d = state().drives[drive];
     machine().diskIndex[drive] = uint8_t((diskIn(drive) + 1) % int(d.disks.size()));
     d.cwd.clear();
+    d.cwdPending = false;
     d.usedValid = false;
     return true;
 }

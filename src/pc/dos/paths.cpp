@@ -96,7 +96,7 @@ uint16_t fullPath(const char* path, std::string& full) {
     std::vector<std::string> comps;
     std::string_view rest = std::string_view(p).substr(i);
     if (!rest.empty() && rest[0] == '\\') rest.remove_prefix(1);
-    else if (!badDrive) comps = components(s.drives[drive].cwd);
+    else if (!badDrive) comps = components(driveCwd(drive));
     bool trailing = !rest.empty() && rest.back() == '\\';
     for (std::string& c : components(rest)) {
         if (c == ".") continue;
@@ -302,6 +302,7 @@ uint16_t changeDir(const char* path) {
     if (err) return err == ERR_INVALID_DRIVE ? err : uint16_t(ERR_PATH_NOT_FOUND);
     if (!r.exists || !r.info.isDir) return ERR_PATH_NOT_FOUND;
     state().drives[r.drive].cwd = r.canon.substr(3);
+    state().drives[r.drive].cwdPending = false;
     return ERR_NONE;
 }
 
@@ -325,7 +326,7 @@ uint16_t removeDir(const char* path) {
     if (err) return err;
     if (!r.exists || !r.info.isDir) return ERR_PATH_NOT_FOUND;
     if (r.isRoot) return ERR_ACCESS_DENIED;
-    if (r.canon.substr(3) == state().drives[r.drive].cwd) return ERR_REMOVE_CURRENT_DIR;
+    if (r.canon.substr(3) == driveCwd(r.drive)) return ERR_REMOVE_CURRENT_DIR;
     // A link to a folder is not removed as one: unlinkat refuses it.
     if (::unlinkat(r.parent.get(), r.hostName.c_str(), AT_REMOVEDIR) != 0) return ERR_ACCESS_DENIED;
     touched(r.parentDir, r.drive);
