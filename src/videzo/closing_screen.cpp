@@ -29,7 +29,12 @@ struct Painter {
     void text(int row, int col, std::string_view t, uint8_t attr) {
         for (size_t i = 0; i < t.size(); ++i) put(row, col + int(i), uint8_t(t[i]), attr);
     }
-    void centred(int row, std::string_view t, uint8_t attr) { text(row, (COLUMNS - int(t.size())) / 2, t, attr); }
+    // A line too long for the screen (a long issue name or publisher in the
+    // status file) keeps its start and a blank inside each side of the frame.
+    void centred(int row, std::string_view t, uint8_t attr) {
+        t = t.substr(0, COLUMNS - 4);
+        text(row, (COLUMNS - int(t.size())) / 2, t, attr);
+    }
     void fill(int top, int left, int bottom, int right, uint8_t ch, uint8_t attr) {
         for (int r = top; r <= bottom; ++r)
             for (int c = left; c <= right; ++c) put(r, c, ch, attr);

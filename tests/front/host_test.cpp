@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -114,12 +116,25 @@ TEST_F(HeadlessHost, TermSentToTheHostReachesTheRunningProgram) {
     sa.sa_handler = [](int) { g_hostGotTerm = 1; };
     sigemptyset(&sa.sa_mask);
     sigaction(SIGTERM, &sa, &old);
+    // Sent once the program is there (it has set its mode): a signal that
+    // came before the host passes signals on would only reach the host. A
+    // loaded machine can still let one slip in before that, so it is sent
+    // again each second until the run ends.
     pid_t self = getpid();
-    std::thread killer([self] {
-        usleep(200000);
-        kill(self, SIGTERM);
+    Machine* m = &host->machine();
+    std::atomic<bool> ended{false};
+    std::thread killer([self, m, &ended] {
+        using Clock = std::chrono::steady_clock;
+        for (auto end = Clock::now() + std::chrono::seconds(30);
+             Clock::now() < end && !__atomic_load_n(&m->modeSetByProgram, __ATOMIC_ACQUIRE);)
+            usleep(10000);
+        while (!ended) {
+            kill(self, SIGTERM);
+            for (int i = 0; i < 100 && !ended; ++i) usleep(10000);
+        }
     });
     int status = run("take:1", 0);  // waits for a key that never comes
+    ended = true;
     killer.join();
     sigaction(SIGTERM, &old, nullptr);
     EXPECT_EQ(status, 128 + SIGTERM);

@@ -192,7 +192,7 @@ TEST_F(CraftedIssues, StayInsideStaySmallAndEnd) {
         // Whatever the names, nothing but line ends reaches the terminal raw.
         EXPECT_EQ(r.err.find_first_of(std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x0B\x0C\x0D\x1B\x7F", 13)),
                   std::string::npos);
-        if (c.screen) EXPECT_NE(readFile(dumps + "/final.txt").find(c.screen), std::string::npos);
+        if (c.screen) { EXPECT_NE(readFile(dumps + "/final.txt").find(c.screen), std::string::npos); }
         // The launcher and the programs it waited for: far below the
         // gigabytes these issues used to cost (the benchmark holds the figure).
         EXPECT_LT(r.peakKb, 256 * 1024);
@@ -240,7 +240,7 @@ TEST_F(CraftedIssues, AnIssuesOwnProgramRunsOnlyWhenTheReaderSaysYes) {
         else EXPECT_EQ(r.err, "");
         std::string screen = readFile(dumps + "/final.txt");
         EXPECT_EQ(screen.find("ticks ") != std::string::npos, st.ran) << screen;
-        if (st.screen) EXPECT_NE(screen.find(st.screen), std::string::npos) << screen;
+        if (st.screen) { EXPECT_NE(screen.find(st.screen), std::string::npos) << screen; }
     }
     // The answers are kept in the reader's state folder, one line each.
     std::string kept = readFile(state + "/pellavon/trusted-programs");
@@ -308,7 +308,7 @@ TEST_F(CraftedIssues, DeviceNodesAndFifosAreNeverOpened) {
     waitpid(writer, &status, 0);
     for (auto& e : fs::recursive_directory_iterator(xdg + "/pellavon/issues")) {
         EXPECT_NE(e.path().filename(), "PIPE.TXT");
-        if (device) EXPECT_NE(e.path().filename(), "CRAFT.TXT");
+        if (device) { EXPECT_NE(e.path().filename(), "CRAFT.TXT"); }
     }
 }
 

@@ -84,7 +84,7 @@ TEST(MkissueSources, BrokenSourcesGetTheirFileLineAndCause) {
             continue;
         }
         EXPECT_NE(r.err.find(src + c.expected), std::string::npos) << c.file << "\n" << r.err;
-        if (c.absent) EXPECT_EQ(r.err.find(c.absent), std::string::npos) << c.file << "\n" << r.err;
+        if (c.absent) { EXPECT_EQ(r.err.find(c.absent), std::string::npos) << c.file << "\n" << r.err; }
         bool error = std::string(c.expected).find(": error: ") != std::string::npos;
         EXPECT_EQ(r.exitCode, error ? 1 : 0) << c.file << "\n" << r.err;
     }

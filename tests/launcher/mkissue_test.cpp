@@ -170,8 +170,8 @@ TEST(MenuChecks, SayWhatTheShellWouldReadOtherwise) {
         std::string report = checkMenu(run);
         if (*c.expected == 0) EXPECT_EQ(report, "") << c.menu;
         else EXPECT_NE(report.find(c.expected), std::string::npos) << c.menu << "\n" << report;
-        if (c.absent) EXPECT_EQ(report.find(c.absent), std::string::npos) << c.menu << "\n" << report;
-        if (!c.header) EXPECT_EQ(report.find("items for"), std::string::npos) << c.menu << "\n" << report;
+        if (c.absent) { EXPECT_EQ(report.find(c.absent), std::string::npos) << c.menu << "\n" << report; }
+        if (!c.header) { EXPECT_EQ(report.find("items for"), std::string::npos) << c.menu << "\n" << report; }
     }
 }
 

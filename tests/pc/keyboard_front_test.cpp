@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -26,14 +27,15 @@ bool canonical(int master) {
     return tcgetattr(master, &t) == 0 && (t.c_lflag & ICANON);
 }
 
-// Polls until cond holds or about five seconds have gone.
+// Polls until cond holds or 30 seconds have gone by the clock: a loaded
+// machine may take long to start a sanitized program, and a sound one is
+// seen at once.
 template <class F>
 bool within(F cond) {
-    for (int i = 0; i < 1000; ++i) {
+    using Clock = std::chrono::steady_clock;
+    for (auto end = Clock::now() + std::chrono::seconds(30); Clock::now() < end; usleep(5000))
         if (cond()) return true;
-        usleep(5000);
-    }
-    return false;
+    return cond();
 }
 
 // Starts PELLAVON_BIN_DIR/program with the given standard streams, no

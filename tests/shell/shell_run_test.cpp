@@ -163,6 +163,28 @@ TEST(ShellRun, DropMenuOpensUnderItsHead) {
     EXPECT_EQ(issue.attr("closed", 9, 60), 0x6F);
 }
 
+// A department head's triangle stands at column 76, on its title's 17th
+// character: a longer title is cut to 16 so that nothing of it shows past
+// the triangle, whether the pointer is on it or not.
+TEST(ShellRun, ALongDepartmentTitleEndsAtItsTriangle) {
+    struct Case { const char* title; const char* shown; } cases[] = {
+        {"Games And Puzzle", "Games And Puzzle\u25BC   \u2588"},
+        {"Games Puzzles And More Fun", "Games Puzzles An\u25BC   \u2588"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        IssueDisk issue;
+        std::string menu = issue.file("MENU.QRY");
+        menu.replace(menu.find("Games"), 5, c.title);
+        testsupport::writeFile(issue.dir / "MENU.QRY", menu);
+        auto r = issue.run("wait:1 dump:off Down wait:1 dump:on Esc y");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(issue.column("off", 9, c.shown), 60) << issue.row("off", 9);
+        EXPECT_EQ(issue.column("on", 9, c.shown), 60) << issue.row("on", 9);
+        EXPECT_EQ(issue.attr("on", 9, 75), 0x6F);
+    }
+}
+
 TEST(ShellRun, ProgramOnAnotherFloppyAsksForItsDisk) {
     IssueDisk issue;
     // Vexum lies on disk 2 of a 360 KB set: GO1.BAT goes on both disks.

@@ -145,7 +145,7 @@ TEST_F(MenuPixelsTest, TheColumnMakesRoomForTheWidestTitleAsTheFileMeasuresIt) {
         testsupport::writeFile(driveC() / "MENU.QRY", std::string("Pellavon menu file\r\nFixture\r\n1R:") + c.title +
                                                             ",ONE.TXT\r\n1R:Second,TWO.TXT\r\n");
         drawMenu();
-        if (c.measured) EXPECT_EQ(qrx::issue::current.maxTitleWidth, c.measured);
+        if (c.measured) { EXPECT_EQ(qrx::issue::current.maxTitleWidth, c.measured); }
         for (int j = 1; j <= 2; ++j) {
             EXPECT_EQ(sc::clickZones.departmentZones[j].x1, c.columnX);
             EXPECT_EQ(sc::clickZones.secondZones[j].x1, c.columnX + 44);

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -42,14 +43,15 @@ inline int childMain(const std::string& role) {
         m->modeSetByProgram = true;
         front->present(*m);
         std::string got;
-        for (int waited = 0; int(got.size()) < n && waited < 3000;) {  // patient under load
+        // Patient under load: 30 seconds by the clock for keys that are coming.
+        using Clock = std::chrono::steady_clock;
+        for (auto end = Clock::now() + std::chrono::seconds(30); int(got.size()) < n && Clock::now() < end;) {
             HostEvent e;
             if (front->pollEvent(e)) {
                 if (e.type == HostEvent::KeyDown) got += char(keys::wordFor(e.scan, e.mods, e.ch) & 0xFF);
                 continue;
             }
             front->waitEvent(10);
-            ++waited;
         }
         putText(*m, row, got);
         m->bda[BDA_CURSOR_POS] = uint8_t(got.size());

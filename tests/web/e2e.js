@@ -235,8 +235,10 @@ async function main() {
     await page.goto(server.url + '?ticks=0');
     await page.locator('#screen').focus();
     await play(page, FIRST, downloads);
-    // What the programs wrote is in the storage before the reload.
-    await page.evaluate(() => new Promise((r) => FS.syncfs(false, r)));
+    // The page's own periodic sync puts what the programs wrote into the
+    // storage while the shell waits: the reload comes after one has run.
+    const now = await page.evaluate(() => performance.now());
+    await page.waitForFunction((t) => Module.pv.lastSync > t && !Module.pv.syncing, now, {timeout: 10000});
     await page.reload();
     await page.locator('#screen').focus();
     await play(page, SECOND, downloads);

@@ -71,13 +71,23 @@ void drawSchemeFrame(int row, int col, int height, int width, int scheme) {
     screen::fillRect(bottom, right, 1, 1, dark, f.c[8]);
 }
 
-pc::String255 entryLine(int k) { return screen::padTo(" " + std::string(issue::current.entryTable[k].title.view()), 20); }
+// A department head's triangle stands on its title's 17th character: a
+// longer head title is cut before it rather than show on past it
+// (docs/quirks.md).
+constexpr int TRIANGLE_COLUMN = 76;
+constexpr size_t HEAD_TITLE_MAX = TRIANGLE_COLUMN - TITLE_COLUMN - 1;
+
+pc::String255 entryLine(int k) {
+    std::string_view title = issue::current.entryTable[k].title.view();
+    if (issue::isDepartmentHead(k)) title = title.substr(0, HEAD_TITLE_MAX);
+    return screen::padTo(" " + std::string(title), 20);
+}
 
 void writeEntry(int k, uint8_t attr) {
     const issue::MenuEntry& e = issue::current.entryTable[k];
     if (!visibleRow(e.layoutY)) return;
     writeAt(e.layoutY, TITLE_COLUMN, attr, entryLine(k).view());
-    if (issue::isDepartmentHead(k)) writeAt(e.layoutY, 76, attr, "\x1f");
+    if (issue::isDepartmentHead(k)) writeAt(e.layoutY, TRIANGLE_COLUMN, attr, "\x1f");
 }
 
 // The contents page in view: the current entry's first contents line

@@ -3,9 +3,7 @@
 // the hotkeys and buttons of the window. The page's own side (the canvas,
 // the listeners, the sound, the storage) is web/front.js; this file talks
 // to it through the few functions of web_page.h.
-#include <emscripten.h>
-
-#include <cstring>
+#include <algorithm>
 #include <string>
 #include <vector>
 
