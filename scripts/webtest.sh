@@ -8,6 +8,9 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh webtest
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 scripts/web.sh --build-only
+# The native chain the tests hold the page against.
+jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
+cmake --build --preset debug -j "$jobs" --target pellavon glyfall >/dev/null
 out=build/web/test
 tests/web/text_chain.sh build/web/site build/debug/bin build/web/site/issue/disk "$out/text" build/debug/issue/360k
 status=0
