@@ -152,7 +152,7 @@ void presentInWindow(benchmark::State& state, std::unique_ptr<Machine> m) {
 void BM_GraphicsFrameInTheWindow(benchmark::State& state) {
     presentInWindow(state, egaMachine());
 }
-BENCHMARK(BM_GraphicsFrameInTheWindow)->Args({0, 0})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphicsFrameInTheWindow)->Args({0, 0})->Args({1440, 1080})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 
 void BM_TextFrameInTheWindow(benchmark::State& state) {
     presentInWindow(state, textMachine());

@@ -302,20 +302,32 @@ pv.prepareFiles = async function () {
   var kept = '';
   try { kept = FS.readFile(stampPath, {encoding: 'utf8'}); } catch (e) {}
   if (kept !== issue.stamp) {
-    pv.removeTree(pv.SAVE + '/a');
-    await Promise.all(issue.disks.map(function (disk) {
-      return Promise.all(disk.files.map(function (name) {
+    // Every file is fetched before the kept copy is replaced; a file that
+    // cannot be fetched is missing on the disk too, and the stamp is not
+    // written, so the next visit fetches again.
+    var failed = 0;
+    var got = await Promise.all(issue.disks.map(function (disk) {
+      return Promise.all(disk.files.map(function (name, i) {
         return fetch(issue.base + disk.dir + '/' + name).then(function (r) {
           if (!r.ok) throw new Error(name + ': ' + r.status);
           return r.arrayBuffer();
         }).then(function (b) {
-          pv.mkdirs(pv.SAVE + '/a/' + disk.dir);
-          FS.writeFile(pv.SAVE + '/a/' + disk.dir + '/' + name, new Uint8Array(b));
-        }, function () { /* a missing file is missing on the disk too */ });
+          return {dir: disk.dir, name: name, bytes: new Uint8Array(b), time: (disk.times || [])[i]};
+        }, function () { failed++; return null; });
       }));
     }));
+    pv.removeTree(pv.SAVE + '/a');
     issue.disks.forEach(function (disk) { pv.mkdirs(pv.SAVE + '/a/' + disk.dir); });
-    FS.writeFile(stampPath, issue.stamp);
+    got.forEach(function (files) {
+      files.forEach(function (f) {
+        if (!f) return;
+        var path = pv.SAVE + '/a/' + f.dir + '/' + f.name;
+        FS.writeFile(path, f.bytes);
+        // The file's own time, as the drive shows it on Linux.
+        if (f.time) FS.utime(path, f.time, f.time);
+      });
+    });
+    if (!failed) FS.writeFile(stampPath, issue.stamp);
   }
   pv.mkdirs(pv.SAVE + '/c');
   pv.mkdirs('/print');

@@ -1,5 +1,6 @@
 #include "web_site.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,8 +59,9 @@ bool hasStatus(const fs::path& dir) {
 }
 
 struct SiteDisk {
-    std::string dir;                 // under issue/: "" for a one-disk issue
+    std::string dir;                 // under issue/: "disk" for a one-disk issue
     std::vector<std::string> files;  // plain files only: a disk of the magazine has no folders
+    std::vector<long long> times;    // their modification times, ms since 1970 (the page gives them back)
 };
 
 }  // namespace
@@ -129,6 +131,9 @@ bool writeWebSite(const std::string& issueDir, const std::string& engineDir, con
                 return false;
             }
             disk.files.push_back(f.filename().string());
+            struct stat st;
+            disk.times.push_back(::stat(f.c_str(), &st) == 0 ? (long long)st.st_mtim.tv_sec * 1000 + st.st_mtim.tv_nsec / 1000000
+                                                             : 0);
             mix(disk.dir);
             mix(disk.files.back());
             mix(bytes);
@@ -143,6 +148,8 @@ bool writeWebSite(const std::string& issueDir, const std::string& engineDir, con
         const SiteDisk& d = disks[i].second;
         list << (i ? ", " : "") << "{\"dir\": " << quoted(d.dir) << ", \"files\": [";
         for (size_t k = 0; k < d.files.size(); ++k) list << (k ? ", " : "") << quoted(d.files[k]);
+        list << "], \"times\": [";
+        for (size_t k = 0; k < d.times.size(); ++k) list << (k ? ", " : "") << d.times[k];
         list << "]}";
     }
     list << "]}";

@@ -48,7 +48,10 @@ void SurfaceSender::send(const frame::Picture& p, bool full, int top, int bottom
             size_t w = size_t(p.width);
             std::copy(p.pixels.begin() + top * w, p.pixels.begin() + bottom * w, next_.pixels.begin() + top * w);
         }
-        if (top < bottom) {
+        if (!sameSize) {
+            nextTop_ = 0;  // rows of another size handed over before mean nothing now
+            nextBottom_ = p.height;
+        } else if (top < bottom) {
             if (nextTop_ >= nextBottom_) {
                 nextTop_ = top;
                 nextBottom_ = bottom;
@@ -74,7 +77,7 @@ void SurfaceSender::run() {
         cv_.wait(lock, [this] { return have_ || stop_; });
         if (stop_) break;
         // Only the rows handed over since the last frame are taken.
-        int top = nextTop_, bottom = nextBottom_;
+        int top = std::max(nextTop_, 0), bottom = std::min(nextBottom_, next_.height);
         bool full = full_;
         if (work_.pixels.size() != next_.pixels.size() || work_.width != next_.width) {
             work_ = next_;
