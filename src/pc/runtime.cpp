@@ -664,6 +664,9 @@ void inputPoint(bool scriptMayDeliver) {
     Machine& m = machine();
     if (!gRun.virtualTime) {
         bool activity = pumpEvents();
+        // A key script in a window plays at the clock's pace, and after it
+        // the person goes on: nothing ends the run when it runs out.
+        if (scriptMayDeliver && m.scriptLoaded && deliverScript(m)) activity = true;
         presentIfChanged(false);
         if (gRun.front) realSpin(activity || !bios::keyBufferEmpty());
         return;
@@ -798,6 +801,7 @@ void pollWait() {
     }
     gRun.realSpins = 0;
     bool active = rt::pumpEvents();
+    if (m.scriptLoaded && deliverScript(m)) return;
     bool presented = rt::presentIfChanged(false);
     if (active || presented) return;
     sleepToNextTick(m);

@@ -2,7 +2,6 @@
 // says so in words where the terminal is small, shows its picture in
 // half-block cells where it is large enough, and Esc still leaves it.
 #include <gtest/gtest.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <string>
@@ -11,12 +10,6 @@
 #include "support/xvfb.h"
 
 namespace {
-
-double now() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
 
 // The pane's text with every run of spaces and line ends made one space.
 std::string words(const std::string& s) {
@@ -42,7 +35,7 @@ protected:
     // Waits until the pane (with its colours when `escapes`) holds `what`.
     std::string waitFor(const std::string& what, bool escapes, double timeoutS = 30) {
         std::string pane;
-        for (double end = now() + timeoutS; now() < end; usleep(100000)) {
+        for (double end = testx::now() + timeoutS; testx::now() < end; usleep(100000)) {
             pane = tmux(std::string("capture-pane -p") + (escapes ? " -e" : ""));
             if ((escapes ? pane : words(pane)).find(what) != std::string::npos) break;
         }
@@ -66,7 +59,7 @@ TEST_F(Tmux, GlyfallSaysWhyThenShowsHalfBlocksAndEscLeaves) {
     tmux("resize-window -x 170 -y 64");
     // The picture may be caught half drawn: until it is all there.
     size_t blocks = 0;
-    for (double end = now() + 30; now() < end && blocks <= 160u * 50u; usleep(100000)) {
+    for (double end = testx::now() + 30; testx::now() < end && blocks <= 160u * 50u; usleep(100000)) {
         pane = tmux("capture-pane -p -e");
         blocks = 0;
         for (size_t at = pane.find("\xE2\x96\x80"); at != std::string::npos; at = pane.find("\xE2\x96\x80", at + 3))
@@ -76,8 +69,15 @@ TEST_F(Tmux, GlyfallSaysWhyThenShowsHalfBlocksAndEscLeaves) {
     EXPECT_EQ(words(pane).find("cannot show"), std::string::npos);
     EXPECT_NE(pane.find("\x1b[95m"), std::string::npos) << "CGA magenta, as the 16 colours";
 
-    tmux("send-keys Escape");
-    pane = waitFor("ENDED", false);
+    // Esc leaves from the title. Some 11 s after it, glyfall moves on by
+    // itself to its notice and its scores, where Esc goes back to the title
+    // instead; a loaded machine can be that late here. So Esc again, a
+    // few seconds apart, until glyfall has gone.
+    for (double end = testx::now() + 30; testx::now() < end;) {
+        tmux("send-keys Escape");
+        pane = waitFor("ENDED", false, 3);
+        if (words(pane).find("ENDED") != std::string::npos) break;
+    }
     EXPECT_NE(words(pane).find("ENDED"), std::string::npos) << "Esc did not leave glyfall:\n" << pane;
     EXPECT_EQ(testsupport::readFile(dir / "err.log"), "");
 }

@@ -167,4 +167,30 @@ TEST(KitRender, WritesTheScreensAHeadlessRunShows) {
     EXPECT_FALSE(testsupport::fileExists(tmp / "text/title-first.txt"));
 }
 
+TEST(KitPreview, OpensAtTheArticleAsAWalkThereWouldShowIt) {
+    // Headless, the window's run ends when its start-up keys are used up,
+    // and the preview with it. The maker's own keys come after the walk.
+    testsupport::TempDir tmp;
+    testsupport::RunResult preview =
+        runProgram("mkissue", {"preview", testsupport::sourcePath("assets/issue"), "craft"},
+                   {{"PELLAVON_VIDEO", "headless"}, {"PELLAVON_DUMP", tmp / "preview"}, {"PELLAVON_TICKS", "1000"},
+                    {"PELLAVON_DRIVES", ""}, {"PELLAVON_CWD", ""}, {"PELLAVON_KEYS", "wait:1 dump:title wait:6000 Enter wait:5 dump:page"}});
+    ASSERT_EQ(preview.exitCode, 0) << preview.err;
+    EXPECT_NE(preview.err.find("at CRAFT.TXT"), std::string::npos) << preview.err;
+
+    fs::copy(testsupport::binPath("../issue/disk"), tmp / "disk", fs::copy_options::recursive);
+    fs::remove(tmp / "disk/GO1.BAT");
+    // FEATURES is the second top-level entry; the article its first item.
+    runProgram("pellavon", {tmp / "disk"},
+               {{"XDG_DATA_HOME", tmp / "xdg"}, {"PELLAVON_DUMP", tmp / "walk"}, {"PELLAVON_TICKS", "1000"},
+                {"PELLAVON_DRIVES", ""}, {"PELLAVON_CWD", ""},
+                {"PELLAVON_KEYS", "wait:40 Enter wait:5 Down Enter wait:5 Enter wait:1 dump:title wait:6000 Enter wait:5 dump:page"}});
+    for (const char* shot : {"title.png", "page.png"}) {
+        std::string shown = readFile(tmp / ("preview/" + std::string(shot)));
+        EXPECT_FALSE(shown.empty()) << shot;
+        EXPECT_TRUE(shown == readFile(tmp / ("walk/" + std::string(shot)))) << shot << ": the preview is not where a walk to the article is";
+    }
+    EXPECT_FALSE(readFile(tmp / "preview/title.png") == readFile(tmp / "preview/page.png"));
+}
+
 }  // namespace

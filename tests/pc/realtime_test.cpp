@@ -15,6 +15,7 @@
 #include "pc/front.h"
 #include "pc/mouse.h"
 #include "pc/pc.h"
+#include "pc/script.h"
 #include "pc/speaker.h"
 #include "pc/video.h"
 
@@ -108,6 +109,22 @@ TEST_F(RealTime, HostEventsReachTheKeyboardAndTheMouse) {
     mouse::state(buttons, x, y);
     EXPECT_EQ(buttons, 0);
     EXPECT_EQ(bios::shiftState(), SHIFT_NUM_LOCK);
+}
+
+TEST_F(RealTime, AKeyScriptPlaysAtTheClocksPaceBesideThePersonsKeys) {
+    std::string error;
+    ASSERT_TRUE(script::load(machine(), "x wait:2 y", error)) << error;
+    EXPECT_EQ(bios::keyRead(), 0x2D78);
+    uint32_t start = biosTicks();
+    front->events = {key(0x2C, 0, 'z')};  // typed while the script waits
+    EXPECT_EQ(bios::keyRead(), 0x2C7A);
+    EXPECT_EQ(bios::keyRead(), 0x1579);
+    EXPECT_GE(biosTicks() - start, 2u);
+    // Used up, it ends nothing: the program goes on waiting for the person.
+    uint16_t w;
+    for (int i = 0; i < 100; ++i) EXPECT_FALSE(bios::keyPeek(w));
+    front->events = {key(0x2C, 0, 'z')};
+    EXPECT_EQ(bios::keyRead(), 0x2C7A);
 }
 
 TEST_F(RealTime, TextWrittenThroughAPointerIsShownAndIdlePollsSleep) {

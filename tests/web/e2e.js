@@ -234,6 +234,14 @@ async function main() {
     console.log('  ok file:// says it needs a web server');
     await page.goto(server.url + '?ticks=0');
     await page.locator('#screen').focus();
+    // Alt+Enter puts the picture's stage in full screen and takes it out.
+    await page.waitForFunction(() => Module.pv && Module.pv.frames > 0, null, {timeout: 15000});
+    for (const want of ['stage', null]) {
+      await page.keyboard.press('Alt+Enter');
+      await page.waitForFunction((w) => (document.fullscreenElement ? document.fullscreenElement.id : null) === w,
+                                 want, {timeout: 5000});
+    }
+    console.log('  ok Alt+Enter in and out of full screen');
     await play(page, FIRST, downloads);
     // The page's own periodic sync puts what the programs wrote into the
     // storage while the shell waits: the reload comes after one has run.

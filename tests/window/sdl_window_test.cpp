@@ -96,7 +96,7 @@ protected:
                                 void (*wait)() = nullptr) {
         std::string id;
         // Generous: on a loaded two-core machine the window may take seconds to map.
-        for (int i = 0; i < 300 && id.empty(); ++i) {
+        for (double end = testx::now() + 30; id.empty() && testx::now() < end;) {
             id = capture("xdotool search --name '^Pellavon - " + title + "$' 2>/dev/null | head -1");
             while (!id.empty() && (id.back() == '\n')) id.pop_back();
             if (!id.empty()) break;
@@ -121,7 +121,7 @@ protected:
     template <class Good>
     static std::vector<uint32_t> grabWhen(Front* f, const Machine& m, const std::string& id, int w, int h, Good good) {
         std::vector<uint32_t> px;
-        for (int i = 0; i < 60; ++i) {
+        for (double end = testx::now() + 15; testx::now() < end;) {
             px = grab(id, w, h);
             if (px.size() == size_t(w) * h && good(px)) break;
             if (f) pump(*f, m, 100);
@@ -429,7 +429,8 @@ TEST_F(Window, KeepsItsSizeAndPlaceForTheNextRun) {
     EXPECT_TRUE(marker);
     EXPECT_FALSE(typed);
     std::string geometry;
-    for (int waited = 0; waited < 50 && geometry.find("WIDTH=1280\nHEIGHT=1024") == std::string::npos; ++waited) {
+    for (double end = testx::now() + 15;
+         testx::now() < end && geometry.find("WIDTH=1280\nHEIGHT=1024") == std::string::npos;) {
         pump(*g, *m, 100);
         geometry = capture("xdotool getwindowgeometry --shell " + id);
     }
@@ -475,8 +476,9 @@ TEST_F(Window, EveryShortClickReachesTheProgramOnce) {
         _exit(127);
     }
     int st = 0;
-    for (int i = 0; i < 3000 && waitpid(clicker, &st, WNOHANG) == 0; ++i) pollWait();
-    for (int i = 0; i < 1000 && presscount::presses < CLICKS; ++i) pollWait();  // the last ones, late under load
+    for (double end = testx::now() + 60; testx::now() < end && waitpid(clicker, &st, WNOHANG) == 0;) pollWait();
+    // The last ones, late under load.
+    for (double end = testx::now() + 15; testx::now() < end && presscount::presses < CLICKS;) pollWait();
     for (int i = 0; i < 20; ++i) pollWait();                           // and none more
     setTickHook(nullptr);
     EXPECT_EQ(presscount::presses, CLICKS);

@@ -7,7 +7,6 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -27,12 +26,6 @@ namespace {
 // Where the menu entry "Glyfall Typing Game" and the article's RUN button
 // are, in the PC's pixels.
 constexpr int ENTRY_X = 560, ENTRY_Y = 225, RUN_X = 100, RUN_Y = 338;
-
-double now() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
 
 off_t sizeOf(const std::string& path) {
     struct stat st;
@@ -124,7 +117,7 @@ protected:
             _exit(127);
         }
         // The window, once it is there.
-        for (double end = now() + 30; now() < end && window_.empty(); usleep(100000)) {
+        for (double end = testx::now() + 30; testx::now() < end && window_.empty(); usleep(100000)) {
             std::string id = testx::capture("xdotool search --name '^" + title_ + "$' 2>/dev/null | head -1");
             if (!id.empty()) window_ = id.substr(0, id.find('\n'));
         }
@@ -135,13 +128,13 @@ protected:
     // Waits until the terminal has been sent nothing for `quietS` seconds.
     bool waitQuiet(double quietS, double timeoutS = 40) {
         off_t last = sizeOf(log_);
-        double since = now();
-        for (double end = now() + timeoutS; now() < end; usleep(50000)) {
+        double since = testx::now();
+        for (double end = testx::now() + timeoutS; testx::now() < end; usleep(50000)) {
             off_t s = sizeOf(log_);
             if (s != last) {
                 last = s;
-                since = now();
-            } else if (s > 0 && now() - since >= quietS) {
+                since = testx::now();
+            } else if (s > 0 && testx::now() - since >= quietS) {
                 return true;
             }
         }
@@ -177,7 +170,7 @@ protected:
     void expectShows(const std::string& name, const Png& pc, int px, int py, int k = 1) {
         struct Miss { int x, y; uint32_t shown; };
         std::vector<Miss> misses;
-        for (double end = now() + 10;;) {
+        for (double end = testx::now() + 10;;) {
             Png s = shot(name);
             ASSERT_GT(s.width, 0) << name;
             if (dx_ < 0 && !findPicture(s, pc, k, dx_, dy_)) dx_ = dy_ = -1;
@@ -188,7 +181,7 @@ protected:
                     uint32_t shown = shownAt(s, dx_, dy_, x, y, k);
                     if (!near(shown, pc.at(x, y))) misses.push_back({x, y, shown});
                 }
-            if ((dx_ >= 0 && misses.empty()) || now() >= end) break;
+            if ((dx_ >= 0 && misses.empty()) || testx::now() >= end) break;
             usleep(500000);
         }
         ASSERT_GE(dx_, 0) << name << ": the picture is not in " << tmp_.path << "-failed";
@@ -232,7 +225,7 @@ TEST_F(Xterm, MenuClickArticleAndGlyfallAsTheHeadlessDumps) {
 
     // The title screen: the first picture whole, then each blink of its
     // line of text on its own.
-    for (double end = now() + 30; now() < end && xterm().find("\x1bP") == std::string::npos;) usleep(100000);
+    for (double end = testx::now() + 30; testx::now() < end && xterm().find("\x1bP") == std::string::npos;) usleep(100000);
     ASSERT_NE(xterm().find("\x1b[?2026h\x1b[0m"), std::string::npos) << "no whole picture was sent";
     // The title builds up for a while; then only its line blinks.
     usleep(5000000);
@@ -289,7 +282,7 @@ TEST_F(Xterm, MenuClickArticleAndGlyfallAsTheHeadlessDumps) {
     key("ctrl+F9");
     int status = 0;
     pid_t done = 0;
-    for (double end = now() + 15; now() < end && done == 0; usleep(100000)) done = waitpid(xterm_, &status, WNOHANG);
+    for (double end = testx::now() + 15; testx::now() < end && done == 0; usleep(100000)) done = waitpid(xterm_, &status, WNOHANG);
     EXPECT_EQ(done, xterm_) << "Ctrl+F9 did not end the run";
     if (done == xterm_) xterm_ = -1;
     std::string err = testsupport::readFile(tmp_ / "err.log");

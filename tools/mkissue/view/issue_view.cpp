@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <thread>
 
@@ -30,6 +29,8 @@ constexpr int MAX_PAGES = 60;
 // Ticks for a title screen's animation to run to its end (the clock of a
 // headless run is virtual, so waiting costs nothing).
 constexpr int ANIMATION_TICKS = 6000;
+// Past the shell's opening title to its menu.
+const std::string OPENING_KEYS = "wait:40 Enter wait:5 ";
 
 // A folder of our own under the system's temporary folder, removed at the end.
 struct ScratchDir {
@@ -113,18 +114,6 @@ std::string sourceStamp(const std::string& source) {
     return stamp;
 }
 
-// Line 6 of the status file is the entry the menu pointer starts on.
-void startOnEntry(const std::string& disk, int index) {
-    std::string status;
-    if (!readHostFile(disk + "/STATUS.QRY", status)) return;
-    std::vector<std::string> lines = splitLines(status);
-    if (lines.size() < 9) return;
-    lines[5] = std::to_string(index);
-    std::string out;
-    for (const std::string& l : lines) out += l + "\r\n";
-    std::ofstream(disk + "/STATUS.QRY", std::ios::binary | std::ios::trunc) << out;
-}
-
 }  // namespace
 
 const MenuItem* findArticle(const std::vector<MenuItem>& entries, const std::string& name) {
@@ -170,7 +159,7 @@ int renderArticle(const BuildRequest& build, const std::string& article, const s
     std::error_code ec;
     fs::create_directories(dir, ec);
     // The text shell opens an article at its first page: it has no title screen.
-    std::string keys = "wait:40 Enter wait:5 dump:menu " + keysToArticle(built.entries, *entry) +
+    std::string keys = OPENING_KEYS + "dump:menu " + keysToArticle(built.entries, *entry) +
                        (textShell ? std::string("wait:5")
                                   : "wait:1 dump:title-first wait:" + std::to_string(ANIMATION_TICKS) +
                                         " dump:title-last Enter wait:5");
@@ -241,14 +230,17 @@ int previewIssue(const BuildRequest& build, const std::string& article, bool tex
             const MenuItem* entry = article.empty() ? nullptr : findArticle(built.entries, article);
             if (!article.empty() && !entry)
                 std::fprintf(stderr, "mkissue: no entry opens \"%s\"; the preview opens at the menu\n", article.c_str());
-            // The pointer goes to rows of the main menu: an item's department.
-            if (entry) startOnEntry(disk, entry->department ? entry->department : entry->index);
-            std::fprintf(stderr, "mkissue: showing %s%s; saving a source file builds and opens it again\n",
-                         build.source.c_str(),
-                         !entry ? "" : entry->department ? " with the pointer on the article's department (Enter, "
-                                                           "then Enter on the article)"
-                                                         : " with the pointer on the article (press Enter)");
-            pid = startLauncher(build.binDir, disk, textShell, {{"XDG_DATA_HOME", scratch.path + "/data"}});
+            std::fprintf(stderr, "mkissue: showing %s%s%s; saving a source file builds and opens it again\n",
+                         build.source.c_str(), entry ? " at " : "", entry ? entry->fileName.c_str() : "");
+            // The window plays the walk to the article as a start-up key
+            // script, and after it a script of the maker's own (to a page
+            // further on, say); then the keys are the maker's.
+            std::map<std::string, std::string> settings = {{"XDG_DATA_HOME", scratch.path + "/data"}};
+            if (entry) {
+                const char* more = std::getenv("PELLAVON_KEYS");
+                settings["PELLAVON_KEYS"] = OPENING_KEYS + keysToArticle(built.entries, *entry) + (more ? more : "");
+            }
+            pid = startLauncher(build.binDir, disk, textShell, settings);
             if (pid < 0) {
                 std::fprintf(stderr, "mkissue: cannot start pellavon\n");
                 return 1;

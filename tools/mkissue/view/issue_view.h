@@ -25,8 +25,8 @@ std::string keysToArticle(const std::vector<MenuItem>& entries, const MenuItem& 
 // DIR/page-01.txt ... with their .attr files. Returns the exit status for main.
 int renderArticle(const BuildRequest& build, const std::string& article, const std::string& dir, bool textShell);
 
-// Opens the issue in a window at the menu, or with the pointer on the
-// article's entry, in the graphics or the text shell; rebuilds and reopens
+// Opens the issue in a window at the menu, or at the article (its title
+// screen in the graphics shell, its first page in the text shell); rebuilds and reopens
 // on each change until the window is closed. Returns the exit status for main.
 int previewIssue(const BuildRequest& build, const std::string& article, bool textShell);
 
