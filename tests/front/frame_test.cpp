@@ -190,6 +190,39 @@ TEST(Frame, RedrawingOnlyTheBlinkingCellsGivesTheSamePicture) {
     }
 }
 
+// Drawing again only the rows a present says changed gives the picture a
+// whole render gives, in text (the pointer on a changed row or not) and
+// in graphics.
+TEST(Frame, RedrawingOnlyTheChangedRowsGivesTheSamePicture) {
+    auto m = std::make_unique<Machine>();
+    hostlink::powerOn(*m, MachineKind::Vga, MouseKind::On);
+    m->mouse.driverLoaded = true;
+    m->mouse.hideCounter = 0;
+    for (int pointerRow : {3, 10}) {  // on a changed row, elsewhere
+        m->mouse.x = 40;
+        m->mouse.y = int16_t(pointerRow * 8);
+        frame::Picture quick, full;
+        frame::render(*m, quick, true, true);
+        for (int c = 0; c < 80; ++c) {
+            m->colorText[2 * (3 * 80 + c)] = uint8_t('a' + c % 26);
+            m->colorText[2 * (4 * 80 + c) + 1] = 0x4E;
+        }
+        ASSERT_TRUE(frame::renderRows(*m, quick, 3, 5, true, true));
+        frame::render(*m, full, true, true);
+        EXPECT_TRUE(quick.pixels == full.pixels) << "text, pointer on row " << pointerRow;
+    }
+    bios::setMode(*m, 0x10);
+    m->mouse.x = 100;
+    m->mouse.y = 95;  // the arrow reaches into the changed lines
+    frame::Picture quick, full;
+    frame::render(*m, quick, true, true);
+    for (int y = 100; y < 104; ++y)
+        for (int x = 0; x < 80; ++x) m->planes[x % 4][y * 80 + x] = 0xA5;
+    ASSERT_TRUE(frame::renderRows(*m, quick, 100, 104, true, true));
+    frame::render(*m, full, true, true);
+    EXPECT_TRUE(quick.pixels == full.pixels) << "graphics";
+}
+
 TEST(TextLook, ColoursMonochromeMeaningsBlinkAndCursor) {
     auto m = std::make_unique<Machine>();
     hostlink::powerOn(*m, MachineKind::Vga, MouseKind::On);

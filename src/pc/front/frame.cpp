@@ -90,8 +90,20 @@ void render(const Machine& m, Picture& p, bool blinkPhase, bool cursorPhase) {
     drawGraphicsPointer(m, p);
 }
 
-bool renderRows(const Machine& m, Picture& p, int top, int bottom) {
+bool renderRows(const Machine& m, Picture& p, int top, int bottom, bool blinkPhase, bool cursorPhase) {
     int w, h;
+    if (textview::textFrameSize(m, w, h)) {
+        textview::TextView v;
+        if (w != p.width || h != p.height || !textview::textView(m, v)) return false;
+        top = std::max(top, 0);
+        bottom = std::min(bottom, v.rows);
+        for (int r = top; r < bottom; ++r)
+            for (int c = 0; c < v.columns; ++c) textview::renderCell(m, p.pixels.data(), r, c, blinkPhase, cursorPhase);
+        // The pointer's cell, drawn again plain, is inverted again.
+        int pr = pointerShown(m) ? m.mouse.y / 8 : -1;  // as invertPointerCell finds it
+        if (pr >= top && pr < bottom) invertPointerCell(m, p);
+        return true;
+    }
     if (!video::graphicsSize(m.video.mode, w, h) || w != p.width || h != p.height) return false;
     video::renderGraphicsRows(m, p.pixels.data(), top, bottom);
     drawGraphicsPointer(m, p);  // where the rows drawn again took a piece of it

@@ -22,10 +22,11 @@ void render(const Machine& m, Picture& p, bool blinkPhase, bool cursorPhase);
 // the last render of the same machine state, and only the cells those
 // phases touch are drawn again.
 void renderPhases(const Machine& m, Picture& p, bool blinkPhase, bool cursorPhase);
-// Only the scan lines [top, bottom) of a graphics picture drawn again, p
-// holding the last render of the same mode (see pc/changes.h); false, and
-// nothing drawn, when that is not so (a text mode, another size).
-bool renderRows(const Machine& m, Picture& p, int top, int bottom);
+// Only the rows [top, bottom) drawn again (scan lines of a graphics mode,
+// character rows of a text mode at the phases given), p holding the last
+// render of the same mode at those phases (see pc/changes.h); false, and
+// nothing drawn, when that is not so (another size).
+bool renderRows(const Machine& m, Picture& p, int top, int bottom, bool blinkPhase, bool cursorPhase);
 
 // Whether what the machine shows has changed since the last call: a
 // program may present more often than its screen changes.

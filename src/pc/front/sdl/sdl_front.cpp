@@ -441,10 +441,15 @@ private:
             frame::renderPhases(m, picture_, blinkPhase_, cursorPhase_);
         } else if (quiet && samePhases && changedRows_.empty() && picture_.width > 0) {
             top = bottom = 0;  // presented, and nothing on it changed
-        } else if (quiet && !changedRows_.whole && !changedRows_.empty() &&
-                   frame::renderRows(m, picture_, changedRows_.top, changedRows_.bottom)) {
+        } else if (quiet && samePhases && !changedRows_.whole && !changedRows_.empty() &&
+                   frame::renderRows(m, picture_, changedRows_.top, changedRows_.bottom, blinkPhase_, cursorPhase_)) {
             top = changedRows_.top;
             bottom = changedRows_.bottom;
+            if (textMode && tv.rows > 0) {
+                int cell = picture_.height / tv.rows;  // character rows to scan lines
+                top *= cell;
+                bottom *= cell;
+            }
         } else {
             frame::render(m, picture_, blinkPhase_, cursorPhase_);
             if (quiet && samePhases && !changedRows_.whole && !changedRows_.empty() && textMode && tv.rows > 0 &&
