@@ -128,7 +128,8 @@ pc::String255 spacedTitle(std::string_view title) {
 int titleWidth(std::string_view title) {
     useFont(sc::FONT_TITLE15);
     int total = 0;
-    for (char c : spacedTitle(title).view()) total += sc::charWidth(uint8_t(c)) + 2;
+    const pc::String255 spaced = spacedTitle(title);
+    for (char c : spaced.view()) total += sc::charWidth(uint8_t(c)) + 2;
     return total;
 }
 
