@@ -44,31 +44,58 @@ void writeCleanIssue(const std::string& dir) {
     writeMenuPicture(dir + "/pictures/r.png", DARK);
 }
 
+struct SourceFile {
+    std::string path, text;
+};
 struct SourceCase {
-    const char* file;       // the file the case writes ("" for none)
-    const char* text;       // its text
-    const char* expected;   // the message, after the source folder's path; "" for a clean check
+    std::vector<SourceFile> files;   // what the case writes over the clean issue
+    const char* expected;            // the message, after the source folder's path; "" for a clean check
     const char* absent = nullptr;
 };
 
-const SourceCase CASES[] = {
-    {"", "", ""},
-    {"menu.qry", "1S:DEPARTMENTS\n1R:Letters,LETTERS.TXT\n1Z:Close\n1R:Reviews,REVIEWS.TXT\n",
+// A menu of 6 top-level entries, with its contents and pictures.
+const std::string SIX_ENTRIES = "Tiny\nnotes\n1S:DEPARTMENTS\n1R:Letters,LETTERS.TXT\n1Z:Close\n"
+                                "1R:Reviews,REVIEWS.TXT\n1R:Two,REVIEWS.TXT\n1R:Three,REVIEWS.TXT\n"
+                                "1R:Four,REVIEWS.TXT\n1R:Five,REVIEWS.TXT\n";
+const std::string SIX_ITEMS = "c\nLETTERS\nYours.\n\nREVIEWS\nOurs.\n\nTWO\n2.\n\nTHREE\n3.\n\nFOUR\n4.\n\nFIVE\n5.\n";
+const std::string SIX_PICTURES =
+    "DEPARTMENTS = d.png\nReviews = r.png\nTwo = r.png\nThree = r.png\nFour = r.png\nFive = r.png\n";
+
+const std::vector<SourceCase> CASES = {
+    {{}, ""},
+    {{{"menu.qry", "1S:DEPARTMENTS\n1R:Letters,LETTERS.TXT\n1Z:Close\n1R:Reviews,REVIEWS.TXT\n"}},
      "/menu.qry:1: error: the first two lines of menu.qry are its header", "Z item outside"},
-    {"pictures/groups.txt", "# the menu\nMENU @menu.txt\nLOGOS logo.png\n", "/pictures/groups.txt:3: error: cannot open"},
-    {"pictures/groups.txt", "MENU d.png\n",
+    {{{"pictures/groups.txt", "# the menu\nMENU @menu.txt\nLOGOS logo.png\n"}}, "/pictures/groups.txt:3: error: cannot open"},
+    {{{"pictures/groups.txt", "MENU d.png\n"}},
      "/pictures/groups.txt: warning: group 1 (MENU) holds 1 picture(s) for the 2 top-level entries"},
-    {"pictures/menu.txt", "DEPARTMENTS = d.png\n",
+    {{{"pictures/menu.txt", "DEPARTMENTS = d.png\n"}},
      "/menu.qry:6: error: the top-level entry \"Reviews\" has no picture in pictures/menu.txt: add a line "
      "\"Reviews = FILE.png\""},
-    {"pictures/menu.txt", "DEPARTMENTS = d.png\nReviews = r.png\nOld = r.png\n",
+    {{{"pictures/menu.txt", "DEPARTMENTS = d.png\nReviews = r.png\nOld = r.png\n"}},
      "/pictures/menu.txt:3: warning: no top-level entry of menu.qry is called \"Old\""},
-    {"pictures/menu.txt", "DEPARTMENTS d.png\nReviews = r.png\n",
+    {{{"pictures/menu.txt", "DEPARTMENTS d.png\nReviews = r.png\n"}},
      "/pictures/menu.txt:1: error: expected \"TITLE = FILE\""},
-    {"pictures/groups.txt", "", "/pictures/groups.txt: error: names no picture group"},
-    {"files/issueimg.qrx", "x", "/files/issueimg.qrx: error: ISSUEIMG.QRX comes twice"},
-    {"text/reviews.txt", "Reviews\nAG\nNOSUCH\nT#1 1\n\nGood.\n",
+    {{{"pictures/groups.txt", ""}}, "/pictures/groups.txt: error: names no picture group"},
+    {{{"files/issueimg.qrx", "x"}}, "/files/issueimg.qrx: error: ISSUEIMG.QRX comes twice"},
+    {{{"text/reviews.txt", "Reviews\nAG\nNOSUCH\nT#1 1\n\nGood.\n"}},
      "/text/reviews.txt:2: warning: picture group \"NOSUCH\" is not in ISSUEIMG.QRX"},
+    // The page banner's title: one letter more and it runs under the logo;
+    // longer still and its end is cut.
+    {{{"text/reviews.txt", "Reviews of the Whole Season I\nGood.\n"}}, ""},
+    {{{"text/reviews.txt", "Reviews of the Whole Seasons I\nGood.\n"}},
+     "/text/reviews.txt:1: warning: the title is 329 pixels wide on the page banner, which has room for 320: it "
+     "starts under the logo; shorten it\n    Reviews of the Whole Seasons I\n"},
+    {{{"text/reviews.txt", "Reviews of the Whole Season So Far\nGood.\n"}},
+     "/text/reviews.txt:1: warning: the title is 378 pixels wide on the page banner, which has room for 320: it "
+     "starts under the logo and its end is cut off; shorten it\n    Reviews of the Whole Season So Far\n"},
+    // The picture column holds 6 entries with 40-pixel pictures, not 7.
+    {{{"menu.qry", SIX_ENTRIES}, {"contents.qry", SIX_ITEMS}, {"pictures/menu.txt", SIX_PICTURES}}, ""},
+    {{{"menu.qry", SIX_ENTRIES + "1R:Six,REVIEWS.TXT\n"},
+      {"contents.qry", SIX_ITEMS + "\nSIX\n6.\n"},
+      {"pictures/menu.txt", SIX_PICTURES + "Six = r.png\n"}},
+     "/menu.qry:11: warning: the graphics menu's column has room for 6 top-level entries with the menu group's "
+     "pictures; from this one on (7 in all) pictures and title bars run into each other: put entries into a "
+     "department\n    1R:Six,REVIEWS.TXT\n"},
 };
 
 TEST(MkissueSources, BrokenSourcesGetTheirFileLineAndCause) {
@@ -76,17 +103,21 @@ TEST(MkissueSources, BrokenSourcesGetTheirFileLineAndCause) {
         testsupport::TempDir tmp;
         const std::string src = tmp / "src";
         writeCleanIssue(src);
-        if (*c.file) writeFile(src + "/" + c.file, c.text);
+        std::string label;
+        for (const SourceFile& f : c.files) {
+            writeFile(src + "/" + f.path, f.text);
+            label += f.path + " ";
+        }
         testsupport::RunResult r = runProgram("mkissue", {"--check", "--link", "VIDEZO.EXE=videzo", src}, {});
         if (*c.expected == 0) {
-            EXPECT_EQ(r.err, "");
-            EXPECT_EQ(r.exitCode, 0);
+            EXPECT_EQ(r.err, "") << label;
+            EXPECT_EQ(r.exitCode, 0) << label;
             continue;
         }
-        EXPECT_NE(r.err.find(src + c.expected), std::string::npos) << c.file << "\n" << r.err;
-        if (c.absent) { EXPECT_EQ(r.err.find(c.absent), std::string::npos) << c.file << "\n" << r.err; }
+        EXPECT_NE(r.err.find(src + c.expected), std::string::npos) << label << "\n" << r.err;
+        if (c.absent) { EXPECT_EQ(r.err.find(c.absent), std::string::npos) << label << "\n" << r.err; }
         bool error = std::string(c.expected).find(": error: ") != std::string::npos;
-        EXPECT_EQ(r.exitCode, error ? 1 : 0) << c.file << "\n" << r.err;
+        EXPECT_EQ(r.exitCode, error ? 1 : 0) << label << "\n" << r.err;
     }
     // The menu group's colours 7 and 3 make the contents banner under grey letters.
     testsupport::TempDir tmp;

@@ -7,13 +7,18 @@
 #include "article_check.h"
 #include "issue_model.h"
 #include "issue_text.h"
+#include "pc/cp437.h"
 #include "script_check.h"
+#include "shell/issue/entry_table.h"
+#include "shell/menu/menu_screen.h"
 
 namespace mkissue {
 
 namespace {
 
 constexpr const char* MENU = "menu.qry";
+// The screen's last row.
+constexpr int BOTTOM_ROW = 349;
 
 // Contents: one item per top-level entry, at most 40 lines once wrapped.
 void checkContents(const Issue& issue, Diagnostics& diag) {
@@ -147,10 +152,53 @@ void checkArticleFlow(const IssueFile& f, Diagnostics& diag) {
 // Group 1 of ISSUEIMG.QRX: a picture for each top-level entry, and the
 // colours 7 and 3 that make the contents window's banner under the grey
 // "ISSUE" and "CONTENTS".
+// Whether the graphics menu lays out the first `count` top-level entries,
+// with pictures of these heights, clear of each other: every picture and
+// title bar below the one before it and on the screen.
+bool columnHasRoom(const std::vector<int16_t>& heights, int count) {
+    std::vector<int16_t> widths(heights.size(), 44);
+    qrx::menu::PictureColumn col;
+    qrx::menu::layoutPictureColumn(col, widths.data(), heights.data(), count, 0);
+    // The bar is 20 rows with its shadow, centred on the picture.
+    auto barTop = [&](int k) { return col.records[k].y1 + (heights[size_t(k)] - 20) / 2; };
+    for (int k = 1; k <= col.count; ++k) {
+        const qrx::menu::PictureRecord& r = col.records[k];
+        if (r.y2 > BOTTOM_ROW || barTop(k) + 19 > BOTTOM_ROW) return false;
+        if (k > 1 && (r.y1 <= col.records[k - 1].y2 || barTop(k) <= barTop(k - 1) + 19)) return false;
+    }
+    return true;
+}
+
+// The picture column under the masthead spreads the top-level entries
+// over the screen's height; past its room they run into each other.
+void checkMenuColumn(const Issue& issue, const GroupFacts* menu, Diagnostics& diag) {
+    const int count = std::min(issue.topLevelCount, qrx::issue::ENTRY_MAX);
+    // Index 1..count; a missing picture gets a blank place 40 high.
+    std::vector<int16_t> heights(size_t(count) + 1, 40);
+    for (int j = 1; j <= count && menu && j <= int(menu->sizes.size()); ++j)
+        heights[size_t(j)] = int16_t(menu->sizes[size_t(j) - 1].second);
+    if (count < 2 || columnHasRoom(heights, count)) return;
+    int room = count - 1;
+    while (room > 1 && !columnHasRoom(heights, room)) --room;
+    const MenuItem* first = nullptr;
+    int seen = 0;
+    for (const MenuItem& e : issue.entries)
+        if (e.topLevel() && ++seen == room + 1) first = &e;
+    if (!first) return;
+    std::vector<std::string> lines = splitLines(issue.menuText);
+    const size_t index = size_t(first->line) - 1;
+    diag.warning(where(MENU, first->line),
+                 "the graphics menu's column has room for " + std::to_string(room) + " top-level entries with " +
+                     (menu ? "the menu group's pictures" : "pictures 40 pixels high") + "; from this one on (" +
+                     std::to_string(count) + " in all) pictures and title bars run into each other: put entries "
+                     "into a department",
+                 index < lines.size() ? pc::cp437ToUtf8(lines[index]) : "");
+}
+
 void checkMenuPictures(const Issue& issue, Diagnostics& diag) {
     const IssueFile* lib = issue.find("ISSUEIMG.QRX");
-    if (!lib || lib->broken) return;
-    std::vector<GroupFacts> groups = libraryFacts(lib->bytes);
+    std::vector<GroupFacts> groups = lib && !lib->broken ? libraryFacts(lib->bytes) : std::vector<GroupFacts>{};
+    checkMenuColumn(issue, groups.empty() ? nullptr : &groups[0], diag);
     if (groups.empty()) return;
     const GroupFacts& menu = groups[0];
     if (int(menu.sizes.size()) < issue.topLevelCount)

@@ -10,8 +10,11 @@
 #include "pc/cp437.h"
 #include "qrxpic/library.h"
 #include "shell/menu/script_player.h"
+#include "shell/reader/pager_pixels.h"
 #include "shell/screen/animation.h"
+#include "shell/screen/fonts.h"
 #include "shell/screen/graphics.h"
+#include "shell/screen/helpers.h"
 
 namespace mkissue {
 
@@ -236,6 +239,16 @@ void checkArticleKeywords(const IssueFile& article, const std::vector<std::strin
         first.find("BANNER COLORS") != std::string::npos)
         diag.warning(at(article, 0), "an article's first line is its title, so this keyword is shown as the title "
                                      "and does nothing: put the title first", shown(lines[0]));
+    // The page banner measures the title as the reader keeps it: in capitals.
+    qrx::screen::registerFonts();
+    const int width = qrx::reader::titleWidth(qrx::screen::upperCopy(lines[0]).view());
+    if (width > qrx::reader::TITLE_CLEAR_WIDTH)
+        diag.warning(at(article, 0), "the title is " + std::to_string(width) + " pixels wide on the page banner, "
+                                     "which has room for " + std::to_string(qrx::reader::TITLE_CLEAR_WIDTH) +
+                                     ": it starts under the logo" +
+                                     (width > qrx::reader::TITLE_UNCUT_WIDTH ? " and its end is cut off" : "") +
+                                     "; shorten it",
+                     shown(lines[0]));
     int colour1 = 7, colour2 = 3;
     size_t bannerLine = 0;
     for (size_t n = 1; n < lines.size(); ++n) {

@@ -125,13 +125,18 @@ pc::String255 spacedTitle(std::string_view title) {
     return out;
 }
 
+int titleWidth(std::string_view title) {
+    useFont(sc::FONT_TITLE15);
+    int total = 0;
+    for (char c : spacedTitle(title).view()) total += sc::charWidth(uint8_t(c)) + 2;
+    return total;
+}
+
 namespace {
 
 void drawTitle() {
-    useFont(sc::FONT_TITLE15);
+    const int total = titleWidth(lineStore.title.view());
     pc::String255 t = spacedTitle(lineStore.title.view());
-    int total = 0;
-    for (char c : t.view()) total += sc::charWidth(uint8_t(c)) + 2;
     int16_t x = int16_t(TITLE_LEFT + (TITLE_ROOM - total) / 2);
     // A title wider than the banner is cut at the window's inner edge.
     const int16_t right = WINDOW_X2 - 3;

@@ -1,7 +1,8 @@
 // The graphics shell's article screen: the set's pager operations, and the
 // article's title pictures as the script player left them. The player sits
 // above the reader, so the pixels set's init hands it in as a table.
-// Only the pixels set's init includes this.
+// Only the pixels set's init includes this, and the issue builder for the
+// title's measure.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -42,5 +43,15 @@ extern TitleScript titleScript;
 // The article title with the font's blank spacers between its characters,
 // padding it toward 300 pixels in the current (title) font.
 pc::String255 spacedTitle(std::string_view title);
+
+// How wide the page banner draws a title: its spaced characters in the
+// title font, each with the two pixels of its shadow. Makes the title font
+// current.
+int titleWidth(std::string_view title);
+// The widest title the banner shows clear of the logo: it is centred on
+// x 265, so a wider one starts at x 105 or further left, under the logo,
+// and one wider than the uncut width loses its last letters at the window's
+// edge.
+constexpr int TITLE_CLEAR_WIDTH = 320, TITLE_UNCUT_WIDTH = 336;
 
 }  // namespace qrx::reader
