@@ -333,7 +333,7 @@ TEST_F(Window, KeysAndClicksThroughTheServer) {
     std::vector<uint16_t> words;
     std::vector<std::string> mouse;
     // Patient: a loaded machine may hand the events over late.
-    for (int waited = 0; waited < 100 && (words.size() < 11 || mouse.size() < 4); ++waited)
+    for (double end = testx::now() + 20; testx::now() < end && (words.size() < 11 || mouse.size() < 4);)
         for (const auto& e : pump(*f, *m, 100)) {
             if (e.type == HostEvent::KeyDown && !keymap::isModifierScan(e.scan))
                 words.push_back(keys::wordFor(e.scan, e.mods, e.ch));
@@ -349,7 +349,7 @@ TEST_F(Window, KeysAndClicksThroughTheServer) {
     setenv("XDG_PICTURES_DIR", config_.c_str(), 1);
     ASSERT_EQ(system("xdotool key ctrl+F5 ctrl+F9"), 0);
     bool quit = false, typed = false;
-    for (int waited = 0; waited < 100 && !quit; ++waited)
+    for (double end = testx::now() + 20; testx::now() < end && !quit;)
         for (const auto& e : pump(*f, *m, 100)) {
             quit = quit || e.type == HostEvent::Quit;
             typed = typed || (e.type == HostEvent::KeyDown && !keymap::isModifierScan(e.scan));
@@ -381,11 +381,11 @@ TEST_F(Window, LosingFocusLetsGoOfEveryKey) {
     // say so, or the machine would go on with Shift down.
     ASSERT_EQ(system(("xdotool windowfocus --sync " + id + " keydown shift").c_str()), 0);
     bool shiftDown = false, released = false;
-    for (int waited = 0; waited < 100 && !shiftDown; ++waited)
+    for (double end = testx::now() + 20; testx::now() < end && !shiftDown;)
         for (const auto& e : pump(*f, *m, 100)) shiftDown = shiftDown || (e.type == HostEvent::KeyDown && e.scan == 0x2A);
     EXPECT_TRUE(shiftDown);
     ASSERT_EQ(system(("xdotool windowfocus " + root).c_str()), 0);
-    for (int waited = 0; waited < 100 && !released; ++waited)
+    for (double end = testx::now() + 20; testx::now() < end && !released;)
         for (const auto& e : pump(*f, *m, 100)) released = released || e.type == HostEvent::ReleaseAll;
     system("xdotool keyup shift");
     EXPECT_TRUE(released);
@@ -420,7 +420,7 @@ TEST_F(Window, KeepsItsSizeAndPlaceForTheNextRun) {
     // The A after it marks when the server's events have all arrived.
     ASSERT_EQ(system(("xdotool windowfocus --sync " + id + " key alt+Return a").c_str()), 0);
     bool typed = false, marker = false;
-    for (int waited = 0; waited < 100 && !marker; ++waited)
+    for (double end = testx::now() + 20; testx::now() < end && !marker;)
         for (const auto& e : pump(*g, *m, 100)) {
             if (e.type != HostEvent::KeyDown || keymap::isModifierScan(e.scan)) continue;
             if (e.scan == 0x1E) marker = true;
