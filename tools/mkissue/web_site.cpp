@@ -86,12 +86,12 @@ bool writeWebSite(const std::string& issueDir, const std::string& engineDir, con
     fs::path issue(issueDir), engine(engineDir), site(siteDir);
     std::vector<std::pair<fs::path, SiteDisk>> disks;
     if (hasStatus(issue)) {
-        disks.push_back({issue, {"disk", {}}});
+        disks.push_back({issue, {"disk", {}, {}}});
     } else {
         for (int n = 1; n <= 26; ++n) {
             fs::path d = issue / ("DISK" + std::to_string(n));
             if (!fs::is_directory(d, ec)) break;
-            disks.push_back({d, {"DISK" + std::to_string(n), {}}});
+            disks.push_back({d, {"DISK" + std::to_string(n), {}, {}}});
         }
     }
     if (disks.empty() || !hasStatus(disks[0].first)) {
