@@ -8,6 +8,15 @@ namespace {
 uint16_t word(const Machine& m, uint16_t off) { return uint16_t(m.bda[off] | m.bda[off + 1] << 8); }
 }  // namespace
 
+bool changesByItself(const Machine& m) {
+    TextView v;
+    if (!textView(m, v)) return false;
+    if (v.cursorVisible) return true;
+    for (int i = 0; i < v.columns * v.rows; ++i)
+        if (v.cells[2 * i + 1] & 0x80) return true;
+    return false;
+}
+
 bool textView(const Machine& m, TextView& v) {
     uint8_t mode = m.video.mode;
     if (mode > 3 && mode != 7) return false;

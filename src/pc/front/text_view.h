@@ -19,6 +19,11 @@ struct TextView {
 };
 bool textView(const Machine& m, TextView& v);
 
+// Whether the screen changes by itself while nothing is written: a text
+// page with a visible cursor or a blinking character. A front-end that
+// waits for changes draws such a screen again at each phase.
+bool changesByItself(const Machine& m);
+
 // The monochrome adapter's reading of an attribute.
 struct MonoLook {
     bool visible = true;    // 00h, 08h, 80h, 88h show nothing

@@ -471,12 +471,7 @@ private:
         lastDraw_ = now;
         // Only a text screen with a cursor or blinking characters needs
         // drawing again while nothing happens.
-        textview::TextView v;
-        animated_ = false;
-        if (textview::textView(m, v)) {
-            animated_ = v.cursorVisible;
-            for (int i = 0; !animated_ && i < v.columns * v.rows; ++i) animated_ = v.cells[2 * i + 1] & 0x80;
-        }
+        animated_ = textview::changesByItself(m);
         if (renderer_) {
             drawWithRenderer();
         } else {
