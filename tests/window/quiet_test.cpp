@@ -40,9 +40,10 @@ TEST(QuietStderr, NoSoundCardIsOneLineInTheWindow) {
     testsupport::TempDir tmp;
     // A card that is not there, whatever the machine has; the BEL that
     // vexum echoes in its message rings the speaker. Its console must be a
-    // terminal for that, as when a person runs it.
+    // terminal for that, as when a person runs it. script hands the line
+    // to the reader's $SHELL, which may well be dash: no $'\a' there.
     testsupport::RunResult r = testsupport::runProgram(
-        "/usr/bin/script", {"-qec", testsupport::binPath("vexum") + " $'\\a' /P", "/dev/null"},
+        "/usr/bin/script", {"-qec", testsupport::binPath("vexum") + " \"$(printf '\\a')\" /P", "/dev/null"},
         {{"PELLAVON_VIDEO", "sdl"}, {"DISPLAY", display}, {"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "hw:42"},
          {"XDG_CONFIG_HOME", tmp / "config"}, {"PELLAVON_KEYS", "wait:5 Enter wait:2 Enter"}},
         tmp.path);
