@@ -254,7 +254,8 @@ TEST_F(CraftedIssues, WhatTheWorkingCopyCannotReadIsNamed) {
     std::string disk = makeDisk(tmp / "issue", "!none\r\n");
     writeFile(disk + "/SECRET.TXT", "hidden");
     fs::create_directories(disk + "/LOCKED");
-    std::vector<std::string> args{bin + "/pellavon", disk};
+    // runProgram gives the program its own name as argv[0]: args are the rest.
+    std::vector<std::string> args{disk};
     std::string program = bin + "/pellavon";
     if (geteuid() == 0) {
         // Everything the run writes belongs to nobody; the issue stays
@@ -265,7 +266,7 @@ TEST_F(CraftedIssues, WhatTheWorkingCopyCannotReadIsNamed) {
         ASSERT_EQ(chown(xdg.c_str(), 65534, 65534), 0);
         ASSERT_EQ(chown(state.c_str(), 65534, 65534), 0);
         program = "/usr/bin/setpriv";
-        args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+        args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", "--", bin + "/pellavon"});
     } else {
         chmod(disk.c_str(), 0555);
     }
