@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,15 +63,15 @@ protected:
         // picture itself, as it would choose to. One test takes the
         // renderer's way on purpose.
         setenv("PELLAVON_SDL_RENDER", "cpu", 1);
-        config_ = "/tmp/front-sdl-" + std::to_string(getpid());
-        mkdir(config_.c_str(), 0755);
+        configDir_.emplace();
+        config_ = configDir_->path;
         mkdir((config_ + "/pellavon").c_str(), 0755);
         setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
     }
     void TearDown() override {
         unsetenv("PELLAVON_SQUARE_PIXELS");
         unsetenv("PELLAVON_SDL_RENDER");
-        if (!config_.empty()) system(("rm -rf " + config_).c_str());
+        configDir_.reset();
     }
     // The window's size and place for the next front-end.
     void windowState(int w, int h) {
@@ -149,6 +150,7 @@ protected:
 
     static pid_t server_;
     static std::string display_;
+    std::optional<testsupport::TempDir> configDir_;
     std::string config_;
 };
 pid_t Window::server_ = -1;
@@ -396,10 +398,10 @@ TEST_F(Window, KeysAndClicksThroughTheServer) {
     unsetenv("XDG_PICTURES_DIR");
     EXPECT_TRUE(quit);
     EXPECT_FALSE(typed);
-    std::string shot = capture("ls " + config_ + "/pellavon-*.png 2>/dev/null | head -1");
+    std::string shot = capture("ls " + testx::shellQuoted(config_) + "/pellavon-*.png 2>/dev/null | head -1");
     while (!shot.empty() && shot.back() == '\n') shot.pop_back();
     ASSERT_FALSE(shot.empty());
-    EXPECT_EQ(capture("identify -format '%w %h' " + shot), "720 400");
+    EXPECT_EQ(capture("identify -format '%w %h' " + testx::shellQuoted(shot)), "720 400");
     f->restore();
 }
 
