@@ -230,6 +230,11 @@ bool drivesReadable(const char* drives);
 // layer under it is named there; layerRoot, when given, gets the root of
 // the layer the path lies in (the disk's folder, or the layer's).
 std::string hostPath(const char* dosPath, std::string* layerRoot = nullptr);
+// The other way: the full DOS path ("C:\\SRC\\LONGNA~1.TXT", the names find
+// shows) of an existing host file or folder, wherever links lead to it;
+// empty when it is gone, lies on no mapped drive (the innermost drive that
+// holds it wins) or is not shown to DOS there.
+std::string dosPathOfHost(const char* hostPath);
 
 // --- Text files (DOS text: CR LF, a bare LF too; Ctrl-Z ends the text) ---
 struct TextFile {
