@@ -242,6 +242,11 @@ bool drivesReadable(const char* drives);
 // The host path a DOS path names (for an existing entry or one to create);
 // empty when it lies on no mapped drive.
 std::string hostPath(const char* dosPath);
+// The other way: the full DOS path ("C:\\SRC\\LONGNA~1.TXT", the names find
+// shows) of an existing host file or folder, wherever links lead to it;
+// empty when it is gone, lies on no mapped drive (the innermost drive that
+// holds it wins) or is not shown to DOS there.
+std::string dosPathOfHost(const char* hostPath);
 
 // --- Text files (DOS text: CR LF, a bare LF too; Ctrl-Z ends the text) ---
 struct TextFile {
