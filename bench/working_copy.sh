@@ -7,8 +7,10 @@
 # a comma.
 #   sample   the sample issue, read-only
 #   big      the same with a 256 MB file of data (no holes)
-# Each start is the first (a fresh data folder), headless, and ends when
-# its keys are used up: the shell shows its menu and waits.
+# Each start is the first (a fresh data folder), headless: from the menu
+# (on the Closing Screen entry) the reader runs the entry's program and
+# comes back to the menu, so the shell writes its status file and GO1.BAT
+# and a program runs from the issue; the run ends when its keys are used up.
 #   seconds  wall time of the launcher run
 #   written  bytes the launcher and its programs handed to the file system
 #            (write_bytes of /proc/PID/io, children included)
@@ -34,11 +36,14 @@ measure() {
   # A shell of our own runs the launcher and reads its own I/O counters
   # once the launcher is reaped (they then hold the launcher's and its
   # programs').
-  XDG_DATA_HOME="$out/xdg" XDG_STATE_HOME="$out/state" PELLAVON_VIDEO=headless PELLAVON_KEYS="" \
+  XDG_DATA_HOME="$out/xdg" XDG_STATE_HOME="$out/state" PELLAVON_VIDEO=headless PELLAVON_DUMP="$out/dump" \
+    PELLAVON_KEYS='Enter Space R Enter Space dump:menu' \
     sh -c 'start=$(date +%s.%N); "$@" >/dev/null 2>&1; end=$(date +%s.%N);
            echo "$start $end $(sed -n "s/^write_bytes: //p" /proc/$$/io)"' sh \
     "$build/bin/pellavon" "$issue" /C >"$out/figures"
   read -r start end written <"$out/figures"
+  grep -q "►► Closing Screen" "$out/dump/menu.txt" 2>/dev/null ||
+    { echo "$issue: the run did not come back to the menu" >&2; exit 1; }
   local copy
   copy=$(du -s --block-size=1 "$out/xdg/pellavon/issues" | cut -f1)
   echo "$(awk -v a="$start" -v b="$end" 'BEGIN {printf "%.3f", b - a}') $written $copy"
@@ -49,11 +54,12 @@ make_issue() {
   local dir=$1 big=$2
   mkdir -p "$(dirname "$dir")"
   cp -r "$build/issue/disk" "$dir"
+  sed -i '6s/.*/13\r/' "$dir/STATUS.QRY"
   if [ "$big" = yes ]; then head -c $((256 << 20)) /dev/zero >"$dir/BIG.DAT"; fi
   chmod -R a-w "$dir"
 }
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.3f", a / b; else printf "-"}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.3g", a / b; else printf "-"}'; }
 
 printf '%-7s %-8s %9s %12s %12s\n' issue copy seconds written "copy bytes"
 for kind in sample big; do
