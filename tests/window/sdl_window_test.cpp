@@ -195,6 +195,42 @@ TEST_F(Window, TextFrameShownPixelForPixelThroughTheRenderer) {
     f->restore();
 }
 
+// Whether the process has a GL driver loaded (Mesa's, or the LLVM that
+// its CPU driver brings).
+bool glDriverLoaded() {
+    std::string maps = testsupport::readFile("/proc/self/maps");
+    return maps.find("/dri/") != std::string::npos || maps.find("libLLVM") != std::string::npos ||
+           maps.find("libnvidia-glcore") != std::string::npos;
+}
+
+// Xvfb's GL is the CPU's. Asked about the card anyway, the window leaves
+// the driver to the probe's process and draws itself; the answer is kept,
+// and what is kept is what the next window goes by.
+TEST_F(Window, TheCardIsAskedInAProcessOfItsOwnAndTheAnswerKept) {
+    setenv("PELLAVON_SDL_RENDER", "ask", 1);
+    setenv("XDG_CACHE_HOME", (config_ + "/cache").c_str(), 1);
+    const std::string kept = config_ + "/cache/pellavon/renderer";
+    auto m = textMachine();
+    ASSERT_FALSE(glDriverLoaded());
+    auto f = createSdlFront("front-test-ask");
+    ASSERT_TRUE(f);
+    pump(*f, *m, 100);
+    EXPECT_FALSE(glDriverLoaded());
+    f->restore();
+    f.reset();
+    std::string answer = testsupport::readFile(kept);
+    ASSERT_EQ(answer.rfind("software x11 ", 0), 0u) << answer;
+    unsetenv("XDG_CACHE_HOME");
+    if (SANITIZED) GTEST_SKIP() << "the software GL driver leaks when unloaded; run in the plain build";
+    testsupport::writeFile(kept, "card" + answer.substr(8));
+    setenv("XDG_CACHE_HOME", (config_ + "/cache").c_str(), 1);
+    f = createSdlFront("front-test-ask");
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(glDriverLoaded()) << "the kept answer was not followed";
+    f->restore();
+    unsetenv("XDG_CACHE_HOME");
+}
+
 TEST_F(Window, TextFrameShownPixelForPixel) {
     setenv("PELLAVON_SQUARE_PIXELS", "1", 1);
     windowState(720, 400);
