@@ -15,6 +15,7 @@
 
 #include "pc/dos.h"
 #include "pc/dos/dos_internal.h"
+#include "pc/dos/write_behind.h"
 #include "pc/console.h"
 #include "pc/printer.h"
 
@@ -127,6 +128,19 @@ uint16_t openHost(const Resolved& r, int flags, uint8_t mode, Handle& h) {
     if (uint16_t err = newHandle(nh)) return err;
     int fd = beneath::openBeneath(r.root.get(), r.rel, flags | OPEN_FLAGS);
     if (fd < 0) return hostError(errno, ERR_ACCESS_DENIED);
+    if (uint16_t err = checkRegular(fd, "open.stat")) return err;
+    setFile(nh, fd, r, mode);
+    h = nh;
+    return ERR_NONE;
+}
+
+// openHost for a file opened already (fd is closed on failure).
+uint16_t adoptOpened(const Resolved& r, int fd, uint8_t mode, Handle& h) {
+    Handle nh;
+    if (uint16_t err = newHandle(nh)) {
+        ::close(fd);
+        return err;
+    }
     if (uint16_t err = checkRegular(fd, "open.stat")) return err;
     setFile(nh, fd, r, mode);
     h = nh;
@@ -363,7 +377,28 @@ uint16_t flushWrites() {
     return err;
 }
 
+namespace {
+
+void settle(const char* path, bool ownToo) {
+    Resolved r;
+    if (resolve(path, r) != 0 || !r.parent.ok()) return;
+    if (settleIn(r.parent.get(), tempNameFor(r.hostName).c_str(), ownToo)) touched(r.parentDir, r.drive);
+}
+
+}  // namespace
+
+void settleReplacing(const char* path) { settle(path, false); }
+
+namespace {
+bool gWritesBehind = false;
+}
+
+void setWritesBehind(bool allowed) { gWritesBehind = allowed; }
+
 uint16_t replaceFile(const char* path, const void* data, uint32_t size, Flush flush) {
+    // One still being committed behind renames its new file by name: it
+    // goes first, or it would take this one's place (or this one its).
+    settle(path, true);
     Handle h = -1;
     if (uint16_t err = createReplacing(path, h)) return err;
     uint32_t written = 0;
@@ -372,6 +407,15 @@ uint16_t replaceFile(const char* path, const void* data, uint32_t size, Flush fl
     if (err) {
         close(h);
         return err;
+    }
+    OpenFile& f = table[h];
+    if (flush == Flush::Behind && gWritesBehind && commitBehind(f.fd, f.dirFd, f.tempName.c_str(), f.finalName.c_str())) {
+        // The new file is the flushing process's now: closed here, not removed.
+        ::close(f.dirFd);
+        f.dirFd = -1;
+        touched(f.parentDir, f.drive);
+        closeSlot(f);
+        return ERR_NONE;
     }
     return commitAs(h, flush != Flush::None, flush == Flush::Durable ? FolderFlush::Now : FolderFlush::Never);
 }
@@ -388,6 +432,12 @@ uint16_t open(const char* path, uint8_t mode, Handle& h) {
     if (!r.exists || hasWildcards(r.lastDos)) return ERR_FILE_NOT_FOUND;
     if (r.info.isDir) return ERR_ACCESS_DENIED;
     if (access != OPEN_READ && (r.info.attr & ATTR_READONLY)) return ERR_ACCESS_DENIED;
+    if (access == OPEN_READ) {
+        // What this process replaced and has not yet been renamed (Flush::Behind)
+        // is what it reads.
+        int fd = openOwnPending(r.parent.get(), tempNameFor(r.hostName).c_str());
+        if (fd >= 0) return adoptOpened(r, fd, access, h);
+    }
     int flags = access == OPEN_READ ? O_RDONLY : access == OPEN_WRITE ? O_WRONLY : O_RDWR;
     return openHost(r, flags, access, h);
 }
