@@ -4,7 +4,8 @@
 # from there); bin/ holds relative links to the ones a person starts.
 #
 #   bin/pellavon vexum mkissue qrxpic     -> ../lib/pellavon/...
-#   lib/pellavon/                         the programs, pellavon-window.so
+#   lib/pellavon/                         the programs, pellavon-window.so,
+#                                         pellavon-render-probe
 #   share/pellavon/issues/sample          the sample issue (one disk)
 #   share/pellavon/issues/sample-360k     the same on 360 KB disks
 #   share/man/man1, man6                  the manual pages
@@ -43,6 +44,7 @@ set(PELLAVON_PROGRAMS pellavon qrx vexum videzo glyfall mkissue qrxpic)
 install(TARGETS ${PELLAVON_PROGRAMS} RUNTIME DESTINATION ${PELLAVON_PROGRAM_DIR})
 if(TARGET pellavon_window)
   install(TARGETS pellavon_window LIBRARY DESTINATION ${PELLAVON_PROGRAM_DIR})
+  install(TARGETS pellavon_render_probe RUNTIME DESTINATION ${PELLAVON_PROGRAM_DIR})
 endif()
 # The ones a person starts, as relative links, so the tree can be moved.
 foreach(program pellavon vexum mkissue qrxpic)

@@ -48,7 +48,8 @@ TEST_F(InstalledTree, MovedElsewhereTheLauncherOpensItsOwnSampleWithItsOwnProgra
     testsupport::TempDir tmp;
 
     for (const char* f : {"bin/pellavon", "bin/vexum", "bin/mkissue", "bin/qrxpic", "lib/pellavon/qrx",
-                          "lib/pellavon/videzo", "lib/pellavon/glyfall", "share/pellavon/issues/sample/STATUS.QRY",
+                          "lib/pellavon/videzo", "lib/pellavon/glyfall", "lib/pellavon/pellavon-render-probe",
+                          "share/pellavon/issues/sample/STATUS.QRY",
                           "share/pellavon/issues/sample-360k/DISK2/MENU.QRY", "share/man/man6/pellavon.6.gz",
                           "share/man/man1/vexum.1.gz", "share/doc/pellavon/README.md",
                           "share/bash-completion/completions/pellavon"})
