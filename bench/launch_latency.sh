@@ -101,10 +101,10 @@ one() {
 median_us() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 measure() {  # label
-  local label=$1 i b r m
+  local label=$1 b r m
   declare -A req menu
   local flushes=()
-  for i in $(seq "$runs"); do
+  for _ in $(seq "$runs"); do
     flushes+=("$(flush_us)")
     for b in "${builds[@]}"; do
       read -r r m < <(one "$b")
