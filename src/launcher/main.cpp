@@ -135,7 +135,9 @@ int main(int argc, char** argv) {
                                         : std::filesystem::path(place.disks[0]).parent_path().string();
     if (!writable(place) || !nameable(place)) {
         const std::string& original = issueFolder;
-        if (!makeWorkingCopy(place, data + "/issues", error)) return fail(error);
+        // Over the issue where it can be named as a drive's layer, copied whole else.
+        const CopyKind kind = nameable(place) ? CopyKind::Layered : CopyKind::Whole;
+        if (!makeWorkingCopy(place, data + "/issues", error, kind)) return fail(error);
         tell();
         // The installed sample is never writable: that is no news.
         if (!o.issueDir.empty())

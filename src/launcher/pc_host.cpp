@@ -183,8 +183,11 @@ int PcChainHost::exitCode() const {
 }
 
 RunResult PcChainHost::run(const std::string& dosPath, const std::vector<std::string>& args) {
-    std::string root = dosPath.substr(0, 2) + "\\";
-    ProgramFile pf = classifyProgram(pc::dos::hostPath(dosPath.c_str()), binDir_, pc::dos::hostPath(root.c_str()));
+    // Checked below the root of the layer it lies in: the disk's, or that
+    // of the issue under a layered working copy.
+    std::string root;
+    const std::string path = pc::dos::hostPath(dosPath.c_str(), &root);
+    ProgramFile pf = classifyProgram(path, binDir_, root);
     if (pf.kind == ProgramFile::Foreign) return {RunResult::NotExecutable, 0};
     if (pf.kind == ProgramFile::Executable) {
         const uint32_t scriptAt = host_.machine().scriptPos;

@@ -6,7 +6,10 @@
 //
 // Drives come from PELLAVON_DRIVES ("A=/dir1|/dir2,media=360k,label=X;C=/d"),
 // the start directory from PELLAVON_CWD. Without PELLAVON_DRIVES drive C is
-// the host root and the current directory the host's.
+// the host root and the current directory the host's. "lower=/l1|/l2" puts
+// a folder under each disk that is read where the disk has no entry of its
+// own and never written: a change copies the file up onto the disk first
+// (pc/dos/layers.h).
 //
 // A drive is its folder and nothing else: every call resolves its path
 // below the drive's root, following links only while they stay inside, so
@@ -240,8 +243,10 @@ bool configure(const char* drives, const char* cwd, const char* printer = nullpt
 // nothing is applied. nullptr or "" is the default list.
 bool drivesReadable(const char* drives);
 // The host path a DOS path names (for an existing entry or one to create);
-// empty when it lies on no mapped drive.
-std::string hostPath(const char* dosPath);
+// empty when it lies on no mapped drive. An entry the disk reads from the
+// layer under it is named there; layerRoot, when given, gets the root of
+// the layer the path lies in (the disk's folder, or the layer's).
+std::string hostPath(const char* dosPath, std::string* layerRoot = nullptr);
 // The other way: the full DOS path ("C:\\SRC\\LONGNA~1.TXT", the names find
 // shows) of an existing host file or folder, wherever links lead to it;
 // empty when it is gone, lies on no mapped drive (the innermost drive that

@@ -227,6 +227,33 @@ TEST_F(Files, NewFilesOfAKilledWriterGoAtTheNextWrite) {
     EXPECT_FALSE(testsupport::fileExists(t.path("SUB/.pellavon~X.DAT")));
 }
 
+// Between a writer's create of its temporary and its lock, a sweep in
+// another process (two launchers sharing drive C) finds the lock free and
+// removes the file: the writer must notice and make it again, not commit
+// a file that is gone. The hook plays that sweeper in the window, as often
+// as the window opens; the sweeper holds each taken file's lock as a real
+// one does while it removes the name.
+TEST_F(Files, ATemporarySweptBeforeItsLockIsMadeAgain) {
+    static std::string dir;
+    static int taken;
+    dir = t.tmp.path;
+    taken = 0;
+    detail::setFaultHook([](const char* step) {
+        if (std::string_view(step) != "replace.lock" || taken == 3) return 0;
+        int fd = ::open((dir + "/.pellavon~STATE.DAT").c_str(), O_RDONLY | O_NOFOLLOW);
+        if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink((dir + "/.pellavon~STATE.DAT").c_str()) == 0)
+            ++taken;
+        if (fd >= 0) ::close(fd);
+        return 0;
+    });
+    t.file("STATE.DAT", "old");
+    EXPECT_EQ(replaceFile("STATE.DAT", "new", 3), 0);
+    detail::setFaultHook(nullptr);
+    EXPECT_EQ(taken, 3);
+    EXPECT_EQ(t.read("STATE.DAT"), "new");
+    EXPECT_FALSE(testsupport::fileExists(t.path(".pellavon~STATE.DAT")));
+}
+
 // Create empties a file only once it is open and known good: a failure
 // before that (here an I/O error at the stat after the open) leaves it.
 TEST_F(Files, AFailedCreateLeavesTheOldFileWhole) {
@@ -247,7 +274,8 @@ TEST_F(Files, AFailedCreateLeavesTheOldFileWhole) {
 TEST_F(Files, ReplaceFlushesWhatWasAskedContentFirst) {
     static std::string steps;
     detail::setFaultHook([](const char* step) {
-        if (std::string_view(step) != "replace.create" && std::string_view(step) != "create.stat")
+        if (std::string_view(step) != "replace.create" && std::string_view(step) != "create.stat" &&
+            std::string_view(step) != "replace.lock")
             steps += std::string(step) + " ";
         return 0;
     });

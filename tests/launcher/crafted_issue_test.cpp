@@ -167,6 +167,25 @@ TEST_F(CraftedIssues, StayInsideStaySmallAndEnd) {
              return std::vector<std::string>{disk};
          },
          "", 0, "cannot be written; reading a working copy in ", nullptr},
+        // A read-only issue's own program runs from the issue itself (its
+        // working copy holds the folders only), checked where it lies.
+        {"ProgramOfAReadOnlyIssue",
+         [](LauncherFixture& f, const std::string& root) {
+             std::string disk = f.makeDisk(root + "/issue", "CLOCK\r\n");
+             f.addProgram(disk, "CLOCK.EXE");
+             chmod((disk + "/STATUS.QRY").c_str(), 0444);
+             return std::vector<std::string>{"--trust", disk};
+         },
+         "", 0, "cannot be written; reading a working copy in ", "ticks "},
+        // A folder that cannot be a drive's layer (a comma in its name) is
+        // copied whole.
+        {"ReadOnlyIssueInAFolderWithAComma",
+         [](LauncherFixture& f, const std::string& root) {
+             std::string disk = f.makeDisk(root + "/is,sue", "!none\r\n");
+             chmod((disk + "/STATUS.QRY").c_str(), 0444);
+             return std::vector<std::string>{disk};
+         },
+         "", 0, "is,sue cannot be written; reading a working copy in ", nullptr},
         // The shell's write test cannot write its file: the reader would
         // get "Disk Error!!" at every key.
         {"ReadOnlyWriteTestFile",

@@ -153,6 +153,11 @@ bool parseDrives(State& s, std::string_view spec) {
                 for (char& c : m) c = char(std::tolower(uint8_t(c)));
                 d.media = findMedia(m);
                 if (!d.media && m != "hd" && m != "none") ok = false;
+            } else if (opt.rfind("lower=", 0) == 0) {
+                // One layer per disk, in the order of the disks ("" for a
+                // disk of its own alone).
+                for (const std::string& dir : split(std::string_view(opt).substr(6), '|'))
+                    d.lowers.push_back(dir.empty() ? dir : hostDir(dir));
             } else if (opt.rfind("label=", 0) == 0) {
                 d.label = upperAscii(opt.substr(6));
                 if (d.label.size() > 11) d.label.resize(11);
@@ -160,10 +165,11 @@ bool parseDrives(State& s, std::string_view spec) {
                 ok = false;
             }
         }
-        if (d.disks.empty()) {
+        if (d.disks.empty() || d.lowers.size() > d.disks.size()) {
             ok = false;
             continue;
         }
+        d.lowers.resize(d.disks.size());
         d.mapped = true;
         s.drives[letter - 'A'] = std::move(d);
     }
@@ -234,6 +240,22 @@ const std::string& driveRoot(uint8_t drive) {
     const Drive& d = rawState().drives[drive];
     if (!d.mapped || d.disks.empty()) return none;
     return d.disks[size_t(diskIn(drive))];
+}
+
+const std::string& lowerRoot(uint8_t drive) {
+    static const std::string none;
+    if (drive >= 26) return none;
+    const Drive& d = rawState().drives[drive];
+    if (!d.mapped || d.lowers.empty()) return none;
+    return d.lowers[size_t(diskIn(drive))];
+}
+
+const std::string& lowerOf(const std::string& root) {
+    static const std::string none;
+    for (const Drive& d : state().drives)
+        for (size_t i = 0; i < d.disks.size() && i < d.lowers.size(); ++i)
+            if (d.disks[i] == root) return d.lowers[i];
+    return none;
 }
 
 }  // namespace detail

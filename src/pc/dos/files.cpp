@@ -123,15 +123,32 @@ void setFile(Handle nh, int fd, const Resolved& r, uint8_t mode) {
     f.parentDir = r.parentDir;
 }
 
-uint16_t openHost(const Resolved& r, int flags, uint8_t mode, Handle& h) {
+uint16_t openHost(Resolved& r, int flags, uint8_t mode, Handle& h) {
     Handle nh;
     if (uint16_t err = newHandle(nh)) return err;
-    int fd = beneath::openBeneath(r.root.get(), r.rel, flags | OPEN_FLAGS);
+    // A file the disk reads from the layer under it is read there, and
+    // copied up before anything may change it.
+    if (mode != OPEN_READ)
+        if (uint16_t err = copyUp(r)) return err;
+    int fd = beneath::openBeneath(r.lower ? r.lowerRoot.get() : r.root.get(), r.rel, flags | OPEN_FLAGS);
     if (fd < 0) return hostError(errno, ERR_ACCESS_DENIED);
     if (uint16_t err = checkRegular(fd, "open.stat")) return err;
     setFile(nh, fd, r, mode);
     h = nh;
     return ERR_NONE;
+}
+
+// Folders where a file took its new name without the folder being
+// flushed (a copy, an install): flushWrites() puts them on the disk.
+std::set<std::string> gUnflushed;
+
+// A new empty file under name in dirFd, never through a link: a stale
+// file or link of that name goes first (the link, not what it leads to).
+int createFresh(int dirFd, const std::string& name) {
+    int fd = ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | OPEN_FLAGS, 0666);
+    if (fd < 0 && errno == EEXIST && ::unlinkat(dirFd, name.c_str(), 0) == 0)
+        fd = ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | OPEN_FLAGS, 0666);
+    return fd;
 }
 
 // openHost for a file opened already (fd is closed on failure).
@@ -147,17 +164,19 @@ uint16_t adoptOpened(const Resolved& r, int fd, uint8_t mode, Handle& h) {
     return ERR_NONE;
 }
 
+}  // namespace
+
 // The name a file being written takes until it replaces its own.
-std::string tempNameFor(const std::string& hostName) { return std::string(TEMP_PREFIX) + hostName; }
+std::string detail::tempNameFor(const std::string& hostName) { return std::string(TEMP_PREFIX) + hostName; }
 
 // A writer killed before its commit leaves its new file behind under the
 // temporary name. The next write in that folder removes such files; one
 // still being written is locked by its writer (flock on its descriptor,
 // gone with the writer), so only the abandoned ones go. Each folder is
 // looked at once a run.
-std::set<std::pair<std::string, ino_t>> gSwept;
+static std::set<std::pair<std::string, ino_t>> gSwept;
 
-void sweepStaleTemps(int dirFd, const std::string& hostDir) {
+void detail::sweepStaleTemps(int dirFd, const std::string& hostDir) {
     struct stat st;
     if (fstat(dirFd, &st) != 0 || !gSwept.insert({hostDir, st.st_ino}).second) return;
     int copy = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -176,24 +195,46 @@ void sweepStaleTemps(int dirFd, const std::string& hostDir) {
         }
         int fd = ::openat(dirFd, de->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlinkat(dirFd, de->d_name, 0);
+        // Still the file that was locked: a writer may have made the name
+        // anew since it was looked at.
+        struct stat ls;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &ls) == 0 &&
+            fstatat(dirFd, de->d_name, &ts, AT_SYMLINK_NOFOLLOW) == 0 && ls.st_dev == ts.st_dev &&
+            ls.st_ino == ts.st_ino)
+            ::unlinkat(dirFd, de->d_name, 0);
         ::close(fd);
     }
     closedir(d);
 }
 
-// Folders where a file took its new name without the folder being
-// flushed (a copy, an install): flushWrites() puts them on the disk.
-std::set<std::string> gUnflushed;
 
-// A new empty file under name in dirFd, never through a link: a stale
-// file or link of that name goes first (the link, not what it leads to).
-int createFresh(int dirFd, const std::string& name) {
-    int fd = ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | OPEN_FLAGS, 0666);
-    if (fd < 0 && errno == EEXIST && ::unlinkat(dirFd, name.c_str(), 0) == 0)
-        fd = ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | OPEN_FLAGS, 0666);
-    return fd;
+// Between the create and the lock a sweep in another process (two
+// launchers sharing a drive) could take the new file for abandoned and
+// remove it: the temporary is ours only once we hold its lock and its name
+// still leads to it; else it is made again. A sweeper holds the lock only
+// while it removes the name, so the wait is short.
+int detail::createTemp(int dirFd, const std::string& name) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        int fd = createFresh(dirFd, name);
+        if (fd < 0) return -1;
+        if (int e = fault("replace.lock")) {
+            ::close(fd);
+            ::unlinkat(dirFd, name.c_str(), 0);
+            errno = e;
+            return -1;
+        }
+        struct stat mine, named;
+        while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {}
+        if (fstat(fd, &mine) == 0 && fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            mine.st_dev == named.st_dev && mine.st_ino == named.st_ino)
+            return fd;
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
 }
+
+namespace {
 
 uint64_t fileSize(int fd) {
     struct stat st;
@@ -310,9 +351,8 @@ uint16_t createReplacing(const char* path, Handle& h) {
     std::string temp = tempNameFor(r.hostName);
     if (int e = fault("replace.create")) return hostError(e, ERR_ACCESS_DENIED);
     sweepStaleTemps(r.parent.get(), r.parentDir);
-    int fd = createFresh(r.parent.get(), temp);
+    int fd = createTemp(r.parent.get(), temp);   // ours while it is written: no sweep takes it
     if (fd < 0) return hostError(errno, ERR_ACCESS_DENIED);
-    flock(fd, LOCK_EX | LOCK_NB);   // ours while it is written: no sweep takes it
     if (uint16_t err = checkRegular(fd, "create.stat")) {
         ::unlinkat(r.parent.get(), temp.c_str(), 0);
         return err;
