@@ -157,7 +157,6 @@ TEST_F(InstalledTree, TheDesktopEntryOpensTheSampleInAWindowAndSaysNothing) {
     const std::string display = testx::startServer(server);
     ASSERT_FALSE(display.empty());
     testsupport::TempDir tmp;
-    testsupport::writeFile(tmp / "lsan.supp", "leak:libdbus-1.so\nleak:libX11.so\n");
     const std::string script =
         exec[1].str() + " </dev/null >/dev/null & pid=$!\n"
         "for i in $(seq 300); do w=$(xdotool search --name '^Pellavon - qrx$' 2>/dev/null | head -1)\n"
@@ -170,7 +169,7 @@ TEST_F(InstalledTree, TheDesktopEntryOpensTheSampleInAWindowAndSaysNothing) {
         {{"PATH", root + "/bin:" + (path ? path : "/usr/bin:/bin")}, {"PELLAVON_VIDEO", ""},
          {"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"SDL_AUDIODRIVER", "dummy"}, {"PELLAVON_SDL_RENDER", "cpu"},
          {"HOME", tmp.path}, {"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""}, {"XDG_STATE_HOME", ""},
-         {"LSAN_OPTIONS", "print_suppressions=0:suppressions=" + tmp / "lsan.supp"}},
+         {"LSAN_OPTIONS", testsupport::leakSuppressions(tmp, "leak:libdbus-1.so\nleak:libX11.so\n")}},
         tmp.path);
     testx::stopServer(server);
     EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -23,11 +23,10 @@ TEST(QuietStderr, AnUnreachableDisplayIsOneLine) {
     // SDL's D-Bus helper keeps a buffer to the end; not ours, and under
     // the leak checker it would be a report of its own on standard error.
     testsupport::TempDir tmp;
-    testsupport::writeFile(tmp / "lsan.supp", "leak:libdbus-1.so\n");
     testsupport::RunResult r = testsupport::runProgram(
         "videzo", {}, {{"PELLAVON_VIDEO", ""}, {"DISPLAY", ":65000"}, {"WAYLAND_DISPLAY", ""},
                        {"XDG_RUNTIME_DIR", ""}, {"SDL_VIDEODRIVER", ""}, {"PELLAVON_KEYS", "wait:2"},
-                       {"LSAN_OPTIONS", "print_suppressions=0:suppressions=" + tmp / "lsan.supp"}});
+                       {"LSAN_OPTIONS", testsupport::leakSuppressions(tmp, "leak:libdbus-1.so\n")}});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "videzo: no window could be opened on DISPLAY=:65000; running without a screen\n");
 }
