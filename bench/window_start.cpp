@@ -1,7 +1,8 @@
 // Opening a window and showing its first frame, once: a text screen
 // presented and waited for until it is on the window. Prints the time
-// from main to that moment in microseconds and the process's peak
-// resident memory in KB (bench/window_start.sh runs it many times, on a
+// from main to that moment in microseconds, the process's peak resident
+// memory in KB and the largest of its children's (the renderer probe, 0
+// when none ran) (bench/window_start.sh runs it many times, on a
 // display of its own). No Google Benchmark loop: what counts is the first
 // time, in a fresh process.
 #include <sys/resource.h>
@@ -35,8 +36,10 @@ int main() {
     w->flush();
     clock_gettime(CLOCK_MONOTONIC, &t1);
     front->restore();
-    rusage u{};
+    rusage u{}, c{};
     getrusage(RUSAGE_SELF, &u);
-    std::printf("%ld %ld\n", (t1.tv_sec - t0.tv_sec) * 1000000L + (t1.tv_nsec - t0.tv_nsec) / 1000L, u.ru_maxrss);
+    getrusage(RUSAGE_CHILDREN, &c);
+    std::printf("%ld %ld %ld\n", (t1.tv_sec - t0.tv_sec) * 1000000L + (t1.tv_nsec - t0.tv_nsec) / 1000L, u.ru_maxrss,
+                c.ru_maxrss);
     return 0;
 }

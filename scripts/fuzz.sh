@@ -28,6 +28,11 @@ crashes=build/fuzz/crashes
 work=$(mktemp -d "${TMPDIR:-/tmp}/pellavon-fuzz.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$crashes"
+# ASan holds up to 256 MB of freed memory back to catch late uses; a
+# harness that builds large strings each run fills it, and the RSS bound
+# would then measure the sanitizer, not the code. 32 MB still catches a
+# use soon after the free.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=32
 # The harnesses write their input files often: a memory file system spares the disk.
 [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
 

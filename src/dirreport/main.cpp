@@ -7,7 +7,6 @@
 #include "dirreport/pc_services.h"
 #include "dirreport/vexum.h"
 #include "pc/console.h"
-#include "pc/cp437.h"
 #include "pc/host_options.h"
 #include "pc/pc.h"
 
@@ -28,7 +27,9 @@ const pc::HostHelp HELP{"vexum",
     "disk: a utility of the Pellavon issue, run on your own folders.\n"
     "\n"
     "Drive C is the host's root folder and the scan starts in the current\n"
-    "folder; masks are DOS masks (*.TXT, SUB\\*.*).\n"
+    "folder; masks are DOS masks (*.TXT, SUB\\*.*). Files and folders your\n"
+    "shell names (vexum *.txt, \"Long Name.txt\", src/) are taken by their\n"
+    "DOS names.\n"
     "vexum /? shows the utility's own help screen of switches.\n"
     "\n"
     "  --help, --version   this help, the version (before the DOS switches)\n"
@@ -41,14 +42,9 @@ const pc::HostHelp HELP{"vexum",
 int main(int argc, char** argv) {
     pc::answerHostOptions(argc, argv, HELP);
     pc::boot("vexum");
-    // The host hands over UTF-8; DOS names are code page 437 bytes. An
-    // argument that is not valid UTF-8 goes through as it is.
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) {
-        std::string bytes;
-        if (!pc::utf8ToCp437(argv[i], bytes)) bytes = argv[i];
-        args.push_back(bytes);
-    }
+    // From a host shell, `vexum *.txt` names the files the shell found
+    // (docs/quirks.md).
+    std::vector<std::string> args = pc::dosArguments(argc, argv, dirreport::isSwitchArgument);
     std::vector<std::string_view> views(args.begin(), args.end());
     int code = dirreport::runReport(views, dirreport::pcServices(stopOnWriteFailure));
     // The end of a report is still held back: a full disk shows here.

@@ -1,5 +1,9 @@
 #include "dirreport/options.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+
 namespace dirreport {
 
 void upperInPlace(char* s, unsigned n) {
@@ -71,6 +75,19 @@ Options parseOptions(OptionText text) {
     o.noFiles = takeOption(text, "/ND");
     o.pauseOnFullScreen = takeOption(text, "/P");
     return o;
+}
+
+bool isSwitchArgument(std::string_view arg) {
+    static constexpr std::string_view NAMES[] = {"A", "R", "DR", "W", "FD", "HD", "DD", "?", "H", "ND", "P"};
+    if (arg.size() < 2 || arg[0] != '/') return false;
+    for (size_t at = 1; at <= arg.size();) {
+        size_t end = std::min(arg.find('/', at), arg.size());
+        std::string piece(arg.substr(at, end - at));
+        upperInPlace(piece.data(), unsigned(piece.size()));
+        if (std::find(std::begin(NAMES), std::end(NAMES), piece) == std::end(NAMES)) return false;
+        at = end + 1;
+    }
+    return true;
 }
 
 MaskSet collectMasks(std::span<const std::string_view> args, const PathOps& ops) {

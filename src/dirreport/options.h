@@ -47,6 +47,10 @@ bool takeOption(OptionText& text, std::string_view opt);
 // "/AD" reads as "/A" and "/HD" never asks for help.
 Options parseOptions(OptionText text);
 
+// Whether an argument is only switches of the option table ("/A", "/nd/P"),
+// so that it is never taken for a host path from the root.
+bool isSwitchArgument(std::string_view arg);
+
 // The masks of the arguments (at most 15), or the current directory's
 // "*.*" when none was given.
 MaskSet collectMasks(std::span<const std::string_view> args, const PathOps& ops);

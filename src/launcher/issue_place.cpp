@@ -20,6 +20,7 @@
 #include "formats/status_file.h"
 #include "pc/cp437.h"
 #include "pc/dos/beneath.h"
+#include "pc/dos/layers.h"
 #include "pc/user_folders.h"
 
 namespace fs = std::filesystem;
@@ -99,64 +100,12 @@ uint64_t diskBytes(int rootFd, const std::string& rel, uint64_t cluster, Seen& s
     return total;
 }
 
-bool writeAll(int out, const char* p, size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(out, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= size_t(w);
-    }
-    return true;
-}
-
-// The bytes of [at, end) of in, at the same place in out.
-bool copyRange(int in, int out, off_t at, off_t end) {
-    while (at < end) {
-        // In the kernel where it can (no pass through our memory; some file
-        // systems share the blocks), else by hand.
-        off_t outAt = at;
-        ssize_t n = copy_file_range(in, &at, out, &outAt, size_t(end - at), 0);
-        if (n > 0) continue;
-        if (n < 0 && errno == EINTR) continue;
-        if (n == 0) return false;   // the file shrank under us
-        if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
-        static char buf[65536];
-        for (; at < end;) {
-            ssize_t r = ::pread(in, buf, size_t(std::min<off_t>(end - at, off_t(sizeof buf))), at);
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) return false;
-            if (::lseek(out, at, SEEK_SET) < 0 || !writeAll(out, buf, size_t(r))) return false;
-            at += r;
-        }
-    }
-    return true;
-}
-
-// A file's bytes into a new file: the same blocks where the file system
-// shares them (a reflink costs no room and no time), else its data as it
-// stands, holes kept as holes.
-bool copyBytes(int in, int out, off_t size) {
-    if (::ioctl(out, FICLONE, in) == 0) return true;
-    off_t at = 0;
-    while (at < size) {
-        off_t data = ::lseek(in, at, SEEK_DATA);
-        if (data < 0 && errno == ENXIO) break;   // a hole to the end
-        if (data < 0) data = at;                 // no hole support: all data
-        off_t hole = ::lseek(in, data, SEEK_HOLE);
-        if (hole < 0 || hole > size) hole = size;
-        if (!copyRange(in, out, data, hole)) return false;
-        at = hole;
-    }
-    return ::ftruncate(out, size) == 0;
-}
-
 // Copies one file (opened below the issue folder) into dstDir under name,
 // with its time; the copy can be written whatever the original was, and
 // is on the disk before the copy is taken into use.
 bool copyFileInto(int src, const struct stat& st, int dstDir, const std::string& name) {
     Fd out(::openat(dstDir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (!out.ok() || !copyBytes(src, out.get(), st.st_size)) {
+    if (!out.ok() || !pc::dos::layers::copyBytes(src, out.get(), st.st_size)) {
         int e = errno;
         if (out.ok()) ::unlinkat(dstDir, name.c_str(), 0);
         errno = e;
@@ -203,6 +152,12 @@ std::string linkWithin(const std::string& rootPath, int target, const std::strin
     return out;
 }
 
+// A layered copy's mark that hides name of the issue in that folder.
+void markGone(int dstDir, const std::string& name) {
+    Fd mark(::openat(dstDir, pc::dos::layers::goneName(name).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+                     0644));
+}
+
 // What a copy of the issue's tree goes by: the issue's folder, the
 // folders entered so far, and what could not be read.
 struct TreeCopy {
@@ -210,6 +165,7 @@ struct TreeCopy {
     std::string rootPath;     // where srcRoot lies on the host
     Seen seen;
     int oldRoot = -1;         // the same disk in the earlier copy, when there is one
+    bool whole = true;        // files copied, or left to be read from the issue (a layered copy)
     std::string error;        // why the copy failed
     std::vector<std::string> unread;   // what it goes without, and why
 
@@ -224,7 +180,9 @@ struct TreeCopy {
 // and nothing when it does not (as drive A shows it): a file is copied, a
 // folder becomes a link to its copy. Only files and folders are opened: a
 // device node or a FIFO shipped on the issue is passed over, never opened.
-// GO1.BAT is left behind.
+// GO1.BAT is left behind. A layered copy makes the folders only: its files
+// are read from the issue until a program changes them (pc/dos/layers.h);
+// what it leaves behind (GO1.BAT, what cannot be read) it marks gone.
 bool copyTree(TreeCopy& c, const std::string& rel, int dstDir) {
     Fd dir(openBeneath(c.srcRoot, rel, O_RDONLY | O_DIRECTORY));
     // The earlier copy is our own tree: no link in it is followed.
@@ -238,11 +196,19 @@ bool copyTree(TreeCopy& c, const std::string& rel, int dstDir) {
     bool ok = true;
     while (struct dirent* de = readdir(d)) {
         std::string name = de->d_name;
-        if (name == "." || name == ".." || pc::upperAscii(name) == "GO1.BAT") continue;
+        if (name == "." || name == "..") continue;
+        auto leaveBehind = [&] {
+            if (!c.whole) markGone(dstDir, name);
+        };
+        if (pc::upperAscii(name) == "GO1.BAT") {
+            leaveBehind();
+            continue;
+        }
         std::string child = pc::dos::beneath::joinRel(rel, name);
         struct stat lst, st;
         if (fstatat(dir.get(), name.c_str(), &lst, AT_SYMLINK_NOFOLLOW) != 0) {
             c.cannotRead(child, errno);
+            leaveBehind();
             continue;
         }
         const bool link = S_ISLNK(lst.st_mode);
@@ -272,9 +238,11 @@ bool copyTree(TreeCopy& c, const std::string& rel, int dstDir) {
             Fd src(openBeneath(c.srcRoot, child, O_RDONLY | O_NONBLOCK));
             if (!src.ok()) {
                 c.cannotRead(child, errno);
+                leaveBehind();
                 continue;
             }
             if (fstat(src.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            if (!c.whole) continue;   // readable: the layer shows it
             fcntl(src.get(), F_SETFL, fcntl(src.get(), F_GETFL) & ~O_NONBLOCK);
             if (reuseEarlier(oldDir.get(), st, dstDir, name)) continue;
             if (!copyFileInto(src.get(), st, dstDir, name)) {
@@ -290,15 +258,18 @@ bool copyTree(TreeCopy& c, const std::string& rel, int dstDir) {
 
 // What the reader's programs wrote in an earlier copy and the issue does
 // not have (a high-score file, the write test) goes on into the new one.
-void carryOver(int oldDir, int newDir) {
+// issueDir is the same folder of the issue, for a layered copy (-1 else).
+void carryOver(int oldDir, int newDir, int issueDir) {
     DIR* d = fdopendir(fcntl(oldDir, F_DUPFD_CLOEXEC, 0));
     if (!d) return;
     while (struct dirent* de = readdir(d)) {
         const char* n = de->d_name;
         if (!std::strcmp(n, ".") || !std::strcmp(n, "..") || pc::upperAscii(n) == "GO1.BAT") continue;
+        if (!std::strncmp(n, ".pellavon", 9)) continue;   // the layer's marks, temporaries: the DOS layer's own
         struct stat os, ns;
         if (fstatat(oldDir, n, &os, AT_SYMLINK_NOFOLLOW) != 0) continue;
         bool there = fstatat(newDir, n, &ns, AT_SYMLINK_NOFOLLOW) == 0;
+        if (S_ISREG(os.st_mode) && issueDir >= 0 && fstatat(issueDir, n, &ns, AT_SYMLINK_NOFOLLOW) == 0) there = true;
         if (S_ISREG(os.st_mode) && !there) {
             if (linkat(oldDir, n, newDir, n, 0) != 0) {
                 Fd in(::openat(oldDir, n, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
@@ -307,7 +278,8 @@ void carryOver(int oldDir, int newDir) {
         } else if (S_ISDIR(os.st_mode) && there && S_ISDIR(ns.st_mode)) {
             Fd o(::openat(oldDir, n, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             Fd w(::openat(newDir, n, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (o.ok() && w.ok()) carryOver(o.get(), w.get());
+            Fd i(issueDir < 0 ? -1 : ::openat(issueDir, n, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (o.ok() && w.ok()) carryOver(o.get(), w.get(), issueDir < 0 ? -1 : i.get());
         }
     }
     closedir(d);
@@ -462,7 +434,8 @@ bool nameable(const IssuePlace& place) {
     return true;
 }
 
-bool makeWorkingCopy(IssuePlace& place, const std::string& workRoot, std::string& error) {
+bool makeWorkingCopy(IssuePlace& place, const std::string& workRoot, std::string& error, CopyKind kind) {
+    const bool layered = kind == CopyKind::Layered;
     if (place.disks.empty()) return false;
     // One working copy per original folder: its name and a hash of its path.
     fs::path first(place.disks[0]);
@@ -487,6 +460,7 @@ bool makeWorkingCopy(IssuePlace& place, const std::string& workRoot, std::string
     IssuePlace copy = place;
     copy.copiedFrom = issue.string();
     copy.disks.clear();
+    if (layered) copy.lowers = place.disks;
     bool ok = true;
     for (size_t i = 0; i < place.disks.size() && ok; ++i) {
         const std::string leafDisk = fs::path(place.disks[i]).filename().string();
@@ -502,14 +476,14 @@ bool makeWorkingCopy(IssuePlace& place, const std::string& workRoot, std::string
             break;
         }
         Fd oldDir(::open(old.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        TreeCopy tree{src.get(), physicalPath(src.get()), Seen{{st.st_dev, st.st_ino}}, oldDir.get(), "", {}};
+        TreeCopy tree{src.get(), physicalPath(src.get()), Seen{{st.st_dev, st.st_ino}}, oldDir.get(), !layered, "", {}};
         ok = copyTree(tree, "", dst.get());
         if (!tree.error.empty()) error = tree.error;
         for (const std::string& u : tree.unread)
             copy.notes.push_back(place.disks[i] + ": " + u);
         if (ok && oldDir.ok()) {
             keepReadersPlace(old.string(), dst.get());
-            carryOver(oldDir.get(), dst.get());
+            carryOver(oldDir.get(), dst.get(), layered ? src.get() : -1);
         }
         if (ok) ::fsync(dst.get());
         copy.disks.push_back((place.disks.size() == 1 ? root : root / leafDisk).string());
@@ -530,10 +504,12 @@ bool makeWorkingCopy(IssuePlace& place, const std::string& workRoot, std::string
         if (work.ok()) ::fsync(work.get());
     }
     fs::remove_all(staging, ec);
-    if (!ok && statusValid(copy.disks.empty() ? root.string() : copy.disks[0])) {
-        // No room for a new copy (or some other failure making it): an
-        // earlier copy is whole (it was put in place only once it was), and
-        // the reader goes on there rather than not at all.
+    // No room for a new copy (or some other failure making it): an earlier
+    // copy is whole (it was put in place only once it was), and the reader
+    // goes on there rather than not at all. Over the issue, an earlier whole
+    // copy reads as it is (it holds every file), a layered one as the layer
+    // it was.
+    if (!ok && (layered ? fs::is_directory(root, ec) : statusValid(copy.disks.empty() ? root.string() : copy.disks[0]))) {
         copy.disks.clear();
         for (const std::string& d : place.disks)
             copy.disks.push_back((place.disks.size() == 1 ? root : root / fs::path(d).filename()).string());
@@ -554,6 +530,11 @@ std::string drivesSetting(const IssuePlace& place, const std::string& cDir) {
     for (const std::string& d : place.disks) a += (a.empty() ? "" : "|") + d;
     std::string s = "A=" + a;
     if (!place.media.empty() && place.media != "hd") s += ",media=" + place.media;
+    if (!place.lowers.empty()) {
+        std::string l;
+        for (const std::string& d : place.lowers) l += (l.empty() ? "" : "|") + d;
+        s += ",lower=" + l;
+    }
     return s + ";C=" + cDir;
 }
 

@@ -12,6 +12,9 @@ struct IssuePlace {
     std::vector<std::string> disks;   // host folders, disk 1 first
     std::string media;                // "360k" ... "1.44m", or "hd" for no floppy preset
     std::string copiedFrom;           // set when disks are a working copy of this folder
+    // The layer under each disk of a layered working copy (its disk of the
+    // issue, read where the copy has nothing of its own), or empty.
+    std::vector<std::string> lowers;
     // What the reader is told on standard error: a disk folder that is
     // none of the issue's, what a working copy could not read.
     std::vector<std::string> notes;
@@ -37,9 +40,15 @@ bool writable(const IssuePlace& place);
 bool nameable(const IssuePlace& place);
 
 // Copies the disks into workRoot/<name>, keeping the status files of an
-// earlier copy so the reader comes back to the same place; the copy's
-// disks replace place.disks. False with a message on failure.
-bool makeWorkingCopy(IssuePlace& place, const std::string& workRoot, std::string& error);
+// earlier copy so the reader comes back to the same place, and what the
+// programs wrote there that the issue does not have; the copy's disks
+// replace place.disks. A layered copy holds only the folders at first and
+// reads the issue's files through (place.lowers, pc/dos/layers.h) until a
+// program changes one; a whole copy copies every file (for an issue whose
+// folder cannot be named in PELLAVON_DRIVES). False with a message on failure.
+enum class CopyKind { Layered, Whole };
+bool makeWorkingCopy(IssuePlace& place, const std::string& workRoot, std::string& error,
+                     CopyKind kind = CopyKind::Layered);
 
 // PELLAVON_DRIVES for drive A on the issue and drive C on cDir.
 std::string drivesSetting(const IssuePlace& place, const std::string& cDir);

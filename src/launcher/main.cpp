@@ -135,7 +135,9 @@ int main(int argc, char** argv) {
                                         : std::filesystem::path(place.disks[0]).parent_path().string();
     if (!writable(place) || !nameable(place)) {
         const std::string& original = issueFolder;
-        if (!makeWorkingCopy(place, data + "/issues", error)) return fail(error);
+        // Over the issue where it can be named as a drive's layer, copied whole else.
+        const CopyKind kind = nameable(place) ? CopyKind::Layered : CopyKind::Whole;
+        if (!makeWorkingCopy(place, data + "/issues", error, kind)) return fail(error);
         tell();
         // The installed sample is never writable: that is no news.
         if (!o.issueDir.empty())
@@ -167,6 +169,7 @@ int main(int argc, char** argv) {
     PcChainHost machine(*host, bin, drives);
     machine.trust({o.trust, issueFolder, trustFile()});
     ChainStats stats = runChain(machine, switches);
+    machine.settleShellWrites();
     if (!stats.staleBatch.empty())
         return fail("the shell could not write " + stats.staleBatch + " (" + pc::dos::hostPath(stats.staleBatch.c_str()) +
                     ") again, and the old one cannot be removed: is it read-only? The chain ends here.");

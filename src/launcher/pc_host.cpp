@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "formats/program_link.h"
+#include "formats/status_file.h"
 #include "launcher/sha256.h"
 #include "launcher/shown.h"
 #include "pc/dos/beneath.h"
@@ -182,8 +183,11 @@ int PcChainHost::exitCode() const {
 }
 
 RunResult PcChainHost::run(const std::string& dosPath, const std::vector<std::string>& args) {
-    std::string root = dosPath.substr(0, 2) + "\\";
-    ProgramFile pf = classifyProgram(pc::dos::hostPath(dosPath.c_str()), binDir_, pc::dos::hostPath(root.c_str()));
+    // Checked below the root of the layer it lies in: the disk's, or that
+    // of the issue under a layered working copy.
+    std::string root;
+    const std::string path = pc::dos::hostPath(dosPath.c_str(), &root);
+    ProgramFile pf = classifyProgram(path, binDir_, root);
     if (pf.kind == ProgramFile::Foreign) return {RunResult::NotExecutable, 0};
     if (pf.kind == ProgramFile::Executable) {
         const uint32_t scriptAt = host_.machine().scriptPos;
@@ -253,7 +257,16 @@ bool PcChainHost::mayRun(const std::string& dosPath, int fd) {
 RunResult PcChainHost::runShell(const std::vector<std::string>& switches) {
     std::vector<std::string> argv{binDir_ + "/qrx"};
     argv.insert(argv.end(), switches.begin(), switches.end());
+    shellDir_ = currentDirectory(currentDrive());
     return start("the shell qrx", argv);
+}
+
+void PcChainHost::settleShellWrites() {
+    // The status file the last shell wrote as it handed over may still be
+    // on its way to the disk (the next shell of the chain would have waited
+    // for it): whatever runs after the launcher reads the new one.
+    if (!shellDir_.empty())
+        pc::dos::settleReplacing((shellDir_ + (shellDir_.back() == '\\' ? "" : "\\") + formats::STATUS_FILE).c_str());
 }
 
 }  // namespace launcher

@@ -71,6 +71,9 @@ public:
     // the signal of the first program killed, else REFUSED_EXIT when an
     // issue's own program was not run for want of an answer, else 0.
     int exitCode() const;
+    // Waits for the status file the last shell left to be committed behind
+    // it (pc/dos.h: Flush::Behind); for when the chain has ended.
+    void settleShellWrites();
     void trust(TrustSetting setting);
 
 private:
@@ -91,6 +94,7 @@ private:
     bool tookInput_ = true;
     int refusedCode_ = 0;
     TrustSetting trust_;
+    std::string shellDir_;   // DOS folder the last shell ran in
 };
 
 }  // namespace launcher

@@ -6,7 +6,10 @@
 //
 // Drives come from PELLAVON_DRIVES ("A=/dir1|/dir2,media=360k,label=X;C=/d"),
 // the start directory from PELLAVON_CWD. Without PELLAVON_DRIVES drive C is
-// the host root and the current directory the host's.
+// the host root and the current directory the host's. "lower=/l1|/l2" puts
+// a folder under each disk that is read where the disk has no entry of its
+// own and never written: a change copies the file up onto the disk first
+// (pc/dos/layers.h).
 //
 // A drive is its folder and nothing else: every call resolves its path
 // below the drive's root, following links only while they stay inside, so
@@ -171,10 +174,27 @@ enum class Flush : uint8_t {
               // new, whole (the change of name may be lost: one flush, not two)
     None,     // nothing: for a file read back at once and worth nothing after
               // a crash (the rename still keeps it whole while the system runs)
+    Behind,   // as Whole, but after the call returns: a short-lived process
+              // flushes the new file and then renames it, so the caller does
+              // not wait for the disk. Meanwhile open() here, in any process,
+              // reads the new file; the host name still shows the old one
+              // (settleReplacing(path) waits for the new). Committed at once,
+              // as Whole, unless setWritesBehind(true) was called, or where
+              // no such process can be started.
 };
+// Whether Flush::Behind may leave its commit to a process of its own: set
+// for a program a host runs, whose chain reads through this layer and
+// settles when it ends. A program on its own commits at once: whoever runs
+// it next may read the host file as soon as it has ended.
+void setWritesBehind(bool allowed);
 // The whole of a small file (a state file) replaced that way, durably
-// unless asked otherwise.
+// unless asked otherwise. A replace of a path waits for one still being
+// committed behind (Flush::Behind) first, so the newer content wins.
 uint16_t replaceFile(const char* path, const void* data, uint32_t size, Flush flush = Flush::Durable);
+// Returns once no replacement of path is still being written or committed
+// behind its writer (by this process or another): the host file then holds
+// the newest content. At once when none is.
+void settleReplacing(const char* path);
 
 // Whether two paths name one host file or folder (device and inode),
 // whatever drives, links or names lead there; false when either is missing.
@@ -223,8 +243,15 @@ bool configure(const char* drives, const char* cwd, const char* printer = nullpt
 // nothing is applied. nullptr or "" is the default list.
 bool drivesReadable(const char* drives);
 // The host path a DOS path names (for an existing entry or one to create);
-// empty when it lies on no mapped drive.
-std::string hostPath(const char* dosPath);
+// empty when it lies on no mapped drive. An entry the disk reads from the
+// layer under it is named there; layerRoot, when given, gets the root of
+// the layer the path lies in (the disk's folder, or the layer's).
+std::string hostPath(const char* dosPath, std::string* layerRoot = nullptr);
+// The other way: the full DOS path ("C:\\SRC\\LONGNA~1.TXT", the names find
+// shows) of an existing host file or folder, wherever links lead to it;
+// empty when it is gone, lies on no mapped drive (the innermost drive that
+// holds it wins) or is not shown to DOS there.
+std::string dosPathOfHost(const char* hostPath);
 
 // --- Text files (DOS text: CR LF, a bare LF too; Ctrl-Z ends the text) ---
 struct TextFile {

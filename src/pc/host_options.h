@@ -4,6 +4,9 @@
 // by the launcher) a program is a DOS program and gets every argument as
 // DOS gave it.
 #pragma once
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace pc {
 
@@ -22,5 +25,17 @@ void answerHostOptions(int argc, char** argv, const HostHelp& help);
 
 // "NAME VERSION\n" on standard output.
 void printVersion(const char* program);
+
+// The arguments as the program reads them, in code page 437. A host shell
+// hands over host names (its wildcards expanded, "Long Name.txt", paths
+// with "/"), which DOS knows only by their short names: started from a
+// host shell, an argument that names an existing host file or folder on a
+// mapped drive becomes its DOS path (relative to the current directory
+// when it was relative and lies below it). Anything else goes through as
+// typed -- and so does every argument isSwitch (the program's own
+// switches, which look like host paths from the root) claims, and every
+// argument of a program in an issue's chain, which DOS gave. Call it after
+// boot().
+std::vector<std::string> dosArguments(int argc, char** argv, bool (*isSwitch)(std::string_view arg));
 
 }  // namespace pc

@@ -138,7 +138,7 @@ bool read(Settings& s, std::string& error) {
     // A mistyped drive list would otherwise run on with the wrong disks.
     if (!dos::drivesReadable(drives())) {
         error = "PELLAVON_DRIVES must be LETTER=DIR[|DIR...][,media=360k|720k|1.2m|1.44m|hd]"
-                "[,label=NAME] items separated by ;";
+                "[,label=NAME][,lower=DIR[|DIR...]] items separated by ;";
         return false;
     }
     return true;

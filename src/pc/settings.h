@@ -58,7 +58,8 @@ const char* printer();          // PELLAVON_PRINTER
 
 // The window's own choices: pixels as the monitor showed them (default)
 // or square (PELLAVON_SQUARE_PIXELS other than 0), and the SDL renderer
-// asked for (PELLAVON_SDL_RENDER, nullptr when unset).
+// asked for (PELLAVON_SDL_RENDER: cpu, gpu, or ask -- the card asked about
+// even on a display that offers no direct rendering; nullptr when unset).
 bool squarePixels();
 const char* sdlRender();
 

@@ -55,7 +55,7 @@ std::string userFolder(UserFolder which, const UserEnvironment& env) {
     struct Rule { const char* variable; const char* underHome; };
     static const Rule RULES[] = {
         {"XDG_DATA_HOME", "/.local/share"}, {"XDG_CONFIG_HOME", "/.config"}, {"XDG_STATE_HOME", "/.local/state"},
-        {"XDG_DOCUMENTS_DIR", "/Documents"}, {"XDG_PICTURES_DIR", "/Pictures"},
+        {"XDG_DOCUMENTS_DIR", "/Documents"}, {"XDG_PICTURES_DIR", "/Pictures"}, {"XDG_CACHE_HOME", "/.cache"},
     };
     const Rule& r = RULES[int(which)];
     std::string v = absoluteVariable(env, r.variable);

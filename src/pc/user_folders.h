@@ -1,5 +1,5 @@
 // The reader's own folders on the host, found one way for every part of
-// Pellavon: the data, config and state homes and the documents and
+// Pellavon: the data, config, state and cache homes and the documents and
 // pictures folders of the XDG rules. A relative value in the environment
 // is ignored (it would move with the current folder); a missing HOME is
 // taken from the password database.
@@ -8,7 +8,7 @@
 
 namespace pc {
 
-enum class UserFolder { Data, Config, State, Documents, Pictures };
+enum class UserFolder { Data, Config, State, Documents, Pictures, Cache };
 
 // Where the process finds its environment and the home folder the
 // password database gives; tests put their own in.

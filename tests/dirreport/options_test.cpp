@@ -171,3 +171,14 @@ TEST(Output, CentreLineAndScreenSize) {
     EXPECT_EQ(o.screenColumns, 80);
     EXPECT_EQ(o.screenRows, 50);
 }
+
+// An argument of switches alone is never a host path from the root; one
+// with anything else ("/home", the root "/", a stray letter) may be.
+TEST(Options, SwitchArgumentsAreTheOptionTablesAlone) {
+    struct { const char* arg; bool isSwitch; } cases[] = {
+        {"/A", true}, {"/nd/P", true}, {"/?", true}, {"/hd", true}, {"/DR/W/FD/DD/R/H", true},
+        {"/AD", false}, {"/home", false}, {"/", false}, {"/A/", false}, {"//A", false},
+        {"A", false}, {"*.TXT/A", false}, {"", false},
+    };
+    for (auto& c : cases) EXPECT_EQ(dirreport::isSwitchArgument(c.arg), c.isSwitch) << c.arg;
+}

@@ -422,3 +422,49 @@ TEST(Run, PauseAfterEachFullScreen) {
     EXPECT_EQ(std::count(before.begin(), before.end(), '\n'), 24);
     EXPECT_TRUE(before.ends_with("  F16.TXT               10        1,024   3-07-92   9:05a  A\xF9\xF9\xF9\r\n"));
 }
+
+// Started from a host shell, vexum gets the names the shell expanded
+// (`vexum *.txt`, "Long Name.txt", paths with "/"): those that name a file
+// or folder on a drive are taken by their DOS names; switches, DOS paths,
+// masks and whatever lies off the drives are read as DOS reads them.
+TEST(Run, HostNamesFromAShellAreTakenByTheirDosNames) {
+    TempDir t;
+    const std::string drive = t / "drive", work = drive + "/work";
+    ASSERT_EQ(::mkdir(drive.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(work.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((work + "/Sub Folder").c_str(), 0755), 0);
+    makeFile(work + "/readme.txt", 100, 1992, 3, 7, 9, 5);
+    makeFile(work + "/Long Name.txt", 2000, 1992, 3, 7, 9, 5);
+    makeFile(work + "/PLAIN.TXT", 10, 1992, 3, 7, 9, 5);
+    makeFile(work + "/Sub Folder/inner.dat", 5, 1992, 3, 7, 9, 5);
+    makeFile(t / "outside.txt", 7, 1992, 3, 7, 9, 5);
+    ASSERT_EQ(symlink((t / "outside.txt").c_str(), (work + "/out-link").c_str()), 0);
+    struct {
+        std::vector<std::string> args;
+        const char* reportFor;
+        const char* files;
+    } cases[] = {
+        {{"readme.txt"}, "C:\\WORK\\README.TXT", "100 bytes in 1 file "},
+        {{"Long Name.txt"}, "C:\\WORK\\LONGNA~1.TXT", "2,000 bytes in 1 file "},
+        {{work + "/Long Name.txt", "/nd"}, "C:\\WORK\\LONGNA~1.TXT", "2,000 bytes in 1 file "},
+        {{"Sub Folder"}, "C:\\WORK\\SUBFOL~1", "5 bytes in 1 file "},
+        {{"Sub Folder/inner.dat"}, "C:\\WORK\\SUBFOL~1\\INNER.DAT", "5 bytes in 1 file "},
+        {{"../work/Sub Folder/"}, "C:\\WORK\\SUBFOL~1", "5 bytes in 1 file "},
+        // Off the drive: an absolute host path is switches to DOS, a
+        // relative one is cut at its "/" and climbs no higher than C:\.
+        {{t / "outside.txt"}, "C:\\WORK", "2,110 bytes in 3 files "},
+        {{"../../outside.txt"}, "C:", "0 bytes in 0 files "},
+        // A link that leads off the drive is not there for DOS.
+        {{"out-link"}, "C:\\WORK\\OUT-LINK", "0 bytes in 0 files "},
+        {{"*.TXT", "/A", "/ND"}, "C:\\WORK\\*.TXT", "2,110 bytes in 3 files "},
+        {{"C:\\WORK\\SUBFOL~1\\*.*"}, "C:\\WORK\\SUBFOL~1", "5 bytes in 1 file "},
+    };
+    for (auto& c : cases) {
+        RunResult r = testsupport::runProgram("vexum", c.args, {{"PELLAVON_DRIVES", "C=" + drive}, {"TZ", "UTC"}}, work);
+        SCOPED_TRACE(c.args[0]);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.out.find(std::string("\r\nSize report for ") + c.reportFor + "\r\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(c.files), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("OUTSIDE"), std::string::npos) << r.out;
+    }
+}

@@ -1,8 +1,13 @@
 // Files by handle and DOS text files.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <sstream>
 
 #include "dos_fixture.h"
 #include "pc/dos/dos_internal.h"
@@ -222,6 +227,33 @@ TEST_F(Files, NewFilesOfAKilledWriterGoAtTheNextWrite) {
     EXPECT_FALSE(testsupport::fileExists(t.path("SUB/.pellavon~X.DAT")));
 }
 
+// Between a writer's create of its temporary and its lock, a sweep in
+// another process (two launchers sharing drive C) finds the lock free and
+// removes the file: the writer must notice and make it again, not commit
+// a file that is gone. The hook plays that sweeper in the window, as often
+// as the window opens; the sweeper holds each taken file's lock as a real
+// one does while it removes the name.
+TEST_F(Files, ATemporarySweptBeforeItsLockIsMadeAgain) {
+    static std::string dir;
+    static int taken;
+    dir = t.tmp.path;
+    taken = 0;
+    detail::setFaultHook([](const char* step) {
+        if (std::string_view(step) != "replace.lock" || taken == 3) return 0;
+        int fd = ::open((dir + "/.pellavon~STATE.DAT").c_str(), O_RDONLY | O_NOFOLLOW);
+        if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink((dir + "/.pellavon~STATE.DAT").c_str()) == 0)
+            ++taken;
+        if (fd >= 0) ::close(fd);
+        return 0;
+    });
+    t.file("STATE.DAT", "old");
+    EXPECT_EQ(replaceFile("STATE.DAT", "new", 3), 0);
+    detail::setFaultHook(nullptr);
+    EXPECT_EQ(taken, 3);
+    EXPECT_EQ(t.read("STATE.DAT"), "new");
+    EXPECT_FALSE(testsupport::fileExists(t.path(".pellavon~STATE.DAT")));
+}
+
 // Create empties a file only once it is open and known good: a failure
 // before that (here an I/O error at the stat after the open) leaves it.
 TEST_F(Files, AFailedCreateLeavesTheOldFileWhole) {
@@ -242,7 +274,8 @@ TEST_F(Files, AFailedCreateLeavesTheOldFileWhole) {
 TEST_F(Files, ReplaceFlushesWhatWasAskedContentFirst) {
     static std::string steps;
     detail::setFaultHook([](const char* step) {
-        if (std::string_view(step) != "replace.create" && std::string_view(step) != "create.stat")
+        if (std::string_view(step) != "replace.create" && std::string_view(step) != "create.stat" &&
+            std::string_view(step) != "replace.lock")
             steps += std::string(step) + " ";
         return 0;
     });
@@ -262,6 +295,101 @@ TEST_F(Files, ReplaceFlushesWhatWasAskedContentFirst) {
         EXPECT_FALSE(testsupport::fileExists(t.path(".pellavon~STATE.DAT")));
     }
     detail::setFaultHook(nullptr);
+}
+
+namespace behind {
+
+// The flushing process runs the fault hook too; it keeps none of the
+// writer's descriptors, so the hook reaches the test by paths.
+char stepsPath[512], holdPath[512];
+
+int logAndHold(const char* step) {
+    char line[128];
+    int n = snprintf(line, sizeof line, "%d %s\n", int(getpid()), step);
+    int fd = ::open(stepsPath, O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd >= 0) {
+        ssize_t ignored = ::write(fd, line, size_t(n));
+        (void)ignored;
+        ::close(fd);
+    }
+    if (std::string_view(step) == "replace.sync") {   // held until the test lets it go on
+        int h = ::open(holdPath, O_RDONLY | O_CLOEXEC);
+        char c;
+        if (h >= 0 && ::read(h, &c, 1) == 1) ::close(h);
+    }
+    return 0;
+}
+
+}  // namespace behind
+
+// A replacement committed behind its writer (what a shell does as it hands
+// over): the writer returns before anything is flushed, and its pipes end
+// with it; the commit, content before name, is a process of its own; until
+// it is done the host file is the old one, whole, while reads through DOS,
+// the writer's and other processes', give the new one; settleReplacing
+// waits for the commit.
+TEST_F(Files, ReplaceBehindCommitsInAProcessOfItsOwnContentFirst) {
+    t.file("STATE.DAT", "old");
+    t.file("steps.log");
+    snprintf(behind::stepsPath, sizeof behind::stepsPath, "%s", t.path("steps.log").c_str());
+    snprintf(behind::holdPath, sizeof behind::holdPath, "%s", t.path("hold").c_str());
+    ASSERT_EQ(mkfifo(behind::holdPath, 0600), 0);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    detail::setFaultHook(behind::logAndHold);
+    pid_t writer = fork();
+    if (writer == 0) {
+        dup2(out[1], 1);
+        ::close(out[0]);
+        setWritesBehind(true);
+        if (replaceFile("STATE.DAT", "new", 3, Flush::Behind) != 0) _exit(2);
+        TextFile f;
+        pc::String255 line;
+        bool ownNew = textOpenRead(f, "STATE.DAT") == 0 && textReadLine(f, line) && line.view() == "new";
+        _exit(ownNew ? 0 : 3);
+    }
+    ::close(out[1]);
+    // The writer's standard output ends when the writer does, though the
+    // commit is still held.
+    pollfd p{out[0], POLLIN, 0};
+    char buf[16];
+    bool ended = false;
+    while (!ended && poll(&p, 1, 10000) == 1) ended = ::read(out[0], buf, sizeof buf) <= 0;
+    EXPECT_TRUE(ended) << "the flushing process kept the writer's pipe";
+    ::close(out[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;   // 3: it read the old file
+
+    EXPECT_EQ(t.read("STATE.DAT"), "old");
+    EXPECT_TRUE(testsupport::fileExists(t.path(".pellavon~STATE.DAT")));
+    TextFile f;
+    pc::String255 line;
+    ASSERT_EQ(textOpenRead(f, "STATE.DAT"), 0);
+    EXPECT_TRUE(textReadLine(f, line));
+    EXPECT_EQ(line.view(), "new");
+    textClose(f);
+    int h = ::open(behind::holdPath, O_WRONLY | O_CLOEXEC);   // lets the flush go on
+    ASSERT_GE(h, 0);
+    ASSERT_EQ(::write(h, "g", 1), 1);
+    ::close(h);
+    settleReplacing("STATE.DAT");
+    EXPECT_EQ(t.read("STATE.DAT"), "new");
+    EXPECT_FALSE(testsupport::fileExists(t.path(".pellavon~STATE.DAT")));
+    detail::setFaultHook(nullptr);
+
+    // The writer wrote; another process flushed, then renamed.
+    std::string writerSteps, flusherSteps;
+    std::istringstream log(t.read("steps.log"));
+    for (std::string line; std::getline(log, line);) {
+        int pid = std::stoi(line);
+        std::string step = line.substr(line.find(' ') + 1);
+        if (pid == writer) writerSteps += step + " ";
+        else if (pid != getpid()) flusherSteps += step + " ";
+    }
+    EXPECT_NE(writerSteps.find("write "), std::string::npos) << writerSteps;
+    EXPECT_EQ(writerSteps.find("replace.sync"), std::string::npos) << writerSteps;
+    EXPECT_EQ(flusherSteps, "replace.sync replace.rename ");
 }
 
 // Replacing a file: the old one stands until the new one is complete; a

@@ -30,7 +30,8 @@ protected:
     }
     void TearDown() override { tmux("kill-server"); }
     std::string tmux(const std::string& args) {
-        return testx::capture("tmux -L " + socket_ + " -f /dev/null " + args + " 2>/dev/null");
+        // The pane's command goes to the server's $SHELL: sh, whatever the reader's is.
+        return testx::capture("SHELL=/bin/sh tmux -L " + socket_ + " -f /dev/null " + args + " 2>/dev/null");
     }
     // Waits until the pane (with its colours when `escapes`) holds `what`.
     std::string waitFor(const std::string& what, bool escapes, double timeoutS = 30) {
@@ -46,9 +47,10 @@ protected:
 
 TEST_F(Tmux, GlyfallSaysWhyThenShowsHalfBlocksAndEscLeaves) {
     testsupport::TempDir dir;
-    std::string cmd = "cd " + dir.path + " && env -u PELLAVON_KEYS -u PELLAVON_MACHINE -u COLORTERM "
-                      "PELLAVON_VIDEO=terminal " + testsupport::binPath("glyfall") + " 2>err.log; echo ENDED; sleep 60";
-    tmux("new-session -d -x 100 -y 30 '" + cmd + "'");
+    std::string cmd = "cd " + testx::shellQuoted(dir.path) +
+                      " && env -u PELLAVON_KEYS -u PELLAVON_MACHINE -u COLORTERM PELLAVON_VIDEO=terminal " +
+                      testx::shellQuoted(testsupport::binPath("glyfall")) + " 2>err.log; echo ENDED; sleep 60";
+    tmux("new-session -d -x 100 -y 30 " + testx::shellQuoted(cmd));
     std::string pane = words(waitFor("would show it.", false));
     for (const char* part : {"glyfall is showing pictures, and this terminal cannot show them.",
                              "Esc usually leaves it; Ctrl+F9 ends the run.",

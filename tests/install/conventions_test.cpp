@@ -56,9 +56,12 @@ TEST(ManualPages, ReadWithoutWarningsAndNameEveryOption) {
     };
     for (const auto& m : pages) {
         SCOPED_TRACE(m.page);
+        // A locale every Debian has: the reader's may not be generated, and
+        // man then warns about it on standard error.
         testsupport::RunResult r =
             runProgram("/usr/bin/man", {"--warnings", "-E", "UTF-8", "-l", manPage(m.page)},
-                       {{"MANWIDTH", "80"}, {"MAN_KEEP_FORMATTING", ""}, {"MANPAGER", "cat"}, {"PAGER", "cat"}});
+                       {{"MANWIDTH", "80"}, {"MAN_KEEP_FORMATTING", ""}, {"MANPAGER", "cat"}, {"PAGER", "cat"},
+                        {"LC_ALL", "C.UTF-8"}});
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(r.err, "");
         EXPECT_NE(r.out.find("NAME"), std::string::npos);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -48,7 +49,8 @@ TEST_F(InstalledTree, MovedElsewhereTheLauncherOpensItsOwnSampleWithItsOwnProgra
     testsupport::TempDir tmp;
 
     for (const char* f : {"bin/pellavon", "bin/vexum", "bin/mkissue", "bin/qrxpic", "lib/pellavon/qrx",
-                          "lib/pellavon/videzo", "lib/pellavon/glyfall", "share/pellavon/issues/sample/STATUS.QRY",
+                          "lib/pellavon/videzo", "lib/pellavon/glyfall", "lib/pellavon/pellavon-render-probe",
+                          "share/pellavon/issues/sample/STATUS.QRY",
                           "share/pellavon/issues/sample-360k/DISK2/MENU.QRY", "share/man/man6/pellavon.6.gz",
                           "share/man/man1/vexum.1.gz", "share/doc/pellavon/README.md",
                           "share/bash-completion/completions/pellavon"})
@@ -72,6 +74,36 @@ TEST_F(InstalledTree, MovedElsewhereTheLauncherOpensItsOwnSampleWithItsOwnProgra
     EXPECT_TRUE(has(readFile(dumps + "/report.txt"), "Size report for A:")) << readFile(dumps + "/report.txt");
     EXPECT_TRUE(has(readFile(dumps + "/back.txt"), "►► Vexum Space Report")) << readFile(dumps + "/back.txt");
     EXPECT_TRUE(has(readFile(dumps + "/closing.txt"), "Thank you for reading.")) << readFile(dumps + "/closing.txt");
+}
+
+// The installed mkissue publishes an issue on the web with the engine the
+// install put into share/pellavon/web, which it does when the web preset
+// had built one; without it, mkissue says how to get it and writes nothing.
+TEST_F(InstalledTree, MkissueWebFindsTheInstalledEngineOrSaysHowToGetIt) {
+    testsupport::TempDir tmp;
+    const std::string web = root + "/share/pellavon/web", sample = root + "/share/pellavon/issues/sample";
+    const char* const FILES[] = {"index.html", "pellavon.js", "pellavon.wasm"};
+    bool built = true;
+    for (const char* f : FILES) built = built && fs::exists(std::string(PELLAVON_WEB_ENGINE_DIR) + "/" + f);
+    for (const char* f : FILES) EXPECT_EQ(fs::exists(web + "/" + f), built) << f;
+    const std::map<std::string, std::string> env = {{"PELLAVON_WEB_ENGINE", ""}};
+    if (!built) {
+        testsupport::RunResult none = testsupport::runProgram(root + "/bin/mkissue", {"--web", tmp / "site", sample}, env);
+        EXPECT_EQ(none.exitCode, 1);
+        EXPECT_TRUE(has(none.err, web + "\n")) << none.err;
+        EXPECT_TRUE(has(none.err, "scripts/web.sh --build-only")) << none.err;
+        EXPECT_FALSE(fs::exists(tmp / "site"));
+        // A stand-in engine where the install puts the real one.
+        fs::create_directories(web);
+        testsupport::writeFile(web + "/index.html", "<script>var issue = /*ISSUE*/null;</script>\n");
+        testsupport::writeFile(web + "/pellavon.js", "// module\n");
+        testsupport::writeFile(web + "/pellavon.wasm", std::string("\0asm\1\0\0\0", 8));
+    }
+    testsupport::RunResult r = testsupport::runProgram(root + "/bin/mkissue", {"--web", tmp / "site", sample}, env);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(tmp / "site/pellavon.wasm"), readFile(web + "/pellavon.wasm"));
+    EXPECT_TRUE(has(readFile(tmp / "site/index.html"), "STATUS.QRY")) << "the page lists the issue's files";
+    EXPECT_TRUE(fs::exists(tmp / "site/issue/disk/STATUS.QRY"));
 }
 
 TEST_F(InstalledTree, DesktopEntryAndMetainfoValidateAndTheIconIsPixelArtAtEverySize) {
@@ -125,7 +157,6 @@ TEST_F(InstalledTree, TheDesktopEntryOpensTheSampleInAWindowAndSaysNothing) {
     const std::string display = testx::startServer(server);
     ASSERT_FALSE(display.empty());
     testsupport::TempDir tmp;
-    testsupport::writeFile(tmp / "lsan.supp", "leak:libdbus-1.so\nleak:libX11.so\n");
     const std::string script =
         exec[1].str() + " </dev/null >/dev/null & pid=$!\n"
         "for i in $(seq 300); do w=$(xdotool search --name '^Pellavon - qrx$' 2>/dev/null | head -1)\n"
@@ -138,7 +169,7 @@ TEST_F(InstalledTree, TheDesktopEntryOpensTheSampleInAWindowAndSaysNothing) {
         {{"PATH", root + "/bin:" + (path ? path : "/usr/bin:/bin")}, {"PELLAVON_VIDEO", ""},
          {"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"SDL_AUDIODRIVER", "dummy"}, {"PELLAVON_SDL_RENDER", "cpu"},
          {"HOME", tmp.path}, {"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""}, {"XDG_STATE_HOME", ""},
-         {"LSAN_OPTIONS", "print_suppressions=0:suppressions=" + tmp / "lsan.supp"}},
+         {"LSAN_OPTIONS", testsupport::leakSuppressions(tmp, "leak:libdbus-1.so\nleak:libX11.so\n")}},
         tmp.path);
     testx::stopServer(server);
     EXPECT_EQ(r.exitCode, 0) << r.err;

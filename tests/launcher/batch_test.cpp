@@ -23,6 +23,9 @@ struct Case {
     std::string finalDir;                    // current drive and directory afterwards
 };
 
+// ctest lists a case by its name, not by a dump of the struct's bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 std::string describe(const launchertest::FakeRun& r) {
     std::string s = r.program;
     for (auto& a : r.args) s += " " + a;

@@ -157,8 +157,8 @@ TEST_F(CraftedIssues, StayInsideStaySmallAndEnd) {
              return std::vector<std::string>{root + "/set"};
          },
          "", 0, "it is not a disk of this issue, which has 1 disks", nullptr},
-        // A read-only issue with a 1 GB file: its working copy keeps the
-        // hole (and shares blocks where it can), in little time and memory.
+        // A read-only issue with a 1 GB file: its working copy does not
+        // copy it (it is read from the issue), in little time and memory.
         {"OneGigabyteFileReadOnly",
          [](LauncherFixture& f, const std::string& root) {
              std::string disk = f.makeDisk(root + "/issue", "!none\r\n");
@@ -167,6 +167,25 @@ TEST_F(CraftedIssues, StayInsideStaySmallAndEnd) {
              return std::vector<std::string>{disk};
          },
          "", 0, "cannot be written; reading a working copy in ", nullptr},
+        // A read-only issue's own program runs from the issue itself (its
+        // working copy holds the folders only), checked where it lies.
+        {"ProgramOfAReadOnlyIssue",
+         [](LauncherFixture& f, const std::string& root) {
+             std::string disk = f.makeDisk(root + "/issue", "CLOCK\r\n");
+             f.addProgram(disk, "CLOCK.EXE");
+             chmod((disk + "/STATUS.QRY").c_str(), 0444);
+             return std::vector<std::string>{"--trust", disk};
+         },
+         "", 0, "cannot be written; reading a working copy in ", "ticks "},
+        // A folder that cannot be a drive's layer (a comma in its name) is
+        // copied whole.
+        {"ReadOnlyIssueInAFolderWithAComma",
+         [](LauncherFixture& f, const std::string& root) {
+             std::string disk = f.makeDisk(root + "/is,sue", "!none\r\n");
+             chmod((disk + "/STATUS.QRY").c_str(), 0444);
+             return std::vector<std::string>{disk};
+         },
+         "", 0, "is,sue cannot be written; reading a working copy in ", nullptr},
         // The shell's write test cannot write its file: the reader would
         // get "Disk Error!!" at every key.
         {"ReadOnlyWriteTestFile",
@@ -254,18 +273,36 @@ TEST_F(CraftedIssues, WhatTheWorkingCopyCannotReadIsNamed) {
     std::string disk = makeDisk(tmp / "issue", "!none\r\n");
     writeFile(disk + "/SECRET.TXT", "hidden");
     fs::create_directories(disk + "/LOCKED");
-    std::vector<std::string> args{bin + "/pellavon", disk};
+    // runProgram gives the program its own name as argv[0]: args are the rest.
+    std::vector<std::string> args{disk};
     std::string program = bin + "/pellavon";
     if (geteuid() == 0) {
+        // Nobody must reach the programs: the build may lie below folders
+        // only root can open (a umask of 077), so they run from copies
+        // here, and the temporary folder must be open to others.
+        for (std::string d = tmp.path; d.size() > 1; d = fs::path(d).parent_path().string()) {
+            struct stat st;
+            if (d != tmp.path && (stat(d.c_str(), &st) != 0 || !(st.st_mode & S_IXOTH)))
+                GTEST_SKIP() << d << " is closed to other users, so nobody cannot run from below it";
+        }
+        for (const char* p : {"qrx", "vexum", "videzo"}) {
+            fs::path to = bin + "/" + p;
+            fs::path from = fs::canonical(to);
+            fs::remove(to);
+            fs::copy_file(from, to);
+        }
+        for (const char* p : {"pellavon", "qrx", "vexum", "videzo"}) chmod((bin + "/" + p).c_str(), 0755);
+        for (const auto& e : fs::recursive_directory_iterator(disk))
+            chmod(e.path().c_str(), e.is_directory() ? 0755 : 0644);
         // Everything the run writes belongs to nobody; the issue stays
         // root's, so nobody cannot write it and gets a working copy.
         fs::create_directories(xdg);
         fs::create_directories(state);
-        for (const std::string& d : {tmp.path, xdg, state, log.substr(0, log.rfind('/'))}) chmod(d.c_str(), 0755);
+        for (const std::string& d : {tmp.path, bin, disk, xdg, state, log.substr(0, log.rfind('/'))}) chmod(d.c_str(), 0755);
         ASSERT_EQ(chown(xdg.c_str(), 65534, 65534), 0);
         ASSERT_EQ(chown(state.c_str(), 65534, 65534), 0);
         program = "/usr/bin/setpriv";
-        args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+        args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", "--", bin + "/pellavon"});
     } else {
         chmod(disk.c_str(), 0555);
     }

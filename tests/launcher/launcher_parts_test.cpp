@@ -145,7 +145,7 @@ TEST_F(PlaceFixture, TheWorkingCopyKeepsTheReadersPlaceAndTakesNewFiles) {
     std::string error;
     ASSERT_TRUE(findDisks(tmp / "ro", place, error));
     IssuePlace first = place;
-    ASSERT_TRUE(makeWorkingCopy(first, tmp / "work", error)) << error;
+    ASSERT_TRUE(makeWorkingCopy(first, tmp / "work", error, CopyKind::Whole)) << error;
     ASSERT_EQ(first.disks.size(), 2u);
     EXPECT_EQ(first.copiedFrom, tmp / "ro");
     EXPECT_FALSE(fs::exists(first.disks[0] + "/GO1.BAT"));
@@ -154,7 +154,7 @@ TEST_F(PlaceFixture, TheWorkingCopyKeepsTheReadersPlaceAndTakesNewFiles) {
 
     testsupport::writeFile(tmp / "ro/DISK1/MENU.QRY", "a new menu\r\n");
     IssuePlace second = place;
-    ASSERT_TRUE(makeWorkingCopy(second, tmp / "work", error)) << error;
+    ASSERT_TRUE(makeWorkingCopy(second, tmp / "work", error, CopyKind::Whole)) << error;
     EXPECT_EQ(second.disks, first.disks);
     EXPECT_EQ(testsupport::readFile(second.disks[0] + "/STATUS.QRY"), place1);
     EXPECT_EQ(testsupport::readFile(second.disks[0] + "/MENU.QRY"), "a new menu\r\n");

@@ -71,6 +71,19 @@ TEST_F(LauncherFixture, BatchLinesAndProgramOutputGoToTheScreen) {
     EXPECT_NE(final.find("\nBad command or file name"), std::string::npos) << final;
 }
 
+// In an issue's chain a program's arguments are what DOS gave it, though
+// it runs in the disk's folder: a long host name there is not looked up on
+// the host as from a shell, so DOS finds no such file.
+TEST_F(LauncherFixture, ArgumentsInTheChainAreReadAsDosGaveThem) {
+    std::string disk = makeDisk(tmp / "issue", "VEXUM long-name-file.txt /ND\r\npause\r\n",
+                                {"VEXUM.EXE=PELLAVON-LINK vexum\r\n", "long-name-file.txt=12345"});
+    testsupport::RunResult r = launch({disk}, "wait:2 dump:pause Enter");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::string pause = readFile(dumps + "/pause.txt");
+    EXPECT_NE(pause.find("Size report for A:\\LONG-NAME-FILE.TXT"), std::string::npos) << pause;
+    EXPECT_NE(pause.find("\n0 bytes in 0 files "), std::string::npos) << pause;
+}
+
 TEST_F(LauncherFixture, QuitRunsVidezoFromItsLinkAndEndsTheChain) {
     std::string disk = makeDisk(tmp / "issue", "VIDEZO\r\n", {"VIDEZO.EXE=PELLAVON-LINK videzo\r\n"});
     testsupport::RunResult r = launch({disk, "/K"}, "wait:2 dump:closing Enter");

@@ -79,15 +79,23 @@ const std::vector<SourceCase> CASES = {
     {{{"files/issueimg.qrx", "x"}}, "/files/issueimg.qrx: error: ISSUEIMG.QRX comes twice"},
     {{{"text/reviews.txt", "Reviews\nAG\nNOSUCH\nT#1 1\n\nGood.\n"}},
      "/text/reviews.txt:2: warning: picture group \"NOSUCH\" is not in ISSUEIMG.QRX"},
-    // The page banner's title: one letter more and it runs under the logo;
-    // longer still and its end is cut.
-    {{{"text/reviews.txt", "Reviews of the Whole Season I\nGood.\n"}}, ""},
+    // The page banner's title: the last column its letters light may be
+    // the banner's own (x 415), though it is 303 pixels wide, but not one
+    // further; wider, it starts under the logo too, and wider still its
+    // end is cut.
+    {{{"text/reviews.txt", "The Year in Pictures\nGood.\n"}}, ""},
+    {{{"text/reviews.txt", "Ten Years of Letters\nGood.\n"}},
+     "/text/reviews.txt:1: warning: the title is 305 pixels wide on the page banner: it runs 1 pixel past its "
+     "end; shorten it\n    Ten Years of Letters\n"},
+    {{{"text/reviews.txt", "Reviews of the Whole Season I\nGood.\n"}},
+     "/text/reviews.txt:1: warning: the title is 317 pixels wide on the page banner: it runs 6 pixels past its "
+     "end; shorten it\n    Reviews of the Whole Season I\n"},
     {{{"text/reviews.txt", "Reviews of the Whole Seasons I\nGood.\n"}},
-     "/text/reviews.txt:1: warning: the title is 329 pixels wide on the page banner, which has room for 320: it "
-     "starts under the logo; shorten it\n    Reviews of the Whole Seasons I\n"},
+     "/text/reviews.txt:1: warning: the title is 329 pixels wide on the page banner: it runs 12 pixels past its "
+     "end and starts under the logo; shorten it\n    Reviews of the Whole Seasons I\n"},
     {{{"text/reviews.txt", "Reviews of the Whole Season So Far\nGood.\n"}},
-     "/text/reviews.txt:1: warning: the title is 378 pixels wide on the page banner, which has room for 320: it "
-     "starts under the logo and its end is cut off; shorten it\n    Reviews of the Whole Season So Far\n"},
+     "/text/reviews.txt:1: warning: the title is 378 pixels wide on the page banner: it runs 37 pixels past its "
+     "end, starts under the logo and its end is cut off; shorten it\n    Reviews of the Whole Season So Far\n"},
     // The picture column holds 6 entries with 40-pixel pictures, not 7.
     {{{"menu.qry", SIX_ENTRIES}, {"contents.qry", SIX_ITEMS}, {"pictures/menu.txt", SIX_PICTURES}}, ""},
     {{{"menu.qry", SIX_ENTRIES + "1R:Six,REVIEWS.TXT\n"},

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "launcher/issue_place.h"
+#include "pc/dos.h"
+#include "pc/dos/layers.h"
 #include "support/run.h"
 
 namespace fs = std::filesystem;
@@ -66,7 +68,7 @@ TEST_F(WorkingCopy, AReadOnlyIssueWithLoopingLinksIsCopiedOnce) {
     writeFile(tmp / "issue/GO1.BAT", "VIDEZO\r\n");
     ASSERT_EQ(chmod((tmp / "issue").c_str(), 0555), 0);
 
-    ASSERT_TRUE(makeWorkingCopy(place, tmp / "work", error)) << error;
+    ASSERT_TRUE(makeWorkingCopy(place, tmp / "work", error, CopyKind::Whole)) << error;
     ASSERT_EQ(place.disks.size(), 1u);
     EXPECT_EQ(treeOf(place.disks[0]),
               (std::vector<std::string>{"ALSO@", "LINKED.TXT", "LOOP@", "MENU.QRY", "STATUS.QRY", "SUB/",
@@ -84,13 +86,13 @@ TEST_F(WorkingCopy, AReadOnlyIssueWithLoopingLinksIsCopiedOnce) {
 // a good earlier copy is kept, with what the programs wrote there.
 TEST_F(WorkingCopy, AKilledOrBrokenCopyIsMadeAgainAndAGoodOneKeepsTheReadersPlace) {
     IssuePlace copy = place;
-    ASSERT_TRUE(makeWorkingCopy(copy, tmp / "work", error)) << error;
+    ASSERT_TRUE(makeWorkingCopy(copy, tmp / "work", error, CopyKind::Whole)) << error;
     const std::string disk = copy.disks[0];
     writeFile(disk + "/STATUS.QRY", "");                                  // what the kill left
     fs::path staging = fs::path(disk).parent_path() / ("." + fs::path(disk).filename().string() + ".new");
     writeFile(staging / "STATUS.QRY", "");                                // and a copy cut short
     IssuePlace again = place;
-    ASSERT_TRUE(makeWorkingCopy(again, tmp / "work", error)) << error;
+    ASSERT_TRUE(makeWorkingCopy(again, tmp / "work", error, CopyKind::Whole)) << error;
     EXPECT_EQ(again.disks, copy.disks);
     EXPECT_EQ(readFile(disk + "/STATUS.QRY"), STATUS);
     EXPECT_FALSE(fs::exists(staging));
@@ -100,7 +102,7 @@ TEST_F(WorkingCopy, AKilledOrBrokenCopyIsMadeAgainAndAGoodOneKeepsTheReadersPlac
     writeFile(disk + "/SUB/GLYFALL.HGH", "scores");
     writeFile(tmp / "issue/MENU.QRY", "new menu\r\n");
     IssuePlace third = place;
-    ASSERT_TRUE(makeWorkingCopy(third, tmp / "work", error)) << error;
+    ASSERT_TRUE(makeWorkingCopy(third, tmp / "work", error, CopyKind::Whole)) << error;
     EXPECT_EQ(readFile(disk + "/STATUS.QRY"), readersPlace);
     EXPECT_EQ(readFile(disk + "/SUB/GLYFALL.HGH"), "scores");
     EXPECT_EQ(readFile(disk + "/MENU.QRY"), "new menu\r\n");
@@ -118,7 +120,7 @@ TEST_F(WorkingCopy, ACopyKilledAtAnyMomentIsWholeOrAbsent) {
         if (pid == 0) {
             IssuePlace p = place;
             std::string e;
-            _exit(makeWorkingCopy(p, work, e) ? 0 : 1);
+            _exit(makeWorkingCopy(p, work, e, CopyKind::Whole) ? 0 : 1);
         }
         usleep(useconds_t(delayUs));
         kill(pid, SIGKILL);
@@ -134,7 +136,7 @@ TEST_F(WorkingCopy, ACopyKilledAtAnyMomentIsWholeOrAbsent) {
             EXPECT_EQ(fs::file_size(copies[0] + "/BIG.DAT"), big.size());
         }
         IssuePlace next = place;   // the next start
-        ASSERT_TRUE(makeWorkingCopy(next, work, error)) << error;
+        ASSERT_TRUE(makeWorkingCopy(next, work, error, CopyKind::Whole)) << error;
         EXPECT_EQ(readFile(next.disks[0] + "/STATUS.QRY"), STATUS);
         EXPECT_EQ(fs::file_size(next.disks[0] + "/BIG.DAT"), big.size());
     }
@@ -153,14 +155,14 @@ TEST_F(WorkingCopy, AnUnchangedFileIsCopiedOnceAndHolesStayHoles) {
         std::fclose(f);
     }
     IssuePlace first = place;
-    ASSERT_TRUE(makeWorkingCopy(first, tmp / "work", error)) << error;
+    ASSERT_TRUE(makeWorkingCopy(first, tmp / "work", error, CopyKind::Whole)) << error;
     struct stat a, b;
     ASSERT_EQ(stat((first.disks[0] + "/BIG.DAT").c_str(), &a), 0);
     EXPECT_EQ(a.st_size, off_t(1) << 30);
     EXPECT_LT(a.st_blocks * 512, 1 << 20);
     writeFile(first.disks[0] + "/SUB/ART.TXT", "written by a program");
     IssuePlace second = place;
-    ASSERT_TRUE(makeWorkingCopy(second, tmp / "work", error)) << error;
+    ASSERT_TRUE(makeWorkingCopy(second, tmp / "work", error, CopyKind::Whole)) << error;
     ASSERT_EQ(stat((second.disks[0] + "/BIG.DAT").c_str(), &b), 0);
     EXPECT_EQ(a.st_ino, b.st_ino);   // not written again
     EXPECT_EQ(b.st_nlink, 1u);       // and the earlier copy is gone: nothing shared
@@ -176,7 +178,7 @@ TEST_F(WorkingCopy, WithoutRoomForANewCopyTheEarlierOneIsRead) {
         fs::remove_all(tmp / "work");
         IssuePlace before = place;
         if (earlier) {
-            ASSERT_TRUE(makeWorkingCopy(before, tmp / "work", error)) << error;
+            ASSERT_TRUE(makeWorkingCopy(before, tmp / "work", error, CopyKind::Whole)) << error;
         }
         // Changed on the issue since: it must be copied again.
         struct timespec later[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
@@ -188,7 +190,7 @@ TEST_F(WorkingCopy, WithoutRoomForANewCopyTheEarlierOneIsRead) {
             setrlimit(RLIMIT_FSIZE, &lim);
             IssuePlace p = place;
             std::string e;
-            bool ok = makeWorkingCopy(p, tmp / "work", e);
+            bool ok = makeWorkingCopy(p, tmp / "work", e, CopyKind::Whole);
             bool told = !p.notes.empty() && p.notes.back().find("reading the earlier working copy") != std::string::npos;
             _exit(ok ? (told && p.disks == before.disks ? 10 : 11) : (e.find("DATA.BIN") != std::string::npos ? 20 : 21));
         }
@@ -197,6 +199,95 @@ TEST_F(WorkingCopy, WithoutRoomForANewCopyTheEarlierOneIsRead) {
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), earlier ? 10 : 20);
     }
+}
+
+// What DOS reads of a file on drive A of a working copy ("error N").
+std::string readOnA(const IssuePlace& p, const char* path) {
+    std::string drives = drivesSetting(p, "/nonexistent-c");
+    if (!pc::dos::configure(drives.c_str(), "A:\\")) return "bad drives " + drives;
+    pc::dos::Handle h;
+    if (uint16_t e = pc::dos::open(path, pc::dos::OPEN_READ, h)) return "error " + std::to_string(e);
+    std::string s;
+    char buf[256];
+    uint32_t got = 0;
+    while (pc::dos::read(h, buf, sizeof buf, got) == 0 && got) s.append(buf, got);
+    pc::dos::close(h);
+    return s;
+}
+
+// Bytes of the files below dir.
+uintmax_t fileBytes(const fs::path& dir) {
+    uintmax_t n = 0;
+    for (auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file() && !e.is_symlink()) n += e.file_size();
+    return n;
+}
+
+// A layered copy costs the issue's folders and a mark for what it leaves
+// behind: the files are read from the issue until a program changes one.
+// At the next start the reader's place and what the programs wrote that
+// the issue lacks go on; what they changed of the issue comes fresh.
+TEST_F(WorkingCopy, ALayeredCopyHoldsOnlyTheFoldersAndGoesOnFromTheLast) {
+    {
+        FILE* f = std::fopen((tmp / "issue/BIG.DAT").c_str(), "w");
+        ASSERT_TRUE(f);
+        ASSERT_EQ(ftruncate(fileno(f), off_t(1) << 30), 0);
+        std::fclose(f);
+    }
+    writeFile(tmp / "issue/GO1.BAT", "VIDEZO\r\n");
+    fs::create_directory_symlink("SUB", tmp / "issue/ALSO");
+    ASSERT_EQ(chmod((tmp / "issue").c_str(), 0555), 0);
+    IssuePlace first = place;
+    ASSERT_TRUE(makeWorkingCopy(first, tmp / "work", error)) << error;
+    ASSERT_EQ(first.lowers, place.disks);
+    EXPECT_EQ(treeOf(first.disks[0]),
+              (std::vector<std::string>{pc::dos::layers::goneName("GO1.BAT"), "ALSO@", "SUB/"}));
+    EXPECT_EQ(fileBytes(first.disks[0]), 0u);
+    EXPECT_EQ(drivesSetting(first, "/c"), "A=" + first.disks[0] + ",lower=" + place.disks[0] + ";C=/c");
+    EXPECT_EQ(readOnA(first, "A:\\ALSO\\ART.TXT"), "article");
+    EXPECT_EQ(readOnA(first, "A:\\GO1.BAT"), "error 2");
+    EXPECT_TRUE(writable(first));
+
+    // A run: the reader's place, a score file, an article changed.
+    const std::string readersPlace = STATUS.substr(0, STATUS.size() - 3) + "E\r\n";
+    ASSERT_EQ(pc::dos::replaceFile("A:\\STATUS.QRY", readersPlace.data(), uint32_t(readersPlace.size())), 0);
+    ASSERT_EQ(pc::dos::replaceFile("A:\\SUB\\GLYFALL.HGH", "scores", 6), 0);
+    ASSERT_EQ(pc::dos::replaceFile("A:\\SUB\\ART.TXT", "changed", 7), 0);
+    IssuePlace second = place;
+    ASSERT_TRUE(makeWorkingCopy(second, tmp / "work", error)) << error;
+    EXPECT_EQ(second.disks, first.disks);
+    EXPECT_EQ(treeOf(second.disks[0]), (std::vector<std::string>{pc::dos::layers::goneName("GO1.BAT"), "ALSO@",
+                                                                  "STATUS.QRY", "SUB/", "SUB/GLYFALL.HGH"}));
+    EXPECT_EQ(readOnA(second, "A:\\STATUS.QRY"), readersPlace);
+    EXPECT_EQ(readOnA(second, "A:\\SUB\\ART.TXT"), "article");
+    EXPECT_EQ(readOnA(second, "A:\\SUB\\GLYFALL.HGH"), "scores");
+}
+
+// A whole copy of an earlier version goes on as a layered one: the
+// reader's place and the programs' files kept, the rest read from the
+// issue again.
+TEST_F(WorkingCopy, AnEarlierWholeCopyGoesOnLayeredOrIsReadAsItIs) {
+    IssuePlace whole = place;
+    ASSERT_TRUE(makeWorkingCopy(whole, tmp / "work", error, CopyKind::Whole)) << error;
+    const std::string readersPlace = STATUS.substr(0, STATUS.size() - 3) + "E\r\n";
+    writeFile(whole.disks[0] + "/STATUS.QRY", readersPlace);
+    writeFile(whole.disks[0] + "/SUB/ART.TXT", "the old copy's");
+    writeFile(whole.disks[0] + "/SCORES.DAT", "scores");
+
+    // Without room for a new copy the earlier one is read over the issue:
+    // all it holds shows, as it was.
+    IssuePlace asItIs = whole;
+    asItIs.lowers = place.disks;
+    EXPECT_EQ(readOnA(asItIs, "A:\\SUB\\ART.TXT"), "the old copy's");
+    EXPECT_EQ(readOnA(asItIs, "A:\\STATUS.QRY"), readersPlace);
+
+    IssuePlace layered = place;
+    ASSERT_TRUE(makeWorkingCopy(layered, tmp / "work", error)) << error;
+    EXPECT_EQ(layered.disks, whole.disks);
+    EXPECT_EQ(treeOf(layered.disks[0]), (std::vector<std::string>{"SCORES.DAT", "STATUS.QRY", "SUB/"}));
+    EXPECT_EQ(readOnA(layered, "A:\\STATUS.QRY"), readersPlace);
+    EXPECT_EQ(readOnA(layered, "A:\\SUB\\ART.TXT"), "article");
+    EXPECT_EQ(readOnA(layered, "A:\\MENU.QRY"), "menu\r\n");
 }
 
 }  // namespace

@@ -70,6 +70,14 @@ pid_t spawnWith(const std::string& program, const std::vector<std::string>& args
     return pid;
 }
 
+// Reads whatever the program has sent the terminal, as a terminal would:
+// a screen in 24-bit colours (COLORTERM) is larger than the pty's buffer,
+// and a program whose terminal is never read blocks on its write.
+void drain(int master) {
+    char buf[4096];
+    for (pollfd p{master, POLLIN, 0}; poll(&p, 1, 0) > 0 && ::read(master, buf, sizeof buf) > 0;) {}
+}
+
 struct Pty {
     int master = -1, slave = -1;
     Pty() {
@@ -99,12 +107,18 @@ TEST(KeyboardFront, RedirectedOutputStillTakesKeysFromTheTerminal) {
     ::close(out);
 
     // Once the program reads keys one at a time, Esc ends it.
-    bool raw = within([&] { return !canonical(master); });
+    bool raw = within([&] {
+        drain(master);
+        return !canonical(master);
+    });
     int status = -1;
     bool ended = false;
     if (raw) {
         ASSERT_EQ(::write(master, "\x1b", 1), 1);
-        ended = within([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+        ended = within([&] {
+            drain(master);
+            return waitpid(pid, &status, WNOHANG) == pid;
+        });
     }
     if (!ended) {
         kill(pid, SIGKILL);

@@ -100,7 +100,7 @@ TEST(PrintPdf, TheSheetIsTheLocalesPaper) {
     testsupport::TempDir tmp;
     testsupport::writeFile(tmp / "s.prn", "text\r\n");
     // glibc keeps the search list of a LOCPATH locale to the end.
-    testsupport::writeFile(tmp / "lsan.supp", "leak:__argz_add_sep\n");
+    const std::string lsan = testsupport::leakSuppressions(tmp, "leak:__argz_add_sep\n");
     struct { const char* paperLocale; const char* size; } cases[] = {
         {"en_US.UTF-8", "612 x 792 pts (letter)"}, {"C", "595.28 x 841.89 pts (A4)"},
     };
@@ -108,7 +108,7 @@ TEST(PrintPdf, TheSheetIsTheLocalesPaper) {
         testsupport::RunResult r =
             runProgram("pellavon", {"--print-pdf", tmp / "s.prn", tmp / "s.pdf"},
                        {{"LOCPATH", locales.path}, {"LC_ALL", ""}, {"LANG", "C"}, {"LC_PAPER", c.paperLocale},
-                        {"LSAN_OPTIONS", "print_suppressions=0:suppressions=" + tmp / "lsan.supp"}});
+                        {"LSAN_OPTIONS", lsan}});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(pdfInfo(tmp / "s.pdf", "Page size"), c.size) << c.paperLocale;
     }

@@ -83,6 +83,20 @@ TEST(UserFolders, FollowTheXdgRulesInEveryEnvironment) {
     }
 }
 
+TEST(UserFolders, TheCacheHomeFollowsTheSameRules) {
+    const std::pair<std::map<std::string, std::string>, std::string> cases[] = {
+        {{{"HOME", "/home/ann"}}, "/home/ann/.cache"},
+        {{{"HOME", "/home/ann"}, {"XDG_CACHE_HOME", "/var/cache/ann"}}, "/var/cache/ann"},
+        {{{"HOME", "/home/ann"}, {"XDG_CACHE_HOME", "cache"}}, "/home/ann/.cache"},
+        {{{"HOME", ""}}, ""},
+    };
+    gPasswordHome = "";
+    for (const auto& [vars, cache] : cases) {
+        gVars = vars;
+        EXPECT_EQ(pc::userFolder(UserFolder::Cache, fakeEnvironment()), cache);
+    }
+}
+
 // The parts that used to work their folders out each their own way now
 // agree: a relative XDG_DATA_HOME sends neither the screenshot nor drive C
 // under the current folder.

@@ -10,6 +10,8 @@ struct CleanCase {
     bool changed;
 };
 
+void PrintTo(const CleanCase& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
+
 class CleanPathTest : public ::testing::TestWithParam<CleanCase> {};
 
 TEST_P(CleanPathTest, CleansAsTheDialogExpects) {

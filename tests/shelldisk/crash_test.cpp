@@ -2,6 +2,7 @@
 // file is always the old content or the new, whole.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,15 +23,26 @@ using testsupport::readFile;
 using testsupport::writeFile;
 
 int killAt = 0, steps = 0;
+// Whether step killAt was reached, in memory the writer shares with the
+// process that commits behind it (which counts on from the writer's steps).
+int* killed = nullptr;
 
 int killOnStep(const char*) {
-    if (++steps == killAt) raise(SIGKILL);
+    if (++steps == killAt) {
+        *killed = 1;
+        raise(SIGKILL);
+    }
     return 0;
 }
 
-// Runs write in a child killed at its n-th step; true when it was killed
-// (false: it ran to its end without reaching step n).
-bool killedAt(int n, const std::function<void()>& write) {
+// Runs write in a child, the child or the process committing behind it
+// killed at their n-th step; true when one was killed (false: all ran to
+// their end without reaching step n). The file is looked at once neither
+// is left.
+bool killedAt(int n, const char* file, const std::function<void()>& write) {
+    if (!killed)
+        killed = static_cast<int*>(mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    *killed = 0;
     pid_t pid = fork();
     if (pid == 0) {
         alarm(20);   // a writer that waits for a key would otherwise hang the test
@@ -43,11 +55,13 @@ bool killedAt(int n, const std::function<void()>& write) {
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) || (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)) << status;
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    dos::settleReplacing(file);
+    return *killed != 0;
 }
 
 struct Case {
     const char* name;
+    const char* file;
     std::string oldContent, newContent;
     std::function<void()> write;
 };
@@ -78,17 +92,23 @@ TEST(CrashInjection, AKilledWriterLeavesTheOldFileOrTheNewWhole) {
     qrx::core::core.driveKB = 1440;
 
     const Case cases[] = {
-        {"STATUS.QRY", oldStatus, newStatus, [] { qrx::disk::writeStatus(); }},
-        {"GO1.BAT", "echo    Running Old\r\nOLD\r\ngo %1 %2 %3\r\n",
+        {"STATUS.QRY", "STATUS.QRY", oldStatus, newStatus, [] { qrx::disk::writeStatus(); }},
+        // As a shell in a chain writes it: flushed and renamed by a process
+        // of its own after the shell has gone on.
+        {"STATUS.QRY behind the shell", "STATUS.QRY", oldStatus, newStatus, [] {
+             dos::setWritesBehind(true);
+             qrx::disk::writeStatus();
+         }},
+        {"GO1.BAT", "GO1.BAT", "echo    Running Old\r\nOLD\r\ngo %1 %2 %3\r\n",
          "echo    Running Glyfall\r\nGLYFALL /C\r\ngo %1 %2 %3\r\n", [] { qrx::core::writeLaunchBatch(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = tmp / c.name;
+        const std::string path = tmp / c.file;
         int kills = 0;
         for (int n = 1; n < 100; ++n) {
             writeFile(path, c.oldContent);
-            if (!killedAt(n, c.write)) break;
+            if (!killedAt(n, c.file, c.write)) break;
             ++kills;
             std::string now = readFile(path);
             EXPECT_TRUE(now == c.oldContent || now == c.newContent) << "killed at step " << n << ": " << now;
@@ -97,7 +117,7 @@ TEST(CrashInjection, AKilledWriterLeavesTheOldFileOrTheNewWhole) {
         EXPECT_GE(kills, 5);
         EXPECT_EQ(readFile(path), c.newContent);   // the run that was not killed
         // What a killed writer left beside the file is gone with the next write.
-        EXPECT_FALSE(testsupport::fileExists(tmp / (std::string(".pellavon~") + c.name)));
+        EXPECT_FALSE(testsupport::fileExists(tmp / (std::string(".pellavon~") + c.file)));
     }
     dos::configure(nullptr, nullptr);
 }

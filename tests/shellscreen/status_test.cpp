@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
 #include "machine_env.h"
 #include "pc/dos.h"
+#include "pc/dos/dos_internal.h"
 #include "shell/issue/entry_table.h"
 #include "shell/disk/status.h"
 #include "shell/ui/box.h"
@@ -159,6 +163,71 @@ TEST_F(Status, AReadOnlyStatusFileIsNotRewritten) {
     EXPECT_EQ(status.lastIoError, pc::dos::ERR_ACCESS_DENIED);
     EXPECT_EQ(readFile(path), GOOD);
     chmod(path.c_str(), 0644);
+}
+
+namespace {
+
+// The process that commits a status file behind the shell (Flush::Behind)
+// waits at its flush until the test opens this FIFO for writing.
+char holdPath[512];
+
+int holdTheFlush(const char* step) {
+    if (std::string_view(step) == "replace.sync") {
+        int fd = ::open(holdPath, O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+    }
+    return 0;
+}
+
+void letTheFlushGoOn() {
+    int fd = ::open(holdPath, O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+}
+
+}  // namespace
+
+// A shell in a chain hands over before its status file is on the disk:
+// the new file is what is read meanwhile, by the shell itself (the disk
+// prompt after the hand-over reads the disk number at once) and by the
+// next shell, neither waiting for the disk; a second write waits for the
+// first commit.
+TEST_F(Status, AStatusFileCommittedBehindTheShellIsReadNew) {
+    snprintf(holdPath, sizeof holdPath, "%s/hold", cDir().c_str());
+    ASSERT_EQ(mkfifo(holdPath, 0600), 0);
+    pc::dos::detail::setFaultHook(holdTheFlush);
+    pc::dos::setWritesBehind(true);
+    alarm(30);   // a read that waited for its own held commit would hang
+
+    writeFile(cDir() + "/STATUS.QRY", GOOD);
+    ASSERT_TRUE(readStatus());
+    status.thisDisk = 2;
+    ASSERT_TRUE(writeStatus());
+    EXPECT_EQ(readStatusDisk(), 2);
+    EXPECT_EQ(readFile(cDir() + "/STATUS.QRY"), GOOD);   // still held
+    letTheFlushGoOn();
+    status.thisDisk = 1;
+    status.menuPos = 9;
+    ASSERT_TRUE(writeStatus());   // once the first is committed
+
+    // The next shell, with this one's last commit still held.
+    pid_t next = fork();
+    if (next == 0) {
+        initStatus();
+        _exit(readStatus() && status.menuPos == 9 && status.thisDisk == 1 ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(next, &status, 0), next);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(readFile(cDir() + "/STATUS.QRY").find("\r\n9\r\n"), std::string::npos);   // still held
+    letTheFlushGoOn();
+    pc::dos::settleReplacing(STATUS_FILE);
+    EXPECT_NE(readFile(cDir() + "/STATUS.QRY").find("\r\n9\r\n"), std::string::npos);
+    EXPECT_FALSE(fileExists(cDir() + "/.pellavon~STATUS.QRY"));
+
+    alarm(0);
+    pc::dos::setWritesBehind(false);
+    pc::dos::detail::setFaultHook(nullptr);
+    std::remove(holdPath);
 }
 
 TEST_F(Status, ReplaceWritesCrLfLines) {

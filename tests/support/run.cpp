@@ -158,6 +158,13 @@ TempDir::~TempDir() {
     }
 }
 
+std::string leakSuppressions(const TempDir& dir, const std::string& rules) {
+    const std::string file = dir / "lsan.supp";
+    writeFile(file, rules);
+    const char quote = file.find('"') == std::string::npos ? '"' : '\'';
+    return "print_suppressions=0:suppressions=" + std::string(1, quote) + file + quote;
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     std::ostringstream s;

@@ -34,6 +34,12 @@ struct TempDir {
     std::string operator/(const std::string& name) const { return path + "/" + name; }
 };
 
+// LSAN_OPTIONS that pass over the leaks `rules` name ("leak:libdbus-1.so\n"),
+// from a file written in dir: for a library that keeps memory to the end.
+// The path is quoted, since the sanitizers split their options at spaces
+// and colons, and TMPDIR may hold either.
+std::string leakSuppressions(const TempDir& dir, const std::string& rules);
+
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 bool fileExists(const std::string& path);

@@ -23,11 +23,10 @@ TEST(QuietStderr, AnUnreachableDisplayIsOneLine) {
     // SDL's D-Bus helper keeps a buffer to the end; not ours, and under
     // the leak checker it would be a report of its own on standard error.
     testsupport::TempDir tmp;
-    testsupport::writeFile(tmp / "lsan.supp", "leak:libdbus-1.so\n");
     testsupport::RunResult r = testsupport::runProgram(
         "videzo", {}, {{"PELLAVON_VIDEO", ""}, {"DISPLAY", ":65000"}, {"WAYLAND_DISPLAY", ""},
                        {"XDG_RUNTIME_DIR", ""}, {"SDL_VIDEODRIVER", ""}, {"PELLAVON_KEYS", "wait:2"},
-                       {"LSAN_OPTIONS", "print_suppressions=0:suppressions=" + tmp / "lsan.supp"}});
+                       {"LSAN_OPTIONS", testsupport::leakSuppressions(tmp, "leak:libdbus-1.so\n")}});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "videzo: no window could be opened on DISPLAY=:65000; running without a screen\n");
 }
@@ -41,11 +40,13 @@ TEST(QuietStderr, NoSoundCardIsOneLineInTheWindow) {
     // A card that is not there, whatever the machine has; the BEL that
     // vexum echoes in its message rings the speaker. Its console must be a
     // terminal for that, as when a person runs it. script hands the line
-    // to the reader's $SHELL, which may well be dash: no $'\a' there.
+    // to $SHELL, which is the reader's own (dash, zsh, fish ...): here sh,
+    // and the line no more than sh knows.
+    const std::string line = testx::shellQuoted(testsupport::binPath("vexum")) + " \"$(printf '\\a')\" /P";
     testsupport::RunResult r = testsupport::runProgram(
-        "/usr/bin/script", {"-qec", testsupport::binPath("vexum") + " \"$(printf '\\a')\" /P", "/dev/null"},
-        {{"PELLAVON_VIDEO", "sdl"}, {"DISPLAY", display}, {"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "hw:42"},
-         {"XDG_CONFIG_HOME", tmp / "config"}, {"PELLAVON_KEYS", "wait:5 Enter wait:2 Enter"}},
+        "/usr/bin/script", {"-qec", line, "/dev/null"},
+        {{"SHELL", "/bin/sh"}, {"PELLAVON_VIDEO", "sdl"}, {"DISPLAY", display}, {"SDL_AUDIODRIVER", "alsa"},
+         {"AUDIODEV", "hw:42"}, {"XDG_CONFIG_HOME", tmp / "config"}, {"PELLAVON_KEYS", "wait:5 Enter wait:2 Enter"}},
         tmp.path);
     testx::stopServer(server);
     EXPECT_EQ(count(r.out + r.err, "vexum: no sound: "), 1u) << r.out << r.err;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "pc/video.h"
 #include "support/hosted_child.h"
 #include "support/press_counter.h"
+#include "support/run.h"
 #include "support/xvfb.h"
 
 using namespace pc;
@@ -61,15 +63,15 @@ protected:
         // picture itself, as it would choose to. One test takes the
         // renderer's way on purpose.
         setenv("PELLAVON_SDL_RENDER", "cpu", 1);
-        config_ = "/tmp/front-sdl-" + std::to_string(getpid());
-        mkdir(config_.c_str(), 0755);
+        configDir_.emplace();
+        config_ = configDir_->path;
         mkdir((config_ + "/pellavon").c_str(), 0755);
         setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
     }
     void TearDown() override {
         unsetenv("PELLAVON_SQUARE_PIXELS");
         unsetenv("PELLAVON_SDL_RENDER");
-        if (!config_.empty()) system(("rm -rf " + config_).c_str());
+        configDir_.reset();
     }
     // The window's size and place for the next front-end.
     void windowState(int w, int h) {
@@ -148,6 +150,7 @@ protected:
 
     static pid_t server_;
     static std::string display_;
+    std::optional<testsupport::TempDir> configDir_;
     std::string config_;
 };
 pid_t Window::server_ = -1;
@@ -190,6 +193,42 @@ TEST_F(Window, TextFrameShownPixelForPixelThroughTheRenderer) {
     ASSERT_EQ(shown.size(), 720u * 400u);
     EXPECT_EQ(differences(want, shown), 0u);
     f->restore();
+}
+
+// Whether the process has a GL driver loaded (Mesa's, or the LLVM that
+// its CPU driver brings).
+bool glDriverLoaded() {
+    std::string maps = testsupport::readFile("/proc/self/maps");
+    return maps.find("/dri/") != std::string::npos || maps.find("libLLVM") != std::string::npos ||
+           maps.find("libnvidia-glcore") != std::string::npos;
+}
+
+// Xvfb's GL is the CPU's. Asked about the card anyway, the window leaves
+// the driver to the probe's process and draws itself; the answer is kept,
+// and what is kept is what the next window goes by.
+TEST_F(Window, TheCardIsAskedInAProcessOfItsOwnAndTheAnswerKept) {
+    setenv("PELLAVON_SDL_RENDER", "ask", 1);
+    setenv("XDG_CACHE_HOME", (config_ + "/cache").c_str(), 1);
+    const std::string kept = config_ + "/cache/pellavon/renderer";
+    auto m = textMachine();
+    ASSERT_FALSE(glDriverLoaded());
+    auto f = createSdlFront("front-test-ask");
+    ASSERT_TRUE(f);
+    pump(*f, *m, 100);
+    EXPECT_FALSE(glDriverLoaded());
+    f->restore();
+    f.reset();
+    std::string answer = testsupport::readFile(kept);
+    ASSERT_EQ(answer.rfind("software x11 ", 0), 0u) << answer;
+    unsetenv("XDG_CACHE_HOME");
+    if (SANITIZED) GTEST_SKIP() << "the software GL driver leaks when unloaded; run in the plain build";
+    testsupport::writeFile(kept, "card" + answer.substr(8));
+    setenv("XDG_CACHE_HOME", (config_ + "/cache").c_str(), 1);
+    f = createSdlFront("front-test-ask");
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(glDriverLoaded()) << "the kept answer was not followed";
+    f->restore();
+    unsetenv("XDG_CACHE_HOME");
 }
 
 TEST_F(Window, TextFrameShownPixelForPixel) {
@@ -359,10 +398,10 @@ TEST_F(Window, KeysAndClicksThroughTheServer) {
     unsetenv("XDG_PICTURES_DIR");
     EXPECT_TRUE(quit);
     EXPECT_FALSE(typed);
-    std::string shot = capture("ls " + config_ + "/pellavon-*.png 2>/dev/null | head -1");
+    std::string shot = capture("ls " + testx::shellQuoted(config_) + "/pellavon-*.png 2>/dev/null | head -1");
     while (!shot.empty() && shot.back() == '\n') shot.pop_back();
     ASSERT_FALSE(shot.empty());
-    EXPECT_EQ(capture("identify -format '%w %h' " + shot), "720 400");
+    EXPECT_EQ(capture("identify -format '%w %h' " + testx::shellQuoted(shot)), "720 400");
     f->restore();
 }
 

@@ -91,7 +91,8 @@ protected:
     void TearDown() override {
         // The screens of a failure stay for a look.
         if (HasFailure() && !tmp_.path.empty())
-            system(("cp -r " + tmp_.path + " " + tmp_.path + "-failed 2>/dev/null").c_str());
+            system(("cp -r " + testx::shellQuoted(tmp_.path) + " " + testx::shellQuoted(tmp_.path + "-failed") +
+                    " 2>/dev/null").c_str());
         if (xterm_ > 0) {
             kill(xterm_, SIGTERM);
             waitpid(xterm_, nullptr, 0);
@@ -102,8 +103,10 @@ protected:
     void startXterm(const std::string& issue) {
         log_ = tmp_ / "xterm.log";
         title_ = "pellavon-test-" + std::to_string(getpid());
-        std::string cmd = "cd " + tmp_.path + " && XDG_DATA_HOME=" + tmp_.path + "/xdg-term PELLAVON_VIDEO=terminal " +
-                          "exec " + testsupport::binPath("pellavon") + " " + issue + " 2>" + tmp_.path + "/err.log";
+        using testx::shellQuoted;
+        std::string cmd = "cd " + shellQuoted(tmp_.path) + " && XDG_DATA_HOME=" + shellQuoted(tmp_ / "xdg-term") +
+                          " PELLAVON_VIDEO=terminal exec " + shellQuoted(testsupport::binPath("pellavon")) + " " +
+                          shellQuoted(issue) + " 2>" + shellQuoted(tmp_ / "err.log");
         xterm_ = fork();
         if (xterm_ == 0) {
             for (const char* v : {"PELLAVON_KEYS", "PELLAVON_DUMP", "PELLAVON_DRIVES", "PELLAVON_CWD",
@@ -158,7 +161,7 @@ protected:
 
     Png shot(const std::string& name) {
         std::string path = tmp_ / (name + "-xterm.png");
-        system(("import -window " + window_ + " " + path).c_str());
+        system(("import -window " + window_ + " " + testx::shellQuoted(path)).c_str());
         Png p;
         testsupport::readPng(path, p);
         return p;

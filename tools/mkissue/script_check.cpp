@@ -241,14 +241,17 @@ void checkArticleKeywords(const IssueFile& article, const std::vector<std::strin
                                      "and does nothing: put the title first", shown(lines[0]));
     // The page banner measures the title as the reader keeps it: in capitals.
     qrx::screen::registerFonts();
-    const int width = qrx::reader::titleWidth(qrx::screen::upperCopy(lines[0]).view());
-    if (width > qrx::reader::TITLE_CLEAR_WIDTH)
-        diag.warning(at(article, 0), "the title is " + std::to_string(width) + " pixels wide on the page banner, "
-                                     "which has room for " + std::to_string(qrx::reader::TITLE_CLEAR_WIDTH) +
-                                     ": it starts under the logo" +
-                                     (width > qrx::reader::TITLE_UNCUT_WIDTH ? " and its end is cut off" : "") +
-                                     "; shorten it",
+    const auto title = qrx::screen::upperCopy(lines[0]);
+    const int width = qrx::reader::titleWidth(title.view());
+    const int past = qrx::reader::titleInkRight(title.view()) - qrx::reader::BANNER_RIGHT;
+    if (past > 0) {
+        std::string harm = "it runs " + std::to_string(past) + (past == 1 ? " pixel" : " pixels") + " past its end";
+        if (width > qrx::reader::TITLE_UNCUT_WIDTH) harm += ", starts under the logo and its end is cut off";
+        else if (width > qrx::reader::TITLE_CLEAR_WIDTH) harm += " and starts under the logo";
+        diag.warning(at(article, 0), "the title is " + std::to_string(width) + " pixels wide on the page banner: " +
+                                     harm + "; shorten it",
                      shown(lines[0]));
+    }
     int colour1 = 7, colour2 = 3;
     size_t bannerLine = 0;
     for (size_t n = 1; n < lines.size(); ++n) {

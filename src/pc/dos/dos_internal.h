@@ -25,6 +25,9 @@ const MediaPreset* findMedia(std::string_view name);   // nullptr for "hd" or un
 struct Drive {
     bool mapped = false;
     std::vector<std::string> disks;     // host directories; the set of a drive
+    // The layer under each disk ("" for none): a folder that is read where
+    // the disk has no entry of its own and never written (overlay.cpp).
+    std::vector<std::string> lowers;
     const MediaPreset* media = nullptr; // nullptr: the host file system's figures
     std::string label;                  // upper case, at most 11 bytes
     std::string cwd;                    // "" at the root, "QRX\\12" below it: read through driveCwd
@@ -51,6 +54,10 @@ const std::string& driveCwd(uint8_t drive);
 State& state();
 // Host directory of the disk in a drive ("" for an unmapped drive).
 const std::string& driveRoot(uint8_t drive);
+// Host directory of the layer under the disk in a drive ("" for none).
+const std::string& lowerRoot(uint8_t drive);
+// The layer under a disk folder ("" when it has none).
+const std::string& lowerOf(const std::string& root);
 int diskIn(uint8_t drive);
 // A descriptor shared by whoever holds it (a resolved path and the walk
 // that keeps its folders open).
@@ -101,6 +108,7 @@ struct Entry {
     std::string host;      // host name
     char dos[13];          // DOS name, NUL-terminated
     uint8_t type;          // DT_* of readdir
+    bool lower = false;    // found in the layer under the disk, not on it
 };
 struct Listing {
     Listing() = default;
@@ -114,6 +122,10 @@ struct Listing {
     std::string root;      // host directory of the drive root it lies under
     std::string rel;       // dir relative to root ("" at the root)
     std::vector<Entry> entries;   // sorted by DOS name
+    // The same folder in the layer under the disk, and that layer's root,
+    // when the folder reads through to it (lowerFd -1 otherwise).
+    int lowerFd = -1, lowerRootFd = -1;
+    HeldFd lowerHeld, lowerRootHeld;
     // Host identity when listed, so a changed directory is listed again.
     uint64_t dev = 0, ino = 0;
     int64_t mtimeNs = 0;
@@ -142,6 +154,8 @@ bool listingCached(const std::string& root, const std::string& rel);
 // never listed.
 constexpr char TEMP_PREFIX[] = ".pellavon~";
 bool isTempName(std::string_view hostName);
+// Both kinds, temporaries and the marks of overlay.cpp: never listed.
+bool isHiddenName(std::string_view hostName);
 
 struct EntryInfo {
     uint8_t attr = 0;
@@ -180,11 +194,47 @@ struct Resolved {
     bool exists = false;
     bool isRoot = false;
     EntryInfo info;            // when exists
+    // The entry is in the layer under the disk only (overlay.cpp): read
+    // there below lowerRoot, copied up before anything changes it.
+    bool lower = false;
+    HeldFd lowerRoot;          // that layer's root, when the drive has one
 };
 // DOS path to host: 0, or ERR_PATH_NOT_FOUND when a directory on the way
 // is missing, ERR_INVALID_DRIVE for an unmapped drive. A missing last
 // component is not an error (exists is false).
 uint16_t resolve(const char* path, Resolved& r);
+
+// --- Writing new files (files.cpp) ---
+// The name a file being written takes until it replaces its own.
+std::string tempNameFor(const std::string& hostName);
+// Removes the temporaries killed writers left in a folder (once a run).
+void sweepStaleTemps(int dirFd, const std::string& hostDir);
+// A new temporary under name in dirFd, locked against the sweep of any
+// other process before anyone may take it for abandoned; -1 with errno.
+int createTemp(int dirFd, const std::string& name);
+
+// --- The layer under a disk (overlay.cpp, pc/dos/layers.h) ---
+// Gives the disk its own copy of the file r names when only the layer
+// under it holds it (nothing to do otherwise): written under a temporary
+// name, flushed and linked into place (never over another's copy-up), so
+// a kill leaves the layer's file showing or the whole copy, never a part.
+// r then names the disk's file.
+uint16_t copyUp(Resolved& r);
+// After a copy-up of the layer's file dev/ino on a drive: the handles
+// that read it read on from the copy (files.cpp).
+void movedUp(uint8_t drive, dev_t dev, ino_t ino);
+// The same for every file below the folder r names, each of its folders
+// then marked to read nothing more from the layer (before it moves).
+uint16_t copyUpTree(const Resolved& r);
+// Marks r's name gone on the disk when the layer under holds an entry of
+// that name (before or after the disk's own goes).
+uint16_t hideLower(const Resolved& r);
+// Marks the folder r names (just made) to read nothing from the layer
+// under, when the layer holds something of its name.
+uint16_t hideLowerFolder(const Resolved& r);
+// Before the folder r names is removed: ERR_ACCESS_DENIED when it holds
+// anything DOS sees or anything but the layer's marks; else the marks go.
+uint16_t clearLayerMarks(const Resolved& r);
 
 // Tests: called at the named steps of file creation, writing and
 // replacement; a non-zero result is taken as the errno of that step.

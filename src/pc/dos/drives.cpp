@@ -88,25 +88,32 @@ bool dosPathOf(const std::string& root, const std::string& below, std::string& d
     return true;
 }
 
+// The drive whose disk holds a real (link-free, absolute) host path, the
+// innermost when drives nest, and the path below its root; -1 for none.
+int driveHolding(const State& s, const std::string& real, std::string& below) {
+    int best = -1;
+    size_t bestLen = 0;
+    for (int d = 0; d < 26 && !real.empty(); ++d) {
+        if (!s.drives[d].mapped) continue;
+        std::string root = realPath(driveRoot(uint8_t(d)));
+        if (root.empty()) continue;
+        bool inside = root == "/" || real == root || real.compare(0, root.size() + 1, root + "/") == 0;
+        if (inside && (best < 0 || root.size() > bestLen)) {
+            best = d;
+            bestLen = root.size();
+            below = root == "/" ? real : real.substr(root.size());
+        }
+    }
+    return best;
+}
+
 // Without PELLAVON_CWD: the host's current directory when it lies on a
 // drive, else the root of C (or of the first drive there is).
 void startWhereTheHostIs(State& s) {
     char buf[PATH_MAX];
     std::string cwd = getcwd(buf, sizeof buf) ? buf : "";
-    int best = -1;
-    size_t bestLen = 0;
     std::string bestBelow;
-    for (int d = 0; d < 26 && !cwd.empty(); ++d) {
-        if (!s.drives[d].mapped) continue;
-        std::string root = realPath(driveRoot(uint8_t(d)));
-        if (root.empty()) continue;
-        bool inside = root == "/" || cwd == root || cwd.compare(0, root.size() + 1, root + "/") == 0;
-        if (inside && (best < 0 || root.size() > bestLen)) {
-            best = d;
-            bestLen = root.size();
-            bestBelow = root == "/" ? cwd : cwd.substr(root.size());
-        }
-    }
+    int best = driveHolding(s, cwd, bestBelow);
     if (best >= 0) {
         s.current = uint8_t(best);
         s.drives[best].startBelow = bestBelow;
@@ -146,6 +153,11 @@ bool parseDrives(State& s, std::string_view spec) {
                 for (char& c : m) c = char(std::tolower(uint8_t(c)));
                 d.media = findMedia(m);
                 if (!d.media && m != "hd" && m != "none") ok = false;
+            } else if (opt.rfind("lower=", 0) == 0) {
+                // One layer per disk, in the order of the disks ("" for a
+                // disk of its own alone).
+                for (const std::string& dir : split(std::string_view(opt).substr(6), '|'))
+                    d.lowers.push_back(dir.empty() ? dir : hostDir(dir));
             } else if (opt.rfind("label=", 0) == 0) {
                 d.label = upperAscii(opt.substr(6));
                 if (d.label.size() > 11) d.label.resize(11);
@@ -153,10 +165,11 @@ bool parseDrives(State& s, std::string_view spec) {
                 ok = false;
             }
         }
-        if (d.disks.empty()) {
+        if (d.disks.empty() || d.lowers.size() > d.disks.size()) {
             ok = false;
             continue;
         }
+        d.lowers.resize(d.disks.size());
         d.mapped = true;
         s.drives[letter - 'A'] = std::move(d);
     }
@@ -229,6 +242,22 @@ const std::string& driveRoot(uint8_t drive) {
     return d.disks[size_t(diskIn(drive))];
 }
 
+const std::string& lowerRoot(uint8_t drive) {
+    static const std::string none;
+    if (drive >= 26) return none;
+    const Drive& d = rawState().drives[drive];
+    if (!d.mapped || d.lowers.empty()) return none;
+    return d.lowers[size_t(diskIn(drive))];
+}
+
+const std::string& lowerOf(const std::string& root) {
+    static const std::string none;
+    for (const Drive& d : state().drives)
+        for (size_t i = 0; i < d.disks.size() && i < d.lowers.size(); ++i)
+            if (d.disks[i] == root) return d.lowers[i];
+    return none;
+}
+
 }  // namespace detail
 
 bool configure(const char* drives, const char* cwd, const char* printerSpec) {
@@ -239,6 +268,22 @@ bool drivesReadable(const char* drives) {
     if (!drives || !*drives) return true;
     State scratch;
     return parseDrives(scratch, drives);
+}
+
+std::string dosPathOfHost(const char* hostPath) {
+    const std::string real = realPath(hostPath);
+    std::string below, names;
+    const int drive = driveHolding(state(), real, below);
+    if (drive < 0 || !dosPathOf(driveRoot(uint8_t(drive)), below, names)) return {};
+    std::string dos = std::string(1, char('A' + drive)) + ":\\" + names;
+    // The names lead there only if DOS, which follows links while they
+    // stay on the drive, finds that very entry under them.
+    Resolved r;
+    struct stat st;
+    if (resolve(dos.c_str(), r) || !r.exists || ::stat(real.c_str(), &st) != 0 || r.info.dev != uint64_t(st.st_dev) ||
+        r.info.ino != uint64_t(st.st_ino))
+        return {};
+    return dos;
 }
 
 uint8_t currentDrive() { return state().current; }

@@ -15,6 +15,7 @@
 
 #include "pc/dos.h"
 #include "pc/dos/dos_internal.h"
+#include "pc/dos/write_behind.h"
 #include "pc/console.h"
 #include "pc/printer.h"
 
@@ -39,6 +40,14 @@ struct OpenFile {
     // the name it takes on commit, in the folder dirFd.
     int dirFd = -1;
     std::string tempName, finalName;
+    // A file read from the layer under the disk: which one, and the DOS
+    // path it was opened by, so a copy-up moves this handle onto the copy.
+    bool lower = false;
+    dev_t lowerDev = 0;
+    ino_t lowerIno = 0;
+    std::string dosPath;
+    HeldFd root;
+    std::string rel;
 };
 
 OpenFile standard(Kind k) {
@@ -122,28 +131,69 @@ void setFile(Handle nh, int fd, const Resolved& r, uint8_t mode) {
     f.parentDir = r.parentDir;
 }
 
-uint16_t openHost(const Resolved& r, int flags, uint8_t mode, Handle& h) {
+uint16_t openHost(Resolved& r, int flags, uint8_t mode, Handle& h) {
     Handle nh;
     if (uint16_t err = newHandle(nh)) return err;
-    int fd = beneath::openBeneath(r.root.get(), r.rel, flags | OPEN_FLAGS);
+    // A file the disk reads from the layer under it is read there, and
+    // copied up before anything may change it.
+    if (mode != OPEN_READ)
+        if (uint16_t err = copyUp(r)) return err;
+    int fd = beneath::openBeneath(r.lower ? r.lowerRoot.get() : r.root.get(), r.rel, flags | OPEN_FLAGS);
     if (fd < 0) return hostError(errno, ERR_ACCESS_DENIED);
+    if (uint16_t err = checkRegular(fd, "open.stat")) return err;
+    setFile(nh, fd, r, mode);
+    if (struct stat st; r.lower && fstat(fd, &st) == 0) {
+        OpenFile& f = table[nh];
+        f.lower = true;
+        f.lowerDev = st.st_dev;
+        f.lowerIno = st.st_ino;
+        f.dosPath = r.full;
+        f.root = r.root;
+        f.rel = r.rel;
+    }
+    h = nh;
+    return ERR_NONE;
+}
+
+// Folders where a file took its new name without the folder being
+// flushed (a copy, an install): flushWrites() puts them on the disk.
+std::set<std::string> gUnflushed;
+
+// A new empty file under name in dirFd, never through a link: a stale
+// file or link of that name goes first (the link, not what it leads to).
+int createFresh(int dirFd, const std::string& name) {
+    int fd = ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | OPEN_FLAGS, 0666);
+    if (fd < 0 && errno == EEXIST && ::unlinkat(dirFd, name.c_str(), 0) == 0)
+        fd = ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | OPEN_FLAGS, 0666);
+    return fd;
+}
+
+// openHost for a file opened already (fd is closed on failure).
+uint16_t adoptOpened(const Resolved& r, int fd, uint8_t mode, Handle& h) {
+    Handle nh;
+    if (uint16_t err = newHandle(nh)) {
+        ::close(fd);
+        return err;
+    }
     if (uint16_t err = checkRegular(fd, "open.stat")) return err;
     setFile(nh, fd, r, mode);
     h = nh;
     return ERR_NONE;
 }
 
+}  // namespace
+
 // The name a file being written takes until it replaces its own.
-std::string tempNameFor(const std::string& hostName) { return std::string(TEMP_PREFIX) + hostName; }
+std::string detail::tempNameFor(const std::string& hostName) { return std::string(TEMP_PREFIX) + hostName; }
 
 // A writer killed before its commit leaves its new file behind under the
 // temporary name. The next write in that folder removes such files; one
 // still being written is locked by its writer (flock on its descriptor,
 // gone with the writer), so only the abandoned ones go. Each folder is
 // looked at once a run.
-std::set<std::pair<std::string, ino_t>> gSwept;
+static std::set<std::pair<std::string, ino_t>> gSwept;
 
-void sweepStaleTemps(int dirFd, const std::string& hostDir) {
+void detail::sweepStaleTemps(int dirFd, const std::string& hostDir) {
     struct stat st;
     if (fstat(dirFd, &st) != 0 || !gSwept.insert({hostDir, st.st_ino}).second) return;
     int copy = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -162,24 +212,46 @@ void sweepStaleTemps(int dirFd, const std::string& hostDir) {
         }
         int fd = ::openat(dirFd, de->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlinkat(dirFd, de->d_name, 0);
+        // Still the file that was locked: a writer may have made the name
+        // anew since it was looked at.
+        struct stat ls;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &ls) == 0 &&
+            fstatat(dirFd, de->d_name, &ts, AT_SYMLINK_NOFOLLOW) == 0 && ls.st_dev == ts.st_dev &&
+            ls.st_ino == ts.st_ino)
+            ::unlinkat(dirFd, de->d_name, 0);
         ::close(fd);
     }
     closedir(d);
 }
 
-// Folders where a file took its new name without the folder being
-// flushed (a copy, an install): flushWrites() puts them on the disk.
-std::set<std::string> gUnflushed;
 
-// A new empty file under name in dirFd, never through a link: a stale
-// file or link of that name goes first (the link, not what it leads to).
-int createFresh(int dirFd, const std::string& name) {
-    int fd = ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | OPEN_FLAGS, 0666);
-    if (fd < 0 && errno == EEXIST && ::unlinkat(dirFd, name.c_str(), 0) == 0)
-        fd = ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | OPEN_FLAGS, 0666);
-    return fd;
+// Between the create and the lock a sweep in another process (two
+// launchers sharing a drive) could take the new file for abandoned and
+// remove it: the temporary is ours only once we hold its lock and its name
+// still leads to it; else it is made again. A sweeper holds the lock only
+// while it removes the name, so the wait is short.
+int detail::createTemp(int dirFd, const std::string& name) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        int fd = createFresh(dirFd, name);
+        if (fd < 0) return -1;
+        if (int e = fault("replace.lock")) {
+            ::close(fd);
+            ::unlinkat(dirFd, name.c_str(), 0);
+            errno = e;
+            return -1;
+        }
+        struct stat mine, named;
+        while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {}
+        if (fstat(fd, &mine) == 0 && fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            mine.st_dev == named.st_dev && mine.st_ino == named.st_ino)
+            return fd;
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
 }
+
+namespace {
 
 uint64_t fileSize(int fd) {
     struct stat st;
@@ -211,6 +283,21 @@ void closeDriveHandles(uint8_t drive) {
 void closeAllHandles() {
     for (int i = FIRST_USER_HANDLE; i < MAX_HANDLES; ++i)
         if (table[i].kind != Kind::Free) closeSlot(table[i]);
+}
+
+void movedUp(uint8_t drive, dev_t dev, ino_t ino) {
+    for (auto& f : table) {
+        if (f.kind != Kind::File || !f.lower || f.drive != drive || f.lowerDev != dev || f.lowerIno != ino) continue;
+        // Read on from the copy, where the file is now.
+        int fd = beneath::openBeneath(f.root.get(), f.rel, O_RDONLY | OPEN_FLAGS);
+        off_t at = lseek(f.fd, 0, SEEK_CUR);
+        if (fd < 0 || checkRegular(fd, "open.stat") != ERR_NONE) continue;   // it keeps reading the layer's
+        lseek(fd, at, SEEK_SET);
+        ::close(f.fd);
+        f.fd = fd;
+        f.lower = false;
+        f.root = HeldFd();
+    }
 }
 
 void setFaultHook(FaultHook hook) { gFaultHook = hook; }
@@ -296,9 +383,8 @@ uint16_t createReplacing(const char* path, Handle& h) {
     std::string temp = tempNameFor(r.hostName);
     if (int e = fault("replace.create")) return hostError(e, ERR_ACCESS_DENIED);
     sweepStaleTemps(r.parent.get(), r.parentDir);
-    int fd = createFresh(r.parent.get(), temp);
+    int fd = createTemp(r.parent.get(), temp);   // ours while it is written: no sweep takes it
     if (fd < 0) return hostError(errno, ERR_ACCESS_DENIED);
-    flock(fd, LOCK_EX | LOCK_NB);   // ours while it is written: no sweep takes it
     if (uint16_t err = checkRegular(fd, "create.stat")) {
         ::unlinkat(r.parent.get(), temp.c_str(), 0);
         return err;
@@ -363,7 +449,22 @@ uint16_t flushWrites() {
     return err;
 }
 
+void settleReplacing(const char* path) {
+    Resolved r;
+    if (resolve(path, r) != 0 || !r.parent.ok()) return;
+    if (settleIn(r.parent.get(), tempNameFor(r.hostName).c_str())) touched(r.parentDir, r.drive);
+}
+
+namespace {
+bool gWritesBehind = false;
+}
+
+void setWritesBehind(bool allowed) { gWritesBehind = allowed; }
+
 uint16_t replaceFile(const char* path, const void* data, uint32_t size, Flush flush) {
+    // One still being committed behind renames its new file by name: it
+    // goes first, or it would take this one's place (or this one its).
+    settleReplacing(path);
     Handle h = -1;
     if (uint16_t err = createReplacing(path, h)) return err;
     uint32_t written = 0;
@@ -372,6 +473,15 @@ uint16_t replaceFile(const char* path, const void* data, uint32_t size, Flush fl
     if (err) {
         close(h);
         return err;
+    }
+    OpenFile& f = table[h];
+    if (flush == Flush::Behind && gWritesBehind && commitBehind(f.fd, f.dirFd, f.tempName.c_str(), f.finalName.c_str())) {
+        // The new file is the flushing process's now: closed here, not removed.
+        ::close(f.dirFd);
+        f.dirFd = -1;
+        touched(f.parentDir, f.drive);
+        closeSlot(f);
+        return ERR_NONE;
     }
     return commitAs(h, flush != Flush::None, flush == Flush::Durable ? FolderFlush::Now : FolderFlush::Never);
 }
@@ -388,6 +498,12 @@ uint16_t open(const char* path, uint8_t mode, Handle& h) {
     if (!r.exists || hasWildcards(r.lastDos)) return ERR_FILE_NOT_FOUND;
     if (r.info.isDir) return ERR_ACCESS_DENIED;
     if (access != OPEN_READ && (r.info.attr & ATTR_READONLY)) return ERR_ACCESS_DENIED;
+    if (access == OPEN_READ) {
+        // A replacement written whole and still being committed behind its
+        // writer (Flush::Behind) is what there is to read.
+        int fd = openPending(r.parent.get(), tempNameFor(r.hostName).c_str());
+        if (fd >= 0) return adoptOpened(r, fd, access, h);
+    }
     int flags = access == OPEN_READ ? O_RDONLY : access == OPEN_WRITE ? O_WRONLY : O_RDWR;
     return openHost(r, flags, access, h);
 }
@@ -521,6 +637,17 @@ uint16_t setFileTime(Handle h, uint16_t date, uint16_t time) {
     ts[0].tv_nsec = UTIME_OMIT;
     ts[1].tv_sec = time_t(unpackTime(date, time));
     ts[1].tv_nsec = 0;
+    if (f->lower) {
+        // A change of the file's own: copied up first, this handle with it.
+        Resolved r;
+        struct stat st;
+        if (resolve(f->dosPath.c_str(), r) || !r.lower) return ERR_ACCESS_DENIED;
+        beneath::Fd at(beneath::openBeneath(r.lowerRoot.get(), r.rel, O_PATH));
+        if (!at.ok() || fstat(at.get(), &st) != 0 || st.st_dev != f->lowerDev || st.st_ino != f->lowerIno)
+            return ERR_ACCESS_DENIED;   // the name leads to another file now
+        if (uint16_t err = copyUp(r)) return err;
+        if (f->lower) return ERR_ACCESS_DENIED;
+    }
     if (futimens(f->fd, ts) != 0) return hostError(errno, ERR_ACCESS_DENIED);
     return ERR_NONE;
 }

@@ -14,6 +14,7 @@
 
 #include "pc/dos.h"
 #include "pc/dos/dos_internal.h"
+#include "pc/dos/layers.h"
 
 #ifdef __EMSCRIPTEN__
 // The page's file system has the call under its own name, returning -errno.
@@ -91,9 +92,63 @@ void fillChain(const Listing& l) {
     }
 }
 
-// The names of a directory straight from getdents64 on its descriptor
-// (from the start, whoever read it before): no stream to set up and tear
-// down for every directory of a walk.
+struct Dirent64 {
+    uint64_t ino;
+    int64_t off;
+    unsigned short reclen;
+    unsigned char type;
+    char name[1];
+};
+
+// Every name of a directory straight from getdents64 on its descriptor
+// (from where it stands), "." and ".." left out: no stream to set up and
+// tear down for every directory of a walk. False when it cannot be read.
+template <class Each>
+bool eachName(int fd, std::vector<Entry>& into, Each each) {
+    alignas(8) char buf[32768];
+    for (;;) {
+        long n = getdents(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        size_t records = 0;
+        for (long at = 0; at < n; ++records) at += reinterpret_cast<const Dirent64*>(buf + at)->reclen;
+        into.reserve(into.size() + records);
+        for (long at = 0; at < n;) {
+            const auto* de = reinterpret_cast<const Dirent64*>(buf + at);
+            at += de->reclen;
+            if (!isDotOrDotDot(de->name)) each(de->name, de->type);
+        }
+    }
+}
+
+// The entries of the layer under the disk in the same folder that the
+// disk has no entry of its own for and hides with no mark. Its folders are
+// left out: the disk has its own for each (the launcher makes them), and
+// one DOS removed stays removed.
+void readLower(Listing& l, const std::string& lower, std::vector<std::string>& own, std::vector<std::string>& gone) {
+    l.lowerRootHeld = HeldFd(::open(lower.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!l.lowerRootHeld.ok()) return;
+    l.lowerHeld = HeldFd(beneath::openBeneath(l.lowerRootHeld.get(), l.rel, O_RDONLY | O_DIRECTORY));
+    if (!l.lowerHeld.ok()) return;
+    l.lowerFd = l.lowerHeld.get();
+    l.lowerRootFd = l.lowerRootHeld.get();
+    std::sort(own.begin(), own.end());
+    std::sort(gone.begin(), gone.end());
+    eachName(l.lowerFd, l.entries, [&](const char* name, unsigned char type) {
+        if (type == DT_DIR || isHiddenName(name) || std::binary_search(own.begin(), own.end(), name) ||
+            std::binary_search(gone.begin(), gone.end(), name))
+            return;
+        Entry e;
+        e.host = name;
+        e.type = type;
+        e.lower = true;
+        l.entries.push_back(std::move(e));
+    });
+}
+
+// The names of a directory, and those of the layer under it that show
+// through, with their DOS names.
 std::shared_ptr<const Listing> readListing(const HeldFd& rootFd, const HeldFd& dirFd, const std::string& root,
                                            const std::string& rel, const struct stat& st) {
     const int fd = dirFd.get();
@@ -112,33 +167,27 @@ std::shared_ptr<const Listing> readListing(const HeldFd& rootFd, const HeldFd& d
     l->ino = st.st_ino;
     l->mtimeNs = mtimeNs(st);
     l->listedNs = nowNs();
-    struct Dirent64 {
-        uint64_t ino;
-        int64_t off;
-        unsigned short reclen;
-        unsigned char type;
-        char name[1];
-    };
-    alignas(8) char buf[32768];
-    for (;;) {
-        long n = getdents(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return nullptr;
-        if (n == 0) break;
-        size_t records = 0;
-        for (long at = 0; at < n; ++records) at += reinterpret_cast<const Dirent64*>(buf + at)->reclen;
-        l->entries.reserve(l->entries.size() + records);
-        for (long at = 0; at < n;) {
-            const auto* de = reinterpret_cast<const Dirent64*>(buf + at);
-            at += de->reclen;
-            const char* name = de->name;
-            if (isDotOrDotDot(name) || isTempName(name)) continue;
-            Entry e;
-            e.host = name;
-            e.type = de->type;
-            l->entries.push_back(std::move(e));
+    const std::string& lower = lowerOf(root);
+    std::vector<std::string> own, gone;
+    bool opaque = false;
+    bool ok = eachName(fd, l->entries, [&](const char* name, unsigned char type) {
+        if (!lower.empty()) {
+            if (layers::isGoneName(name)) {
+                std::string_view hidden = name + sizeof layers::GONE_PREFIX - 1;
+                if (hidden.empty()) opaque = true;
+                else gone.emplace_back(hidden);
+                return;
+            }
+            own.emplace_back(name);
         }
-    }
+        if (isHiddenName(name)) return;
+        Entry e;
+        e.host = name;
+        e.type = type;
+        l->entries.push_back(std::move(e));
+    });
+    if (!ok) return nullptr;
+    if (!lower.empty() && !opaque) readLower(*l, lower, own, gone);
     assignDosNames(l->entries);
     return l;
 }
@@ -146,6 +195,8 @@ std::shared_ptr<const Listing> readListing(const HeldFd& rootFd, const HeldFd& d
 }  // namespace
 
 bool isTempName(std::string_view hostName) { return hostName.rfind(TEMP_PREFIX, 0) == 0; }
+
+bool isHiddenName(std::string_view hostName) { return isTempName(hostName) || layers::isGoneName(hostName); }
 
 std::string hostJoin(const std::string& root, std::string_view rel) {
     if (rel.empty()) return root;
@@ -249,6 +300,18 @@ bool infoBeneath(int rootFd, const std::string& rel, EntryInfo& info, std::strin
 
 bool entryInfo(const Listing& l, const Entry& e, EntryInfo& info, struct stat* entrySt) {
     struct stat st;
+    if (e.lower) {
+        if (::fstatat(l.lowerFd, e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+        if (entrySt) *entrySt = st;
+        // A link there is what it leads to within the layer, as on a disk.
+        bool shown = S_ISLNK(st.st_mode) ? infoBeneath(l.lowerRootFd, beneath::joinRel(l.rel, e.host), info, e.host)
+                                         : infoFromStat(st, info, e.host);
+        if (!shown || info.isDir) return false;
+        // A file copied up is the reader's to write, whoever owns the
+        // layer's (a CD's files are all read-only to the host).
+        info.attr &= uint8_t(~ATTR_READONLY);
+        return true;
+    }
     if (::fstatat(l.fd, e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
     if (entrySt) *entrySt = st;
     if (!S_ISLNK(st.st_mode)) return infoFromStat(st, info, e.host);

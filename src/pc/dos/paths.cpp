@@ -41,16 +41,20 @@ bool plainAscii(std::string_view s) {
 // DOS name, so it is tried without listing the directory; links go the
 // long way, for the drive and loop tests.
 // entrySt gets the entry as the folder holds it (a link itself when one),
-// mappedBy the listing that gave the name (null when it is its own).
+// mappedBy the listing that gave the name (null when it is its own), lower
+// whether the layer under the disk holds it rather than the disk.
 bool lookup(const std::string& root, const std::string& rel, const HeldFd& rootFd, const HeldFd& dirFd,
             const std::string& name, std::string& hostName, std::string& dosName, EntryInfo& info,
-            struct stat* entrySt = nullptr, std::shared_ptr<const Listing>* mappedBy = nullptr) {
+            struct stat* entrySt = nullptr, std::shared_ptr<const Listing>* mappedBy = nullptr,
+            bool* lower = nullptr) {
+    if (lower) *lower = false;
     auto fromListing = [&](const std::shared_ptr<const Listing>& l) {
         const Entry* e = l ? l->find(name) : nullptr;
         if (!e || !entryInfo(*l, *e, info, entrySt)) return false;
         hostName = e->host;
         dosName = e->dos;
         if (mappedBy) *mappedBy = l;
+        if (lower) *lower = e->lower;
         return true;
     };
     if (listingCached(root, rel)) {
@@ -156,6 +160,8 @@ struct Level {
 struct Walk {
     std::string root;
     HeldFd rootFd;
+    std::string lower;   // the layer under the disk, and its root held open
+    HeldFd lowerFd;
     dev_t dev = 0;
     ino_t ino = 0;
     std::vector<Level> levels;
@@ -175,6 +181,7 @@ bool sameEntryState(const struct stat& a, const struct stat& b) {
 void forgetWalks() {
     lastWalk().levels.clear();
     lastWalk().rootFd = HeldFd();
+    lastWalk().lowerFd = HeldFd();
 }
 
 uint16_t resolve(const char* path, Resolved& r) {
@@ -198,6 +205,14 @@ uint16_t resolve(const char* path, Resolved& r) {
         walk.ino = dirSt.st_ino;
     }
     r.root = walk.rootFd;
+    const std::string& lower = lowerRoot(r.drive);
+    if (!lower.empty()) {
+        if (walk.lower != lower || !walk.lowerFd.ok()) {
+            walk.lower = lower;
+            walk.lowerFd = HeldFd(::open(lower.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        }
+        r.lowerRoot = walk.lowerFd;
+    }
     std::vector<std::string> comps = components(std::string_view(r.full).substr(3));
     r.canon = r.full.substr(0, 3);
     int dir = r.root.get();
@@ -259,7 +274,7 @@ uint16_t resolve(const char* path, Resolved& r) {
     r.lastDos = normalize83(comps.back());
     if (r.canon.size() > 3) r.canon += '\\';
     if (!hasWildcards(r.lastDos) &&
-        lookup(root, rel, r.root, r.parent, r.lastDos, hostName, dosName, r.info)) {
+        lookup(root, rel, r.root, r.parent, r.lastDos, hostName, dosName, r.info, nullptr, nullptr, &r.lower)) {
         r.exists = true;
         r.hostName = hostName;
         r.canon += dosName;
@@ -286,14 +301,16 @@ Device deviceName(std::string_view full) {
 
 }  // namespace detail
 
-std::string hostPath(const char* dosPath) {
+std::string hostPath(const char* dosPath, std::string* layerRoot) {
     Resolved r;
     if (resolve(dosPath, r)) return {};
     // A name held by something DOS does not see (a link out of the drive)
     // is no place to run or make anything.
     struct stat st;
     if (!r.exists && ::fstatat(r.parent.get(), r.hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return {};
-    return r.host;
+    const std::string& root = r.lower ? lowerRoot(r.drive) : driveRoot(r.drive);
+    if (layerRoot) *layerRoot = root;
+    return r.lower ? hostJoin(root, r.rel) : r.host;
 }
 
 uint16_t changeDir(const char* path) {
@@ -317,6 +334,11 @@ uint16_t makeDir(const char* path) {
     if (::mkdirat(r.parent.get(), r.hostName.c_str(), 0777) != 0)
         return errno == ENOENT || errno == ENOTDIR ? ERR_PATH_NOT_FOUND : ERR_ACCESS_DENIED;
     touched(r.parentDir, r.drive);
+    // A new folder is empty, whatever the layer under holds of that name.
+    if (uint16_t err = hideLowerFolder(r)) {
+        ::unlinkat(r.parent.get(), r.hostName.c_str(), AT_REMOVEDIR);
+        return err;
+    }
     return ERR_NONE;
 }
 
@@ -327,6 +349,9 @@ uint16_t removeDir(const char* path) {
     if (!r.exists || !r.info.isDir) return ERR_PATH_NOT_FOUND;
     if (r.isRoot) return ERR_ACCESS_DENIED;
     if (r.canon.substr(3) == driveCwd(r.drive)) return ERR_REMOVE_CURRENT_DIR;
+    // What the layer under shows in it counts as much as the disk's own;
+    // the disk's marks go with the folder.
+    if (uint16_t err = clearLayerMarks(r)) return err;
     // A link to a folder is not removed as one: unlinkat refuses it.
     if (::unlinkat(r.parent.get(), r.hostName.c_str(), AT_REMOVEDIR) != 0) return ERR_ACCESS_DENIED;
     touched(r.parentDir, r.drive);
@@ -340,8 +365,11 @@ uint16_t removeFile(const char* path) {
     if (err) return err;
     if (hasWildcards(r.lastDos) || !r.exists) return ERR_FILE_NOT_FOUND;
     if (r.info.isDir || (r.info.attr & ATTR_READONLY)) return ERR_ACCESS_DENIED;
+    // The layer under is hidden first: a failure after leaves the file or
+    // nothing, never the layer's older one in its place.
+    if (uint16_t err = hideLower(r)) return err;
     // A link goes, never what it leads to.
-    if (::unlinkat(r.parent.get(), r.hostName.c_str(), 0) != 0) return hostError(errno, ERR_ACCESS_DENIED);
+    if (!r.lower && ::unlinkat(r.parent.get(), r.hostName.c_str(), 0) != 0) return hostError(errno, ERR_ACCESS_DENIED);
     touched(r.parentDir, r.drive);
     return ERR_NONE;
 }
@@ -359,9 +387,15 @@ uint16_t renameFile(const char* from, const char* to) {
     if (b.isRoot || (b.exists && b.info.isDir && b.host != a.host)) return ERR_ACCESS_DENIED;
     if (!b.exists && !isValid83(b.lastDos)) return ERR_PATH_NOT_FOUND;
     if (b.exists && b.host != a.host && (b.info.attr & ATTR_READONLY)) return ERR_ACCESS_DENIED;
-    if (a.host != b.host &&
-        ::renameat(a.parent.get(), a.hostName.c_str(), b.parent.get(), b.hostName.c_str()) != 0)
+    if (a.host == b.host) return ERR_NONE;
+    // What moves is on the disk first, all of it (a folder's files from the
+    // layer under would be left at the old place).
+    if (uint16_t e = a.info.isDir ? copyUpTree(a) : copyUp(a)) return e;
+    if (::renameat(a.parent.get(), a.hostName.c_str(), b.parent.get(), b.hostName.c_str()) != 0)
         return hostError(errno, ERR_ACCESS_DENIED);
+    // The old name would show the layer's file again: a crash before the
+    // mark shows both names, never neither.
+    hideLower(a);
     touched(a.parentDir, a.drive);
     touched(b.parentDir, b.drive);
     if (a.info.isDir) invalidateListings();

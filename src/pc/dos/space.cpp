@@ -30,16 +30,34 @@ namespace {
 // entries (32 bytes each, "." and ".." included); the root takes none.
 // Only what lies in the drive counts: a link to a file counts when it
 // stays in it; linked directories are not walked (they may lead anywhere).
+// On a disk over a layer (overlay.cpp) the layer's files that show count
+// as the disk's own.
 uint64_t countClusters(const std::string& root, uint32_t cluster) {
     uint64_t total = 0;
     beneath::Fd rootFd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!rootFd.ok()) return 0;
+    const bool layered = !lowerOf(root).empty();
     std::vector<std::string> pending{""};
     while (!pending.empty()) {
         std::string rel = std::move(pending.back());
         pending.pop_back();
         int fd = rel.empty() ? fcntl(rootFd.get(), F_DUPFD_CLOEXEC, 0)
                              : beneath::openBeneath(rootFd.get(), rel, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+        if (layered) {
+            // The listing knows what shows through and what the marks hide.
+            HeldFd dir(fd);
+            auto l = dir.ok() ? listDir(root, rel) : nullptr;
+            if (!l) continue;
+            for (const Entry& e : l->entries) {
+                struct stat st;
+                EntryInfo info;
+                if (!entryInfo(*l, e, info, &st)) continue;
+                if (!info.isDir) total += clustersFor(info.size, cluster);
+                else if (S_ISDIR(st.st_mode)) pending.push_back(beneath::joinRel(rel, e.host));
+            }
+            if (!rel.empty()) total += std::max<uint64_t>(1, clustersFor((l->entries.size() + 2) * 32, cluster));
+            continue;
+        }
         DIR* d = fd >= 0 ? fdopendir(fd) : nullptr;
         if (!d) {
             if (fd >= 0) ::close(fd);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pc/dos.h"
 #include "pc/host/link.h"
 #include "pc/host/self.h"
 #include "pc/host/host.h"
@@ -231,6 +232,9 @@ Machine* attachToHost(std::unique_ptr<Front>& front) {
     }
     front = std::make_unique<ClientFront>(sock, shared);
     gHosted = true;
+    // The chain waits for what this program's writes left to be committed
+    // behind it before the next shell reads them (pc/dos.h: Flush::Behind).
+    dos::setWritesBehind(true);
     return &shared->machine;
 }
 

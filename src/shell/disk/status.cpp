@@ -133,9 +133,12 @@ bool writeStatus() {
     auto n = [](int16_t v) { return screen::intToText(v); };
     auto issue = n(status.issueNumber), disk = n(status.thisDisk), pos = n(status.menuPos),
          page = n(status.articlePage);
+    // Written as the shell hands over to a program: flushed and renamed
+    // behind it (pc/dos.h), so the program starts without waiting for the disk.
     uint16_t err = replaceFileAtomically(
         STATUS_FILE, {STATUS_HEADER, status.statusText.view(), issue.view(), status.issueName.view(),
-                      disk.view(), pos.view(), page.view(), "0", status.issueDate.view()});
+                      disk.view(), pos.view(), page.view(), "0", status.issueDate.view()},
+        pc::dos::Flush::Behind);
     status.lastIoError = err;
     if (err != 0) {
         showDiskError();

@@ -69,12 +69,12 @@ pc::String255 installLabel();
 // Replaces name with lines (each ended by CR LF) through the DOS layer's
 // whole-file replacement: a crash or a failure leaves the old file or the
 // new one, and a read-only file is not written. Returns 0 or the DOS error.
-// For STATUS.QRY and GO1.BAT, both written as the shell hands over to a
-// program, so neither waits for the disk more than it must: STATUS.QRY
-// (only the reader's place) has its content flushed before its name, so a
-// crash of the system leaves the old or the new, whole; GO1.BAT, read back
-// at once and removed by the launcher (which also clears one left behind),
-// is not flushed at all.
+// STATUS.QRY and GO1.BAT are both written as the shell hands over to a
+// program, so neither waits for the disk: STATUS.QRY (only the reader's
+// place) has its content flushed before its name, behind the shell's back
+// in a chain (Flush::Behind), so a crash of the system leaves the old or
+// the new, whole; GO1.BAT, read back at once and removed by the launcher
+// (which also clears one left behind), is not flushed at all.
 uint16_t replaceFileAtomically(const char* name, const std::string_view* lines, int count,
                                pc::dos::Flush flush = pc::dos::Flush::Whole);
 uint16_t replaceFileAtomically(const char* name, std::initializer_list<std::string_view> lines,

@@ -29,8 +29,8 @@ namespace {
 
 constexpr uint16_t SOLID = 0xFFFF;
 constexpr int16_t WINDOW_X1 = 16, WINDOW_Y1 = 12, WINDOW_X2 = 436, WINDOW_Y2 = 341;
-constexpr int16_t BANNER_X1 = 35, BANNER_Y1 = 24, BANNER_X2 = 415, BANNER_Y2 = 49;
-constexpr int16_t TITLE_LEFT = 115, TITLE_RIGHT = 415, TITLE_Y = 31, TITLE_ROOM = 300;
+constexpr int16_t BANNER_X1 = 35, BANNER_Y1 = 24, BANNER_X2 = BANNER_RIGHT, BANNER_Y2 = 49;
+constexpr int16_t TITLE_Y = 31;
 constexpr int16_t TEXT_X1 = 35, TEXT_X2 = 415, TEXT_TOP = 62;
 constexpr int16_t INDICATOR_RIGHT = 248, INDICATOR_Y = 311;
 constexpr int16_t TITLE_LOGO_X = 196;
@@ -133,12 +133,27 @@ int titleWidth(std::string_view title) {
     return total;
 }
 
+int titleInkRight(std::string_view title) {
+    const int total = titleWidth(title);
+    const uint8_t* font = sc::fontData(sc::FONT_TITLE15);
+    const pc::String255 spaced = spacedTitle(title);
+    int x = titleLeft(total), right = x - 1;
+    for (char ch : spaced.view()) {
+        const sc::Glyph g = sc::fontGlyph(font, uint8_t(ch));
+        for (int row = 0; g.rows && row < sc::fontHeight(font); ++row)
+            for (int col = 0; col < g.width; ++col)
+                if (g.rows[row * g.rowBytes + col / 8] & (0x80 >> (col % 8))) right = std::max(right, x + col + 2);
+        x += sc::charWidth(uint8_t(ch)) + 2;
+    }
+    return right;
+}
+
 namespace {
 
 void drawTitle() {
     const int total = titleWidth(lineStore.title.view());
     pc::String255 t = spacedTitle(lineStore.title.view());
-    int16_t x = int16_t(TITLE_LEFT + (TITLE_ROOM - total) / 2);
+    int16_t x = int16_t(titleLeft(total));
     // A title wider than the banner is cut at the window's inner edge.
     const int16_t right = WINDOW_X2 - 3;
     for (char ch : t.view()) {

@@ -48,10 +48,18 @@ pc::String255 spacedTitle(std::string_view title);
 // title font, each with the two pixels of its shadow. Makes the title font
 // current.
 int titleWidth(std::string_view title);
-// The widest title the banner shows clear of the logo: it is centred on
-// x 265, so a wider one starts at x 105 or further left, under the logo,
-// and one wider than the uncut width loses its last letters at the window's
-// edge.
+// A title is centred between x 115 and x 415, the banner's right end.
+constexpr int16_t TITLE_LEFT = 115, TITLE_ROOM = 300, BANNER_RIGHT = 415;
+// Where the banner starts a title of that width (one wider than the room
+// starts left of x 115).
+constexpr int titleLeft(int width) { return TITLE_LEFT + (TITLE_ROOM - width) / 2; }
+// The rightmost column the banner's title lights, its shadow included: a
+// letter's width holds its blank edge, so a title may be wider than the
+// banner's half and still end on it. Makes the title font current.
+int titleInkRight(std::string_view title);
+// Titles wider than this start at x 105 or further left, under the logo,
+// and those wider than the uncut width lose their last letters at the
+// window's edge.
 constexpr int TITLE_CLEAR_WIDTH = 320, TITLE_UNCUT_WIDTH = 336;
 
 }  // namespace qrx::reader

@@ -15,6 +15,7 @@
 #include "pc/changes.h"
 #include "pc/cp437.h"
 #include "pc/front.h"
+#include "pc/front/card_probe.h"
 #include "pc/front/frame.h"
 #include "pc/dump.h"
 #include "pc/front/keymap.h"
@@ -175,9 +176,7 @@ public:
         square_ = settings::squarePixels();
         title_ = windowTitle(title);
         if (!openWindow(title_.c_str())) return false;
-        const char* how = settings::sdlRender();
-        bool cpu = how && strcmp(how, "cpu") == 0, gpu = how && strcmp(how, "gpu") == 0;
-        if (!cpu && !gpu) cpu = !cardPossible() || cardIsSoftware();
+        bool cpu = chooseRenderer() == cardprobe::Path::Cpu;
         // Our own frames go to the window's native surface, not through a
         // hidden renderer (which would also make the window anew). SDL
         // reads this when the surface is first asked for, below.
@@ -317,42 +316,15 @@ private:
         return window_ != nullptr;
     }
 
-    // Whether there may be a card at all, told without loading a GL
-    // driver: a display with no direct rendering, or a machine with no
-    // render device, only has the CPU's renderer to offer, and loading
-    // that (some 40 MB of code and a thread a core, kept to the end) to
-    // learn so would cost more than the whole window.
-    bool cardPossible() {
-        int direct = sdl::offersDirectRendering(window_);
-        if (direct >= 0) return direct == 1;
-        struct stat st;
-        for (const char* node : {"/dev/dri/renderD128", "/dev/dri/card0", "/dev/nvidia0"})
-            if (stat(node, &st) == 0) return true;
-        return false;
-    }
-
     // A graphics card drawn by the CPU (llvmpipe and the like) costs more
     // than drawing the picture ourselves and sending only what changed.
-    // Asked of a hidden window of its own, so the real one is made once.
-    bool cardIsSoftware() {
-        SDL_Window* probe = SDL_CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
-        if (!probe) return true;
-        SDL_Renderer* r = SDL_CreateRenderer(probe, -1, SDL_RENDERER_ACCELERATED);
-        bool soft = !r || softwareRenderer(r);
-        if (r) SDL_DestroyRenderer(r);
-        SDL_DestroyWindow(probe);
-        return soft;
-    }
-
-    static bool softwareRenderer(SDL_Renderer* renderer) {
-        SDL_RendererInfo info;
-        if (SDL_GetRendererInfo(renderer, &info) != 0) return true;
-        if (info.flags & SDL_RENDERER_SOFTWARE) return true;
-        if (strncmp(info.name, "opengl", 6) != 0 || !SDL_GL_GetCurrentContext()) return false;
-        using GetString = const unsigned char* (*)(unsigned);
-        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-        const char* r = getString ? reinterpret_cast<const char*>(getString(0x1F01 /* GL_RENDERER */)) : nullptr;
-        return r && (strstr(r, "llvmpipe") || strstr(r, "softpipe") || strstr(r, "Software"));
+    // Whether there may be a card at all is told without loading a GL
+    // driver (the display's extensions, the machine's devices); where
+    // there may be one, a process of its own asks the driver.
+    cardprobe::Path chooseRenderer() {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        return cardprobe::choose(settings::sdlRender(), sdl::offersDirectRendering(window_), cardprobe::renderDevice(),
+                                 [driver] { return cardprobe::askCard(driver); });
     }
 
     // SDL gives the place of the window's inside; a window manager puts
