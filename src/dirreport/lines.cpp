@@ -11,43 +11,51 @@ using pc::dos::ATTR_READONLY;
 using pc::dos::ATTR_SYSTEM;
 using pc::dos::ATTR_VOLUME;
 
-Line dateText(uint16_t date) {
-    unsigned day = date & 31, month = (date >> 5) & 15, year = 1980 + (date >> 9);
-    Line s = padLeft(decimal(month), 2);
-    s += '-';
-    s += zeroPad(day, 2);
-    s += '-';
-    s += zeroPad(year % 100, 2);
-    return s;
+// n (below 100: every field of a DOS date and time is) in two places,
+// the tens place filled with fill when it is 0.
+void addTwoPlaces(Line& s, unsigned n, char fill) {
+    s += n >= 10 ? char('0' + n / 10) : fill;
+    s += char('0' + n % 10);
 }
 
-Line timeText(uint16_t time) {
+// " 3-07-92"
+void addDate(Line& s, uint16_t date) {
+    unsigned day = date & 31, month = (date >> 5) & 15, year = 1980 + (date >> 9);
+    addTwoPlaces(s, month, ' ');
+    s += '-';
+    addTwoPlaces(s, day, '0');
+    s += '-';
+    addTwoPlaces(s, year % 100, '0');
+}
+
+// " 9:05a"
+void addTime(Line& s, uint16_t time) {
     unsigned hour = time >> 11, minute = (time >> 5) & 63;
     bool pm = hour >= 12;
     unsigned shown = hour == 0 ? 12 : hour > 12 ? hour - 12 : hour;
-    Line s = padLeft(decimal(shown), 2);
+    addTwoPlaces(s, shown, ' ');
     s += ':';
-    s += zeroPad(minute, 2);
+    addTwoPlaces(s, minute, '0');
     s += pm ? 'p' : 'a';
-    return s;
 }
 
-Line attributeText(uint8_t attr) {
-    if (attr & ATTR_VOLUME) return Line("- Volume Label -");
-    Line s;
+void addAttributes(Line& s, uint8_t attr) {
+    if (attr & ATTR_VOLUME) {
+        s += "- Volume Label -";
+        return;
+    }
     s += (attr & ATTR_ARCHIVE) ? 'A' : SMALL_DOT;
     s += (attr & ATTR_SYSTEM) ? 'S' : SMALL_DOT;
     s += (attr & ATTR_HIDDEN) ? 'H' : SMALL_DOT;
     s += (attr & ATTR_READONLY) ? 'R' : SMALL_DOT;
-    return s;
 }
 
 // The two figure columns share their rules: a directory shows "<DIR>", a
 // volume label its two words, anything else the figure.
-Line sizeColumn(uint8_t attr, uint64_t value, bool spaceColumn) {
-    if (attr & ATTR_DIRECTORY) return padRight("<DIR>", 11);
-    if (attr & ATTR_VOLUME) return padLeft((!spaceColumn && value == 0) ? "Volume" : "Label", 11);
-    return figureColumn(withCommas(value), 11);
+void addSizeColumn(Line& s, uint8_t attr, uint64_t value, bool spaceColumn) {
+    if (attr & ATTR_DIRECTORY) addPadRight(s, "<DIR>", 11);
+    else if (attr & ATTR_VOLUME) s += padLeft((!spaceColumn && value == 0) ? "Volume" : "Label", 11);
+    else addFigureColumn(s, value, 11);
 }
 
 // Left text, then the right text ending at column 79 (or, when the two
@@ -61,17 +69,18 @@ Line twoColumns(const Line& left, const Line& right) {
 }  // namespace
 
 Line fileLine(const pc::dos::FindData& entry, uint32_t clusterSize) {
+    // Built in place: the report makes one for every file it lists.
     Line s = "  ";
-    s += padRight(entry.name, 13);
-    s += sizeColumn(entry.attr, entry.size, false);
+    addPadRight(s, entry.name, 13);
+    addSizeColumn(s, entry.attr, entry.size, false);
     s += "  ";
-    s += sizeColumn(entry.attr, roundUp(entry.size, clusterSize), true);
+    addSizeColumn(s, entry.attr, roundUp(entry.size, clusterSize), true);
     s += "  ";
-    s += dateText(entry.date);
+    addDate(s, entry.date);
     s += "  ";
-    s += timeText(entry.time);
+    addTime(s, entry.time);
     s += "  ";
-    s += attributeText(entry.attr);
+    addAttributes(s, entry.attr);
     return s;
 }
 
@@ -95,11 +104,12 @@ Line shortenedPath(std::string_view path) {
 
 bool writeDirLine(Output& out, std::string_view mask, const DirTotals& d) {
     if (!writeText(out, padRight(shortenedPath(mask), 41))) return false;
-    Line s = figureColumn(withCommas(d.dirFd), 11);
+    Line s;
+    addFigureColumn(s, d.dirFd, 11);
     s += "  ";
-    s += figureColumn(withCommas(d.dirDd), 11);
+    addFigureColumn(s, d.dirDd, 11);
     s += "  ";
-    s += figureColumn(withCommas(d.dirHd), 11);
+    addFigureColumn(s, d.dirHd, 11);
     return printLine(out, s);
 }
 
@@ -147,9 +157,9 @@ bool writeSummary(Output& out, const RunTotals& t, uint32_t clusterSize, const D
     };
     for (auto& k : kinds) {
         Line s = k.label;
-        s += figureColumn(withCommas(k.total), 11);
+        addFigureColumn(s, k.total, 11);
         s += "   ";
-        s += figureColumn(withCommas(k.total - t.totalBytes), 11);
+        addFigureColumn(s, k.total - t.totalBytes, 11);
         s += " wasted space (";
         s += signedDecimal(wastedPercentRounded(t.totalBytes, k.total));
         s += "%)";

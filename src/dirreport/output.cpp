@@ -9,6 +9,14 @@ namespace {
 constexpr std::string_view LINE_END = "\r\n";
 constexpr std::string_view PAUSE_PROMPT = "--- Press A Key ---";
 
+// Hands the bytes on; false (and nothing more written) once a write failed.
+bool put(Output& out, std::string_view bytes) {
+    if (out.failed) return false;
+    if (bytes.empty() || out.ops.write(out.ops.ctx, bytes)) return true;
+    out.failed = true;
+    return false;
+}
+
 void pauseForKey(Output& out) {
     out.lineCount = 0;
     Line prompt = padRight("", 30);
@@ -31,16 +39,13 @@ void setScreenSize(Output& out, uint8_t columnsByte, uint8_t rowsMinusOneByte) {
 }
 
 bool writeText(Output& out, std::string_view text) {
-    if (out.failed) return false;
-    if (text.empty()) return true;
-    if (!out.ops.write(out.ops.ctx, text)) {
-        out.failed = true;
-        return false;
-    }
-    for (char c : text) {
-        if (c == '\n' || c == '\r') out.column = 1;
-        else ++out.column;
-    }
+    if (!put(out, text)) return false;
+    // A CR or LF puts the column back to 1; each byte after the last one
+    // moves it on.
+    size_t after = text.size();
+    while (after > 0 && text[after - 1] != '\r' && text[after - 1] != '\n') --after;
+    if (after == 0) out.column += int(text.size());
+    else out.column = 1 + int(text.size() - after);
     return true;
 }
 
@@ -48,7 +53,9 @@ bool printLine(Output& out, std::string_view text) {
     // Counted from where the line began: a directory line writes its path
     // first, and one grown past 80 by a long figure takes two rows.
     int width = out.column - 1 + int(text.size());
-    if (!writeText(out, text) || !writeText(out, LINE_END)) return false;
+    // The line end puts the column back to 1 whatever the text held.
+    if (!put(out, text) || !put(out, LINE_END)) return false;
+    out.column = 1;
     out.lineCount += 1 + width / out.screenColumns;
     if (out.pauseOnFullScreen && out.lineCount >= out.screenRows - 1) pauseForKey(out);
     return !out.failed;

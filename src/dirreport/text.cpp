@@ -5,15 +5,33 @@
 
 namespace dirreport {
 
-Line decimal(uint64_t n) {
-    char buf[24];
-    int i = sizeof buf;
+namespace {
+
+// Writes n's digits (with a comma before each group of three from the
+// right when commas is set) so that they end at end; gives the first.
+char* digitsBefore(char* end, uint64_t n, bool commas) {
+    int inGroup = 0;
     do {
-        buf[--i] = char('0' + n % 10);
+        if (commas && inGroup == 3) {
+            *--end = ',';
+            inGroup = 0;
+        }
+        *--end = char('0' + n % 10);
         n /= 10;
+        ++inGroup;
     } while (n);
-    return Line(std::string_view(buf + i, sizeof buf - i));
+    return end;
 }
+
+Line figure(uint64_t n, bool commas) {
+    char buf[32];  // 20 digits and 6 commas at most
+    char* first = digitsBefore(buf + sizeof buf, n, commas);
+    return Line(std::string_view(first, size_t(buf + sizeof buf - first)));
+}
+
+}  // namespace
+
+Line decimal(uint64_t n) { return figure(n, false); }
 
 Line signedDecimal(long long n) {
     Line s;
@@ -25,23 +43,14 @@ Line signedDecimal(long long n) {
     return decimal(uint64_t(n));
 }
 
-Line withCommas(uint64_t n) {
-    Line digits = decimal(n);
-    Line s;
-    unsigned len = digits.size();
-    for (unsigned i = 0; i < len; ++i) {
-        if (i > 0 && (len - i) % 3 == 0) s += ',';
-        s += digits[i];
-    }
-    return s;
-}
+Line withCommas(uint64_t n) { return figure(n, true); }
 
 Line padLeft(std::string_view text, int w) {
     if (w <= 0) return Line();
     size_t width = size_t(w);
     if (text.size() >= width) return Line(text.substr(text.size() - width));
     Line s;
-    for (size_t i = text.size(); i < width; ++i) s += ' ';
+    s.append(' ', unsigned(width - text.size()));
     s += text;
     return s;
 }
@@ -50,19 +59,35 @@ Line figureColumn(std::string_view text, int w) {
     return text.size() >= size_t(std::max(w, 0)) ? Line(text) : padLeft(text, w);
 }
 
-Line padRight(std::string_view text, int w) {
-    if (w <= 0) return Line();
+void addPadRight(Line& s, std::string_view text, int w) {
+    if (w <= 0) return;
     size_t width = size_t(w);
-    if (text.size() >= width) return Line(text.substr(0, width));
-    Line s(text);
-    for (size_t i = text.size(); i < width; ++i) s += ' ';
+    if (text.size() >= width) {
+        s += text.substr(0, width);
+        return;
+    }
+    s += text;
+    s.append(' ', unsigned(width - text.size()));
+}
+
+Line padRight(std::string_view text, int w) {
+    Line s;
+    addPadRight(s, text, w);
     return s;
+}
+
+void addFigureColumn(Line& s, uint64_t n, int w) {
+    char buf[32];
+    char* first = digitsBefore(buf + sizeof buf, n, true);
+    int len = int(buf + sizeof buf - first);
+    if (w > len) s.append(' ', unsigned(w - len));
+    s += std::string_view(first, size_t(len));
 }
 
 Line zeroPad(uint64_t n, int w) {
     Line digits = decimal(n);
     Line s;
-    for (int i = int(digits.size()); i < w; ++i) s += '0';
+    if (w > int(digits.size())) s.append('0', unsigned(w - int(digits.size())));
     s += digits;
     return s;
 }

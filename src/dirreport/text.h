@@ -21,6 +21,11 @@ Line padLeft(std::string_view text, int w);
 Line figureColumn(std::string_view text, int w);
 // Exactly w characters: text then spaces; a longer text keeps its first w.
 Line padRight(std::string_view text, int w);
+
+// Added to the end of s in place, for the pieces of a line made for every
+// file: padRight(text, w), and figureColumn(withCommas(n), w).
+void addPadRight(Line& s, std::string_view text, int w);
+void addFigureColumn(Line& s, uint64_t n, int w);
 // n in decimal, right-aligned in w characters, filled with zeros.
 Line zeroPad(uint64_t n, int w);
 // Nearest integer, halves away from zero.

@@ -12,6 +12,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <type_traits>
 
 #include "pc/types.h"
 
@@ -88,10 +89,15 @@ struct Machine {
     MachineKind kind = MachineKind::Vga;
     MouseKind mouseKind = MouseKind::On;
 
-    uint8_t bda[256] = {};            // segment 0040h
-    uint8_t planes[4][65536] = {};    // EGA/VGA planar memory at A000h
-    uint8_t colorText[32768] = {};    // B800h: colour text pages, CGA graphics
-    uint8_t monoText[4096] = {};      // B000h: monochrome text
+    // The memories have no initialiser of their own: a program's machine
+    // is made in fresh zeroed pages (pc::rt's defaultMachine), and writing
+    // them over at every start would touch all 300 KB of them. Make a
+    // machine with `Machine m{}` or `std::make_unique<Machine>()`, which
+    // zero them; a bare `Machine m;` leaves them unset.
+    uint8_t bda[256];                 // segment 0040h
+    uint8_t planes[4][65536];         // EGA/VGA planar memory at A000h
+    uint8_t colorText[32768];         // B800h: colour text pages, CGA graphics
+    uint8_t monoText[4096];           // B000h: monochrome text
     VideoState video;
     bool modeSetByProgram = false;    // a program of this run has set a video mode
     MouseState mouse;
@@ -128,8 +134,10 @@ struct Machine {
     uint32_t scriptHoldTicks = 0;     // tick count before which nothing is delivered (wait:N, a
                                       // click's press and release); 0: none
     uint32_t idleTicksAfterScript = 0;
-    char script[SCRIPT_CAPACITY] = {};
+    char script[SCRIPT_CAPACITY];     // unset, as the memories above
 };
+// So that `Machine{}` and value-initialisation zero the memories.
+static_assert(std::is_aggregate_v<Machine>);
 
 // The machine the program runs on.
 Machine& machine();

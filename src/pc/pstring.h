@@ -12,9 +12,21 @@ template <unsigned N>
 struct PString {
     static_assert(N >= 1 && N <= 255, "string[N] holds at most 255 bytes");
     uint8_t len = 0;
-    char data[N + 1] = {};  // data[len] is kept 0 so c_str() works
+    // data[len] is kept 0 so c_str() works. The bytes past it are left
+    // unset: a string is made and copied for every report line, and
+    // clearing 256 bytes each time was most of the cost of making one.
+    // Nothing writes a string's whole array anywhere; a record that goes
+    // to a file whole keeps fixed, zeroed fields of its own.
+    char data[N + 1];
 
-    PString() = default;
+    PString() { data[0] = 0; }
+    // Copies what is in use, not the whole capacity.
+    PString(const PString& o) : len(o.len) { std::memcpy(data, o.data, len + 1u); }
+    PString& operator=(const PString& o) {
+        len = o.len;
+        std::memmove(data, o.data, len + 1u);
+        return *this;
+    }
     PString(const char* s) { assign(s); }
     PString(std::string_view s) { assign(s); }
     template <unsigned M>
@@ -50,14 +62,27 @@ struct PString {
     PString& append(std::string_view s) {
         unsigned room = len < N ? N - len : 0;
         unsigned n = s.size() < room ? unsigned(s.size()) : room;
-        // A byte loop, not memmove: g++ 12 at -O2 misreads the source's
-        // bounds when it is another PString's view (-Warray-bounds).
-        for (unsigned i = 0; i < n; ++i) data[len + i] = s[i];
+        if (n) std::memmove(data + len, s.data(), n);
         len = uint8_t(len + n);
         data[len] = 0;
         return *this;
     }
-    PString& append(char c) { return append(std::string_view(&c, 1)); }
+    PString& append(char c) {
+        if (len < N) {
+            data[len++] = c;
+            data[len] = 0;
+        }
+        return *this;
+    }
+    // Appends count copies of c, as many as fit.
+    PString& append(char c, unsigned count) {
+        unsigned room = N - len;
+        unsigned n = count < room ? count : room;
+        std::memset(data + len, c, n);
+        len = uint8_t(len + n);
+        data[len] = 0;
+        return *this;
+    }
     PString& operator+=(std::string_view s) { return append(s); }
     PString& operator+=(char c) { return append(c); }
     // Cuts to at most n bytes.

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -142,8 +143,16 @@ void shownMemory(Machine& m, uint8_t*& mem, uint8_t*& shadow, size_t& size) {
     }
 }
 
+// The program's own machine, made once and kept to the end. Its storage
+// comes zeroed from calloc (fresh pages from the system at this size), and
+// the machine is made in it without writing its memories over: a page of
+// display memory is touched only when something uses it.
 Machine& defaultMachine() {
-    static Machine* storage = new Machine;
+    static Machine* storage = [] {
+        void* p = std::calloc(1, sizeof(Machine));
+        if (!p) throw std::bad_alloc();
+        return new (p) Machine;
+    }();
     return *storage;
 }
 

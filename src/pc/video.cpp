@@ -44,9 +44,11 @@ uint8_t applyFunction(uint8_t data, uint8_t latch, uint8_t function) {
 }
 
 // 8 pixels of a planar byte as one 64-bit word, a colour index per byte.
+// Worked out by the compiler: made at start, it cost every program's
+// start its 8 KB and 36,000 instructions, a picture shown or not.
 struct PlaneSpread {
-    uint64_t t[4][256];
-    PlaneSpread() {
+    uint64_t t[4][256] = {};
+    constexpr PlaneSpread() {
         for (int p = 0; p < 4; ++p)
             for (int b = 0; b < 256; ++b) {
                 uint64_t v = 0;
@@ -56,7 +58,7 @@ struct PlaneSpread {
             }
     }
 };
-const PlaneSpread SPREAD;
+constexpr PlaneSpread SPREAD;
 
 }  // namespace
 

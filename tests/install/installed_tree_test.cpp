@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -73,6 +74,36 @@ TEST_F(InstalledTree, MovedElsewhereTheLauncherOpensItsOwnSampleWithItsOwnProgra
     EXPECT_TRUE(has(readFile(dumps + "/report.txt"), "Size report for A:")) << readFile(dumps + "/report.txt");
     EXPECT_TRUE(has(readFile(dumps + "/back.txt"), "►► Vexum Space Report")) << readFile(dumps + "/back.txt");
     EXPECT_TRUE(has(readFile(dumps + "/closing.txt"), "Thank you for reading.")) << readFile(dumps + "/closing.txt");
+}
+
+// The installed mkissue publishes an issue on the web with the engine the
+// install put into share/pellavon/web, which it does when the web preset
+// had built one; without it, mkissue says how to get it and writes nothing.
+TEST_F(InstalledTree, MkissueWebFindsTheInstalledEngineOrSaysHowToGetIt) {
+    testsupport::TempDir tmp;
+    const std::string web = root + "/share/pellavon/web", sample = root + "/share/pellavon/issues/sample";
+    const char* const FILES[] = {"index.html", "pellavon.js", "pellavon.wasm"};
+    bool built = true;
+    for (const char* f : FILES) built = built && fs::exists(std::string(PELLAVON_WEB_ENGINE_DIR) + "/" + f);
+    for (const char* f : FILES) EXPECT_EQ(fs::exists(web + "/" + f), built) << f;
+    const std::map<std::string, std::string> env = {{"PELLAVON_WEB_ENGINE", ""}};
+    if (!built) {
+        testsupport::RunResult none = testsupport::runProgram(root + "/bin/mkissue", {"--web", tmp / "site", sample}, env);
+        EXPECT_EQ(none.exitCode, 1);
+        EXPECT_TRUE(has(none.err, web + "\n")) << none.err;
+        EXPECT_TRUE(has(none.err, "scripts/web.sh --build-only")) << none.err;
+        EXPECT_FALSE(fs::exists(tmp / "site"));
+        // A stand-in engine where the install puts the real one.
+        fs::create_directories(web);
+        testsupport::writeFile(web + "/index.html", "<script>var issue = /*ISSUE*/null;</script>\n");
+        testsupport::writeFile(web + "/pellavon.js", "// module\n");
+        testsupport::writeFile(web + "/pellavon.wasm", std::string("\0asm\1\0\0\0", 8));
+    }
+    testsupport::RunResult r = testsupport::runProgram(root + "/bin/mkissue", {"--web", tmp / "site", sample}, env);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(tmp / "site/pellavon.wasm"), readFile(web + "/pellavon.wasm"));
+    EXPECT_TRUE(has(readFile(tmp / "site/index.html"), "STATUS.QRY")) << "the page lists the issue's files";
+    EXPECT_TRUE(fs::exists(tmp / "site/issue/disk/STATUS.QRY"));
 }
 
 TEST_F(InstalledTree, DesktopEntryAndMetainfoValidateAndTheIconIsPixelArtAtEverySize) {

@@ -417,17 +417,11 @@ uint16_t flushWrites() {
     return err;
 }
 
-namespace {
-
-void settle(const char* path, bool ownToo) {
+void settleReplacing(const char* path) {
     Resolved r;
     if (resolve(path, r) != 0 || !r.parent.ok()) return;
-    if (settleIn(r.parent.get(), tempNameFor(r.hostName).c_str(), ownToo)) touched(r.parentDir, r.drive);
+    if (settleIn(r.parent.get(), tempNameFor(r.hostName).c_str())) touched(r.parentDir, r.drive);
 }
-
-}  // namespace
-
-void settleReplacing(const char* path) { settle(path, false); }
 
 namespace {
 bool gWritesBehind = false;
@@ -438,7 +432,7 @@ void setWritesBehind(bool allowed) { gWritesBehind = allowed; }
 uint16_t replaceFile(const char* path, const void* data, uint32_t size, Flush flush) {
     // One still being committed behind renames its new file by name: it
     // goes first, or it would take this one's place (or this one its).
-    settle(path, true);
+    settleReplacing(path);
     Handle h = -1;
     if (uint16_t err = createReplacing(path, h)) return err;
     uint32_t written = 0;
@@ -473,9 +467,9 @@ uint16_t open(const char* path, uint8_t mode, Handle& h) {
     if (r.info.isDir) return ERR_ACCESS_DENIED;
     if (access != OPEN_READ && (r.info.attr & ATTR_READONLY)) return ERR_ACCESS_DENIED;
     if (access == OPEN_READ) {
-        // What this process replaced and has not yet been renamed (Flush::Behind)
-        // is what it reads.
-        int fd = openOwnPending(r.parent.get(), tempNameFor(r.hostName).c_str());
+        // A replacement written whole and still being committed behind its
+        // writer (Flush::Behind) is what there is to read.
+        int fd = openPending(r.parent.get(), tempNameFor(r.hostName).c_str());
         if (fd >= 0) return adoptOpened(r, fd, access, h);
     }
     int flags = access == OPEN_READ ? O_RDONLY : access == OPEN_WRITE ? O_WRONLY : O_RDWR;

@@ -7,7 +7,8 @@
 // (pellavon-render-probe, beside the programs) makes the renderer, says
 // what it got and exits, taking the driver with it. Its answer is kept in
 // the cache folder for the display, the boot and the settings that steer
-// the GL driver, so only the first window of a session waits for it.
+// the GL driver, so only the first window on a display after a boot
+// waits for it.
 #pragma once
 #include <functional>
 #include <string>

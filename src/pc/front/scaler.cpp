@@ -5,6 +5,10 @@
 #include <cstring>
 #include <initializer_list>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
+#endif
+
 namespace pc::frame {
 
 void Scaler::taps(int src, int dst, std::vector<Tap>& out) {
@@ -51,15 +55,7 @@ namespace {
 // Two rows mixed byte by byte, w/256 of b (each channel rounded down; the
 // alpha of two whole pixels stays whole): a loop without branches, which
 // the compiler turns into vector instructions.
-#if defined(__x86_64__) && defined(__GNUC__)
-// Twice as wide where the processor has it, chosen when the program loads.
-#define PELLAVON_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
-#else
-#define PELLAVON_WIDE_VECTORS
-#endif
-
-PELLAVON_WIDE_VECTORS
-void blendRows(const uint32_t* a, const uint32_t* b, uint32_t* d, size_t n, unsigned w) {
+inline void blendRowsLoop(const uint32_t* a, const uint32_t* b, uint32_t* d, size_t n, unsigned w) {
     const uint8_t* x = reinterpret_cast<const uint8_t*>(a);
     const uint8_t* y = reinterpret_cast<const uint8_t*>(b);
     uint8_t* o = reinterpret_cast<uint8_t*>(d);
@@ -69,13 +65,61 @@ void blendRows(const uint32_t* a, const uint32_t* b, uint32_t* d, size_t n, unsi
 
 // The same with a weight of each column's own (four bytes of weight a
 // pixel, the same four times).
-PELLAVON_WIDE_VECTORS
-void blendRowsByColumn(const uint32_t* a, const uint32_t* b, uint32_t* d, size_t n, const uint16_t* w) {
+inline void blendRowsByColumnLoop(const uint32_t* a, const uint32_t* b, uint32_t* d, size_t n, const uint16_t* w) {
     const uint8_t* x = reinterpret_cast<const uint8_t*>(a);
     const uint8_t* y = reinterpret_cast<const uint8_t*>(b);
     uint8_t* o = reinterpret_cast<uint8_t*>(d);
     for (size_t i = 0; i < n * 4; ++i) o[i] = uint8_t((x[i] * uint16_t(256 - w[i]) + y[i] * w[i]) >> 8);
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Twice as wide where the processor has AVX2. Asked at the first blend,
+// not when the program loads (as the compiler's target_clones would): its
+// load-time probe runs in every program, a window or not, and where CPUID
+// traps to a hypervisor it cost about 90 us of each start.
+__attribute__((target("avx2"))) void blendRowsWide(const uint32_t* a, const uint32_t* b, uint32_t* d, size_t n,
+                                                   unsigned w) {
+    blendRowsLoop(a, b, d, n, w);
+}
+__attribute__((target("avx2"))) void blendRowsByColumnWide(const uint32_t* a, const uint32_t* b, uint32_t* d,
+                                                           size_t n, const uint16_t* w) {
+    blendRowsByColumnLoop(a, b, d, n, w);
+}
+
+bool processorHasAvx2() {
+    unsigned eax, ebx, ecx, edx;
+    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
+    const unsigned OSXSAVE = 1u << 27, AVX = 1u << 28;
+    if ((ecx & (OSXSAVE | AVX)) != (OSXSAVE | AVX)) return false;
+    // The system saves the YMM registers (XCR0 bits 1 and 2).
+    unsigned lo, hi;
+    __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    if ((lo & 6) != 6) return false;
+    if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return false;
+    return (ebx & (1u << 5)) != 0;
+}
+
+bool wide() {
+    static const bool yes = processorHasAvx2();
+    return yes;
+}
+
+void blendRows(const uint32_t* a, const uint32_t* b, uint32_t* d, size_t n, unsigned w) {
+    if (wide()) blendRowsWide(a, b, d, n, w);
+    else blendRowsLoop(a, b, d, n, w);
+}
+void blendRowsByColumn(const uint32_t* a, const uint32_t* b, uint32_t* d, size_t n, const uint16_t* w) {
+    if (wide()) blendRowsByColumnWide(a, b, d, n, w);
+    else blendRowsByColumnLoop(a, b, d, n, w);
+}
+#else
+void blendRows(const uint32_t* a, const uint32_t* b, uint32_t* d, size_t n, unsigned w) {
+    blendRowsLoop(a, b, d, n, w);
+}
+void blendRowsByColumn(const uint32_t* a, const uint32_t* b, uint32_t* d, size_t n, const uint16_t* w) {
+    blendRowsByColumnLoop(a, b, d, n, w);
+}
+#endif
 
 }  // namespace
 
