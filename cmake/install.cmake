@@ -8,6 +8,7 @@
 #                                         pellavon-render-probe
 #   share/pellavon/issues/sample          the sample issue (one disk)
 #   share/pellavon/issues/sample-360k     the same on 360 KB disks
+#   share/pellavon/web                    the web engine, when it was built
 #   share/man/man1, man6                  the manual pages
 #   share/doc/pellavon                    README, the guide, docs
 #   share/applications, icons, metainfo   the desktop entry
@@ -61,6 +62,30 @@ endforeach()
 install(DIRECTORY ${CMAKE_BINARY_DIR}/issue/disk/ DESTINATION ${PELLAVON_SAMPLE_DIR})
 install(DIRECTORY ${CMAKE_BINARY_DIR}/issue/360k/ DESTINATION ${PELLAVON_SAMPLE_DIR}-360k)
 install(FILES ${CMAKE_BINARY_DIR}/pictures/STANDARD.QRX DESTINATION ${CMAKE_INSTALL_DATADIR}/pellavon)
+
+# The web edition's engine (its page and module) for `mkissue --web`: the
+# `web` preset builds it in a tree of its own (scripts/web.sh), with
+# emscripten, which a build of the programs does without. Installed when it
+# was built there before the install; without it the installed mkissue
+# says how to get it.
+set(PELLAVON_WEB_ENGINE_DIR ${PROJECT_SOURCE_DIR}/build/web/engine CACHE PATH
+    "Where the web preset wrote the web edition's engine (installed to share/pellavon/web when it is there)")
+install(CODE "
+  set(engine \"${PELLAVON_WEB_ENGINE_DIR}\")
+  set(files index.html pellavon.js pellavon.wasm)
+  set(missing)
+  foreach(f \${files})
+    if(NOT EXISTS \"\${engine}/\${f}\")
+      list(APPEND missing \${f})
+    endif()
+  endforeach()
+  if(missing)
+    list(JOIN missing \", \" missing)
+    message(STATUS \"Not installing the web edition's engine: no \${missing} in \${engine} (scripts/web.sh --build-only builds it)\")
+  else()
+    list(TRANSFORM files PREPEND \"\${engine}/\")
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/pellavon/web\" TYPE FILE FILES \${files})
+  endif()")
 
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES docs/front-ends.md docs/quirks.md docs/virtual-pc.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)

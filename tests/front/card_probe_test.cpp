@@ -4,10 +4,12 @@
 #include "pc/front/card_probe.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "support/run.h"
@@ -82,6 +84,27 @@ TEST(CardProbe, ReadsWhatTheProbeSays) {
     for (const Case& c : cases) EXPECT_EQ(cardprobe::readAnswer(c.line), c.card) << c.line;
 }
 
+namespace {
+
+// This process's children of that name, running or not yet reaped.
+int childrenNamed(const std::string& name) {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream in(e.path() / "stat");
+        std::string stat;
+        if (!std::getline(in, stat)) continue;
+        size_t open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        int ppid = 0;
+        char state = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) != 2) continue;
+        n += ppid == getpid() && stat.substr(open + 1, close - open - 1) == name;
+    }
+    return n;
+}
+
+}  // namespace
+
 TEST(CardProbe, RunsTheProbeWithItsOwnEnvironmentAndKillsOneThatHangs) {
     // The answer comes from the first line of standard output.
     EXPECT_EQ(cardprobe::ask({"/usr/bin/printf", "opengl\\t0\\tllvmpipe\\nmore\\n"}, {}, 5000), Card::Software);
@@ -98,10 +121,8 @@ TEST(CardProbe, RunsTheProbeWithItsOwnEnvironmentAndKillsOneThatHangs) {
     EXPECT_EQ(cardprobe::ask({"/bin/sleep", "30"}, {}, 200), Card::Unknown);
     double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(took, 10.0) << "the probe was waited for to its end";
-    // Killed and reaped: no child of ours is left, not even a zombie.
-    errno = 0;
-    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
-    EXPECT_EQ(errno, ECHILD);
+    // Killed and reaped: no sleep of ours is left, not even a zombie.
+    EXPECT_EQ(childrenNamed("sleep"), 0);
 }
 
 TEST(CardProbe, TheKeyFollowsTheDisplayTheBootAndTheGlSettings) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -75,6 +76,36 @@ TEST_F(InstalledTree, MovedElsewhereTheLauncherOpensItsOwnSampleWithItsOwnProgra
     EXPECT_TRUE(has(readFile(dumps + "/closing.txt"), "Thank you for reading.")) << readFile(dumps + "/closing.txt");
 }
 
+// The installed mkissue publishes an issue on the web with the engine the
+// install put into share/pellavon/web, which it does when the web preset
+// had built one; without it, mkissue says how to get it and writes nothing.
+TEST_F(InstalledTree, MkissueWebFindsTheInstalledEngineOrSaysHowToGetIt) {
+    testsupport::TempDir tmp;
+    const std::string web = root + "/share/pellavon/web", sample = root + "/share/pellavon/issues/sample";
+    const char* const FILES[] = {"index.html", "pellavon.js", "pellavon.wasm"};
+    bool built = true;
+    for (const char* f : FILES) built = built && fs::exists(std::string(PELLAVON_WEB_ENGINE_DIR) + "/" + f);
+    for (const char* f : FILES) EXPECT_EQ(fs::exists(web + "/" + f), built) << f;
+    const std::map<std::string, std::string> env = {{"PELLAVON_WEB_ENGINE", ""}};
+    if (!built) {
+        testsupport::RunResult none = testsupport::runProgram(root + "/bin/mkissue", {"--web", tmp / "site", sample}, env);
+        EXPECT_EQ(none.exitCode, 1);
+        EXPECT_TRUE(has(none.err, web + "\n")) << none.err;
+        EXPECT_TRUE(has(none.err, "scripts/web.sh --build-only")) << none.err;
+        EXPECT_FALSE(fs::exists(tmp / "site"));
+        // A stand-in engine where the install puts the real one.
+        fs::create_directories(web);
+        testsupport::writeFile(web + "/index.html", "<script>var issue = /*ISSUE*/null;</script>\n");
+        testsupport::writeFile(web + "/pellavon.js", "// module\n");
+        testsupport::writeFile(web + "/pellavon.wasm", std::string("\0asm\1\0\0\0", 8));
+    }
+    testsupport::RunResult r = testsupport::runProgram(root + "/bin/mkissue", {"--web", tmp / "site", sample}, env);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(tmp / "site/pellavon.wasm"), readFile(web + "/pellavon.wasm"));
+    EXPECT_TRUE(has(readFile(tmp / "site/index.html"), "STATUS.QRY")) << "the page lists the issue's files";
+    EXPECT_TRUE(fs::exists(tmp / "site/issue/disk/STATUS.QRY"));
+}
+
 TEST_F(InstalledTree, DesktopEntryAndMetainfoValidateAndTheIconIsPixelArtAtEverySize) {
     const std::string apps = root + "/share/applications/org.pellavon.Pellavon.desktop";
     testsupport::RunResult desktop = testsupport::runProgram("/usr/bin/desktop-file-validate", {apps}, {});
@@ -131,7 +162,7 @@ TEST_F(InstalledTree, TheDesktopEntryOpensTheSampleInAWindowAndSaysNothing) {
         "for i in $(seq 300); do w=$(xdotool search --name '^Pellavon - qrx$' 2>/dev/null | head -1)\n"
         "  [ -n \"$w\" ] && break; sleep 0.1; done\n"
         "[ -n \"$w\" ] || { kill $pid; echo 'no window' >&2; exit 9; }\n"
-        "sleep 1; xdotool windowfocus --sync \"$w\" key ctrl+F9; wait $pid\n";
+        "sleep 1; timeout 20 xdotool windowfocus --sync \"$w\" key ctrl+F9; wait $pid\n";
     const char* path = getenv("PATH");
     testsupport::RunResult r = testsupport::runProgram(
         "/bin/sh", {"-c", script},

@@ -157,8 +157,8 @@ TEST_F(CraftedIssues, StayInsideStaySmallAndEnd) {
              return std::vector<std::string>{root + "/set"};
          },
          "", 0, "it is not a disk of this issue, which has 1 disks", nullptr},
-        // A read-only issue with a 1 GB file: its working copy keeps the
-        // hole (and shares blocks where it can), in little time and memory.
+        // A read-only issue with a 1 GB file: its working copy does not
+        // copy it (it is read from the issue), in little time and memory.
         {"OneGigabyteFileReadOnly",
          [](LauncherFixture& f, const std::string& root) {
              std::string disk = f.makeDisk(root + "/issue", "!none\r\n");

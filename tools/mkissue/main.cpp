@@ -41,7 +41,8 @@ const char* USAGE =
     "  --check          checks the sources and writes nothing\n"
     "  --web SITE-DIR   writes the issue's web edition into SITE-DIR instead of\n"
     "                   disks (SOURCE-DIR may also be a built issue)\n"
-    "  --web-engine DIR where the web edition's page and module lie\n"
+    "  --web-engine DIR where the web edition's page and module lie (by default\n"
+    "                   share/pellavon/web of the installed tree)\n"
     "  --help, --version  shows this text, the version\n"
     "\n"
     "SOURCE-DIR holds issue.txt (number, name, publisher, date as \"key: value\"),\n"
@@ -86,7 +87,11 @@ int writeWeb(const std::vector<std::string>& positional, const std::string& site
         std::fprintf(stderr, "mkissue: --web takes one SOURCE-DIR (or a built issue)\n%s", USAGE);
         return 2;
     }
-    if (engine.empty()) engine = defaultWebEngine();
+    if (engine.empty()) engine = defaultWebEngine(binDir());
+    if (engine.empty()) {
+        std::fprintf(stderr, "mkissue: %s\n", noWebEngineHelp(binDir()).c_str());
+        return 1;
+    }
     std::string issueDir = positional[0], error;
     if (!isBuiltIssue(issueDir)) {
         issueDir = site + ".disks";

@@ -1,10 +1,8 @@
 #include "web_site.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -71,13 +69,29 @@ bool isBuiltIssue(const std::string& dir) {
     return hasStatus(dir) || fs::is_directory(fs::path(dir) / "DISK1", ec);
 }
 
-std::string defaultWebEngine() {
+std::vector<std::string> webEnginePlaces(const std::string& binDir) {
+    // The programs are in lib/pellavon of an installed tree, in bin of a
+    // plain prefix, and in build/PRESET/bin of a build tree.
+    return {binDir + "/../../share/pellavon/web", binDir + "/../share/pellavon/web", binDir + "/../../web/engine"};
+}
+
+std::string defaultWebEngine(const std::string& binDir) {
     if (const char* e = std::getenv("PELLAVON_WEB_ENGINE"); e && *e) return e;
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return "";
-    buf[n] = 0;
-    return (fs::path(buf).parent_path().parent_path() / "share/pellavon/web").string();
+    std::error_code ec;
+    for (const std::string& place : webEnginePlaces(binDir))
+        if (fs::is_regular_file(fs::path(place) / "index.html", ec)) return fs::path(place).lexically_normal().string();
+    return "";
+}
+
+std::string noWebEngineHelp(const std::string& binDir) {
+    std::string places;
+    for (const std::string& place : webEnginePlaces(binDir))
+        places += "\n  " + fs::path(place).lexically_normal().string();
+    return "the web edition's engine (index.html, pellavon.js, pellavon.wasm) is in none of its places:" + places +
+           "\nIt is built apart from the programs, with Debian's emscripten: in Pellavon's sources run\n"
+           "  scripts/web.sh --build-only\n"
+           "(it writes build/web/engine), then install again (cmake --install) to put it into\n"
+           "share/pellavon/web, or give its folder with --web-engine DIR or PELLAVON_WEB_ENGINE.";
 }
 
 bool writeWebSite(const std::string& issueDir, const std::string& engineDir, const std::string& siteDir,

@@ -2,6 +2,7 @@
 // issue's disks as files a static web server hands out.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace mkissue {
 
@@ -17,8 +18,14 @@ bool writeWebSite(const std::string& issueDir, const std::string& engineDir, con
 // rather than an issue's sources.
 bool isBuiltIssue(const std::string& dir);
 
-// Where the engine lies when --web-engine is not given: PELLAVON_WEB_ENGINE,
-// else share/pellavon/web beside the folder of the running program.
-std::string defaultWebEngine();
+// Where the engine is looked for when --web-engine is not given, from the
+// folder of the running program: an installed tree (share/pellavon/web),
+// then a build tree beside the web preset's (build/web/engine).
+std::vector<std::string> webEnginePlaces(const std::string& binDir);
+// The engine's folder when --web-engine is not given: PELLAVON_WEB_ENGINE,
+// else the first of the places that holds the page; "" when none does.
+std::string defaultWebEngine(const std::string& binDir);
+// What to tell someone whose mkissue found no engine in those places.
+std::string noWebEngineHelp(const std::string& binDir);
 
 }  // namespace mkissue
