@@ -176,24 +176,24 @@ enum class Flush : uint8_t {
               // a crash (the rename still keeps it whole while the system runs)
     Behind,   // as Whole, but after the call returns: a short-lived process
               // flushes the new file and then renames it, so the caller does
-              // not wait for the disk. Until then path holds the old content
-              // for other processes (settleReplacing(path) waits for the new)
-              // and the new for this one. Committed at once, as Whole, unless
-              // setWritesBehind(true) was called, or where no such process
-              // can be started.
+              // not wait for the disk. Meanwhile open() here, in any process,
+              // reads the new file; the host name still shows the old one
+              // (settleReplacing(path) waits for the new). Committed at once,
+              // as Whole, unless setWritesBehind(true) was called, or where
+              // no such process can be started.
 };
 // Whether Flush::Behind may leave its commit to a process of its own: set
-// for a program a host runs, whose chain settles before its next shell
-// reads and when it ends. A program on its own commits at once: whoever
-// runs it next may read the file as soon as it has ended.
+// for a program a host runs, whose chain reads through this layer and
+// settles when it ends. A program on its own commits at once: whoever runs
+// it next may read the host file as soon as it has ended.
 void setWritesBehind(bool allowed);
 // The whole of a small file (a state file) replaced that way, durably
 // unless asked otherwise. A replace of a path waits for one still being
 // committed behind (Flush::Behind) first, so the newer content wins.
 uint16_t replaceFile(const char* path, const void* data, uint32_t size, Flush flush = Flush::Durable);
-// Returns once no replacement of path is still being committed behind its
-// writer (by this process or another): path then holds the newest content.
-// At once when none is.
+// Returns once no replacement of path is still being written or committed
+// behind its writer (by this process or another): the host file then holds
+// the newest content. At once when none is.
 void settleReplacing(const char* path);
 
 // Whether two paths name one host file or folder (device and inode),

@@ -325,8 +325,9 @@ int logAndHold(const char* step) {
 // A replacement committed behind its writer (what a shell does as it hands
 // over): the writer returns before anything is flushed, and its pipes end
 // with it; the commit, content before name, is a process of its own; until
-// it is done other processes see the old file whole and the writer its new
-// one, and settleReplacing waits for it.
+// it is done the host file is the old one, whole, while reads through DOS,
+// the writer's and other processes', give the new one; settleReplacing
+// waits for the commit.
 TEST_F(Files, ReplaceBehindCommitsInAProcessOfItsOwnContentFirst) {
     t.file("STATE.DAT", "old");
     t.file("steps.log");
@@ -362,6 +363,12 @@ TEST_F(Files, ReplaceBehindCommitsInAProcessOfItsOwnContentFirst) {
 
     EXPECT_EQ(t.read("STATE.DAT"), "old");
     EXPECT_TRUE(testsupport::fileExists(t.path(".pellavon~STATE.DAT")));
+    TextFile f;
+    pc::String255 line;
+    ASSERT_EQ(textOpenRead(f, "STATE.DAT"), 0);
+    EXPECT_TRUE(textReadLine(f, line));
+    EXPECT_EQ(line.view(), "new");
+    textClose(f);
     int h = ::open(behind::holdPath, O_WRONLY | O_CLOEXEC);   // lets the flush go on
     ASSERT_GE(h, 0);
     ASSERT_EQ(::write(h, "g", 1), 1);

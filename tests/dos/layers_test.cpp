@@ -241,6 +241,39 @@ TEST_P(Layers, ReadingCopiesNothingAndTheHostPathNamesTheLayer) {
     EXPECT_EQ(up.st_mode & 0777, 0644u);
 }
 
+// Handles opened for reading before a copy-up read on from the copy, and
+// a new date on such a handle copies the file up, as on a whole copy.
+TEST_P(Layers, HandlesOpenBeforeACopyUpFollowTheCopy) {
+    const auto issue = snapshot(t.path("lower"));
+    auto run = [](const std::string& d) {
+        std::string out;
+        Handle reader, writer, dated;
+        char buf[16] = {};
+        uint32_t n = 0;
+        uint64_t at = 0;
+        EXPECT_EQ(open((d + "SUB\\ART.TXT").c_str(), OPEN_READ, reader), 0);
+        EXPECT_EQ(read(reader, buf, 3, n), 0);
+        out.append(buf, n);
+        EXPECT_EQ(open((d + "SUB\\ART.TXT").c_str(), OPEN_READ_WRITE, writer), 0);
+        seek(writer, 3, SEEK_FROM_START, at);
+        EXPECT_EQ(write(writer, "ABC", 3, n), 0);
+        close(writer);
+        EXPECT_EQ(read(reader, buf, sizeof buf, n), 0);
+        out += "|" + std::string(buf, n);
+        close(reader);
+        EXPECT_EQ(open((d + "DOCS\\A.TXT").c_str(), OPEN_READ, dated), 0);
+        out += "|" + std::to_string(setFileTime(dated, 0x2821, 0x6000));   // 1 January 2000, 12:00
+        close(dated);
+        FindData f;
+        EXPECT_EQ(findFirst((d + "DOCS\\A.TXT").c_str(), 0, f), 0);
+        out += "|" + std::to_string(f.date) + "." + std::to_string(f.time);
+        return out;
+    };
+    EXPECT_EQ(run("C:\\"), "art|ABCe|0|" + std::to_string(0x2821) + "." + std::to_string(0x6000));
+    EXPECT_EQ(run("D:\\"), "art|ABCe|0|" + std::to_string(0x2821) + "." + std::to_string(0x6000));
+    EXPECT_EQ(snapshot(t.path("lower")), issue);
+}
+
 // A copy-up killed at any step (the test's fault hook ends the process
 // there) leaves the issue's file showing and no torn file; what it left
 // goes at the next write in that folder. A failed one says so.

@@ -186,10 +186,11 @@ void letTheFlushGoOn() {
 
 }  // namespace
 
-// A shell in a chain hands over before its status file is on the disk: it
-// reads its own new file meanwhile (the disk prompt after the hand-over
-// reads the disk number at once), the next shell waits for the commit, and
-// a second write waits for the first.
+// A shell in a chain hands over before its status file is on the disk:
+// the new file is what is read meanwhile, by the shell itself (the disk
+// prompt after the hand-over reads the disk number at once) and by the
+// next shell, neither waiting for the disk; a second write waits for the
+// first commit.
 TEST_F(Status, AStatusFileCommittedBehindTheShellIsReadNew) {
     snprintf(holdPath, sizeof holdPath, "%s/hold", cDir().c_str());
     ASSERT_EQ(mkfifo(holdPath, 0600), 0);
@@ -214,13 +215,13 @@ TEST_F(Status, AStatusFileCommittedBehindTheShellIsReadNew) {
         initStatus();
         _exit(readStatus() && status.menuPos == 9 && status.thisDisk == 1 ? 0 : 1);
     }
-    usleep(100 * 1000);   // it is waiting (if it does not, it has read the old file and failed)
-    EXPECT_EQ(readFile(cDir() + "/STATUS.QRY").find("\r\n9\r\n"), std::string::npos);
     int status = -1;
-    EXPECT_EQ(waitpid(next, &status, WNOHANG), 0) << "the next shell did not wait";
-    letTheFlushGoOn();
     ASSERT_EQ(waitpid(next, &status, 0), next);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(readFile(cDir() + "/STATUS.QRY").find("\r\n9\r\n"), std::string::npos);   // still held
+    letTheFlushGoOn();
+    pc::dos::settleReplacing(STATUS_FILE);
+    EXPECT_NE(readFile(cDir() + "/STATUS.QRY").find("\r\n9\r\n"), std::string::npos);
     EXPECT_FALSE(fileExists(cDir() + "/.pellavon~STATUS.QRY"));
 
     alarm(0);

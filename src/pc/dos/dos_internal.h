@@ -220,6 +220,9 @@ int createTemp(int dirFd, const std::string& name);
 // a kill leaves the layer's file showing or the whole copy, never a part.
 // r then names the disk's file.
 uint16_t copyUp(Resolved& r);
+// After a copy-up of the layer's file dev/ino on a drive: the handles
+// that read it read on from the copy (files.cpp).
+void movedUp(uint8_t drive, dev_t dev, ino_t ino);
 // The same for every file below the folder r names, each of its folders
 // then marked to read nothing more from the layer (before it moves).
 uint16_t copyUpTree(const Resolved& r);

@@ -40,6 +40,14 @@ struct OpenFile {
     // the name it takes on commit, in the folder dirFd.
     int dirFd = -1;
     std::string tempName, finalName;
+    // A file read from the layer under the disk: which one, and the DOS
+    // path it was opened by, so a copy-up moves this handle onto the copy.
+    bool lower = false;
+    dev_t lowerDev = 0;
+    ino_t lowerIno = 0;
+    std::string dosPath;
+    HeldFd root;
+    std::string rel;
 };
 
 OpenFile standard(Kind k) {
@@ -134,6 +142,15 @@ uint16_t openHost(Resolved& r, int flags, uint8_t mode, Handle& h) {
     if (fd < 0) return hostError(errno, ERR_ACCESS_DENIED);
     if (uint16_t err = checkRegular(fd, "open.stat")) return err;
     setFile(nh, fd, r, mode);
+    if (struct stat st; r.lower && fstat(fd, &st) == 0) {
+        OpenFile& f = table[nh];
+        f.lower = true;
+        f.lowerDev = st.st_dev;
+        f.lowerIno = st.st_ino;
+        f.dosPath = r.full;
+        f.root = r.root;
+        f.rel = r.rel;
+    }
     h = nh;
     return ERR_NONE;
 }
@@ -266,6 +283,21 @@ void closeDriveHandles(uint8_t drive) {
 void closeAllHandles() {
     for (int i = FIRST_USER_HANDLE; i < MAX_HANDLES; ++i)
         if (table[i].kind != Kind::Free) closeSlot(table[i]);
+}
+
+void movedUp(uint8_t drive, dev_t dev, ino_t ino) {
+    for (auto& f : table) {
+        if (f.kind != Kind::File || !f.lower || f.drive != drive || f.lowerDev != dev || f.lowerIno != ino) continue;
+        // Read on from the copy, where the file is now.
+        int fd = beneath::openBeneath(f.root.get(), f.rel, O_RDONLY | OPEN_FLAGS);
+        off_t at = lseek(f.fd, 0, SEEK_CUR);
+        if (fd < 0 || checkRegular(fd, "open.stat") != ERR_NONE) continue;   // it keeps reading the layer's
+        lseek(fd, at, SEEK_SET);
+        ::close(f.fd);
+        f.fd = fd;
+        f.lower = false;
+        f.root = HeldFd();
+    }
 }
 
 void setFaultHook(FaultHook hook) { gFaultHook = hook; }
@@ -417,17 +449,11 @@ uint16_t flushWrites() {
     return err;
 }
 
-namespace {
-
-void settle(const char* path, bool ownToo) {
+void settleReplacing(const char* path) {
     Resolved r;
     if (resolve(path, r) != 0 || !r.parent.ok()) return;
-    if (settleIn(r.parent.get(), tempNameFor(r.hostName).c_str(), ownToo)) touched(r.parentDir, r.drive);
+    if (settleIn(r.parent.get(), tempNameFor(r.hostName).c_str())) touched(r.parentDir, r.drive);
 }
-
-}  // namespace
-
-void settleReplacing(const char* path) { settle(path, false); }
 
 namespace {
 bool gWritesBehind = false;
@@ -438,7 +464,7 @@ void setWritesBehind(bool allowed) { gWritesBehind = allowed; }
 uint16_t replaceFile(const char* path, const void* data, uint32_t size, Flush flush) {
     // One still being committed behind renames its new file by name: it
     // goes first, or it would take this one's place (or this one its).
-    settle(path, true);
+    settleReplacing(path);
     Handle h = -1;
     if (uint16_t err = createReplacing(path, h)) return err;
     uint32_t written = 0;
@@ -473,9 +499,9 @@ uint16_t open(const char* path, uint8_t mode, Handle& h) {
     if (r.info.isDir) return ERR_ACCESS_DENIED;
     if (access != OPEN_READ && (r.info.attr & ATTR_READONLY)) return ERR_ACCESS_DENIED;
     if (access == OPEN_READ) {
-        // What this process replaced and has not yet been renamed (Flush::Behind)
-        // is what it reads.
-        int fd = openOwnPending(r.parent.get(), tempNameFor(r.hostName).c_str());
+        // A replacement written whole and still being committed behind its
+        // writer (Flush::Behind) is what there is to read.
+        int fd = openPending(r.parent.get(), tempNameFor(r.hostName).c_str());
         if (fd >= 0) return adoptOpened(r, fd, access, h);
     }
     int flags = access == OPEN_READ ? O_RDONLY : access == OPEN_WRITE ? O_WRONLY : O_RDWR;
@@ -611,6 +637,17 @@ uint16_t setFileTime(Handle h, uint16_t date, uint16_t time) {
     ts[0].tv_nsec = UTIME_OMIT;
     ts[1].tv_sec = time_t(unpackTime(date, time));
     ts[1].tv_nsec = 0;
+    if (f->lower) {
+        // A change of the file's own: copied up first, this handle with it.
+        Resolved r;
+        struct stat st;
+        if (resolve(f->dosPath.c_str(), r) || !r.lower) return ERR_ACCESS_DENIED;
+        beneath::Fd at(beneath::openBeneath(r.lowerRoot.get(), r.rel, O_PATH));
+        if (!at.ok() || fstat(at.get(), &st) != 0 || st.st_dev != f->lowerDev || st.st_ino != f->lowerIno)
+            return ERR_ACCESS_DENIED;   // the name leads to another file now
+        if (uint16_t err = copyUp(r)) return err;
+        if (f->lower) return ERR_ACCESS_DENIED;
+    }
     if (futimens(f->fd, ts) != 0) return hostError(errno, ERR_ACCESS_DENIED);
     return ERR_NONE;
 }

@@ -43,8 +43,8 @@ bool lowerHolds(const Resolved& r, const std::string& rel) {
 }
 
 // The layer's file rel (below lowerRootFd) as name in the disk's folder
-// dirFd (hostDir on the host).
-uint16_t copyUpFile(int lowerRootFd, const std::string& rel, int dirFd, const std::string& hostDir,
+// dirFd (hostDir on the host) of a drive.
+uint16_t copyUpFile(uint8_t drive, int lowerRootFd, const std::string& rel, int dirFd, const std::string& hostDir,
                     const std::string& name) {
     beneath::Fd src(beneath::openBeneath(lowerRootFd, rel, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat st;
@@ -70,14 +70,16 @@ uint16_t copyUpFile(int lowerRootFd, const std::string& rel, int dirFd, const st
     // (it may have written to it already).
     if (!e && ::linkat(dirFd, temp.c_str(), dirFd, name.c_str(), 0) != 0 && errno != EEXIST) e = errno;
     ::unlinkat(dirFd, temp.c_str(), 0);
-    return e ? hostError(e, ERR_WRITE_FAULT) : uint16_t(ERR_NONE);
+    if (e) return hostError(e, ERR_WRITE_FAULT);
+    movedUp(drive, st.st_dev, st.st_ino);
+    return ERR_NONE;
 }
 
 }  // namespace
 
 uint16_t copyUp(Resolved& r) {
     if (!r.lower) return ERR_NONE;
-    if (uint16_t err = copyUpFile(r.lowerRoot.get(), r.rel, r.parent.get(), r.parentDir, r.hostName)) return err;
+    if (uint16_t err = copyUpFile(r.drive, r.lowerRoot.get(), r.rel, r.parent.get(), r.parentDir, r.hostName)) return err;
     r.lower = false;
     touched(r.parentDir, r.drive);
     return ERR_NONE;
@@ -99,7 +101,7 @@ uint16_t copyUpTree(const Resolved& r) {
             EntryInfo info;
             if (!entryInfo(*l, e, info, &st)) continue;
             std::string child = beneath::joinRel(rel, e.host);
-            if (e.lower) err = copyUpFile(r.lowerRoot.get(), child, dir.get(), l->dir, e.host);
+            if (e.lower) err = copyUpFile(r.drive, r.lowerRoot.get(), child, dir.get(), l->dir, e.host);
             else if (S_ISDIR(st.st_mode)) pending.push_back(child);
             if (err) break;
         }

@@ -1,10 +1,12 @@
 // A replacement committed after its writer has moved on (Flush::Behind):
 // a short-lived process of its own flushes the new file and then gives it
-// its name, while the writer returns at once. The new file stays locked
-// (flock, on the descriptor the process inherits) until its name is given
-// or the process is gone, so another process that must read the newest
-// content waits for that lock, and the sweep of abandoned new files leaves
-// it alone. The writer itself reads its own new file meanwhile.
+// its name, while the writer returns at once. The new file keeps its
+// writer's lock (flock, on the descriptor the process inherits) until its
+// name is given or the process is gone, so the sweep of abandoned new files
+// leaves it alone and a later writer waits for it. Once written whole it
+// also carries a record lock of its open file (OFD: inherited the same
+// way, and seen by a query that takes nothing): a reader that finds one
+// reads the new file at once, without waiting for the disk.
 #include "pc/dos/write_behind.h"
 
 #include <fcntl.h>
@@ -16,7 +18,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <string>
 #include <vector>
 
 #include "pc/dos/dos_internal.h"
@@ -25,29 +26,29 @@ namespace pc::dos::detail {
 
 namespace {
 
-// A flushing process started and not yet seen to end, and the new file it
-// commits (its folder by device and inode, and its name there).
-struct Flusher {
-    pid_t pid;
-    dev_t dev;
-    ino_t ino;
-    std::string temp;
-};
-std::vector<Flusher> gFlushers;
+// Flushing processes started and not yet seen to end: reaped at the next
+// replace or settle, so a long-lived writer keeps no zombies.
+std::vector<pid_t> gFlushers;
 
-// Drops the flushers that have ended (so a long-lived writer keeps no
-// zombies); the one committing tempName in dirFd, if any is left.
-const Flusher* ownFlusher(int dirFd, const char* tempName) {
-    std::vector<Flusher> left;
-    for (Flusher& f : gFlushers)
-        if (waitpid(f.pid, nullptr, WNOHANG) == 0) left.push_back(std::move(f));
+void reapFlushers() {
+    std::vector<pid_t> left;
+    for (pid_t p : gFlushers)
+        if (waitpid(p, nullptr, WNOHANG) == 0) left.push_back(p);
     gFlushers.swap(left);
-    struct stat st;
-    if (gFlushers.empty() || fstat(dirFd, &st) != 0) return nullptr;
-    for (const Flusher& f : gFlushers)
-        if (f.dev == st.st_dev && f.ino == st.st_ino && f.temp == tempName) return &f;
-    return nullptr;
 }
+
+#ifndef __EMSCRIPTEN__
+// The mark of a new file written whole and being committed: a write lock
+// on its first byte.
+struct flock wholeMark(short type) {
+    struct flock l = {};
+    l.l_type = type;
+    l.l_whence = SEEK_SET;
+    l.l_start = 0;
+    l.l_len = 1;
+    return l;
+}
+#endif
 
 #ifndef __EMSCRIPTEN__
 // Everything but the two descriptors the commit needs is closed in the
@@ -73,19 +74,22 @@ bool commitBehind(int fd, int dirFd, const char* tempName, const char* finalName
     (void)fd, (void)dirFd, (void)tempName, (void)finalName;
     return false;
 #else
-    ownFlusher(dirFd, tempName);   // reaps the ended ones
-    // Without the lock another process could not wait for the commit: the
-    // caller then commits here and now. (Taking a lock this description
-    // holds already is a no-op that succeeds.)
-    struct stat dirSt;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(dirFd, &dirSt) != 0) return false;
+    reapFlushers();
+    // Without the locks a later writer could not wait for the commit, nor a
+    // reader find the new file: the caller then commits here and now.
+    // (Taking a lock this description holds already is a no-op.)
+    struct flock mark = wholeMark(F_WRLCK);
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fcntl(fd, F_OFD_SETLK, &mark) != 0) return false;
     struct rlimit lim;
     const int maxFd = getrlimit(RLIMIT_NOFILE, &lim) == 0 && lim.rlim_cur < 65536 ? int(lim.rlim_cur) - 1 : 65535;
     const int a = fd < dirFd ? fd : dirFd, b = fd < dirFd ? dirFd : fd;
-    Flusher entry{0, dirSt.st_dev, dirSt.st_ino, tempName};   // made before the fork: no allocation after it
-    gFlushers.reserve(gFlushers.size() + 1);
+    gFlushers.reserve(gFlushers.size() + 1);   // no allocation after the fork
     pid_t pid = fork();
-    if (pid < 0) return false;
+    if (pid < 0) {
+        struct flock unmark = wholeMark(F_UNLCK);
+        fcntl(fd, F_OFD_SETLK, &unmark);
+        return false;
+    }
     if (pid == 0) {
         // Only async-signal-safe calls from here on. A reader leaving the
         // terminal (Ctrl+C, a closed terminal) ends the writer, not the
@@ -104,28 +108,39 @@ bool commitBehind(int fd, int dirFd, const char* tempName, const char* finalName
         // next sweep (removing it here could remove a later writer's).
         _exit(e ? 1 : 0);
     }
-    entry.pid = pid;
-    gFlushers.push_back(std::move(entry));
+    gFlushers.push_back(pid);
     return true;
 #endif
 }
 
-bool settleIn(int dirFd, const char* tempName, bool ownToo) {
-    if (!ownToo && ownFlusher(dirFd, tempName)) return false;   // read through openOwnPending
+bool settleIn(int dirFd, const char* tempName) {
+    reapFlushers();
     int fd = ::openat(dirFd, tempName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;   // nothing pending (or it has just been committed)
     // Granted once the flushing process has given the file its name or
-    // ended without (or at once for an abandoned file nobody holds).
+    // ended without (at once for an abandoned file nobody holds).
     while (flock(fd, LOCK_SH) != 0 && errno == EINTR) {}
     ::close(fd);
-    ownFlusher(dirFd, tempName);   // reaps it
+    reapFlushers();
     return true;
 }
 
-int openOwnPending(int dirFd, const char* tempName) {
-    if (!ownFlusher(dirFd, tempName)) return -1;
-    // Gone when the flusher has just renamed it: the caller opens the name.
-    return ::openat(dirFd, tempName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+int openPending(int dirFd, const char* tempName) {
+#ifdef __EMSCRIPTEN__
+    (void)dirFd, (void)tempName;
+    return -1;
+#else
+    if (dirFd < 0) return -1;
+    int fd = ::openat(dirFd, tempName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    // Marked: written whole, its commit under way. Unmarked: still being
+    // written (the replace has not happened yet), or abandoned, or just
+    // committed; the name holds what to read.
+    struct flock probe = wholeMark(F_RDLCK);
+    if (fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_WRLCK) return fd;
+    ::close(fd);
+    return -1;
+#endif
 }
 
 }  // namespace pc::dos::detail

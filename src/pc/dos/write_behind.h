@@ -11,14 +11,14 @@ namespace pc::dos::detail {
 // closes its own descriptors; on true it leaves the new file where it is.
 bool commitBehind(int fd, int dirFd, const char* tempName, const char* finalName);
 
-// Returns once no process is still committing the new file tempName in
-// dirFd (this one's own too when ownToo): the name it replaces then holds
-// the newest content. True when it waited for one (the folder may have
-// changed).
-bool settleIn(int dirFd, const char* tempName, bool ownToo);
+// Returns once no process is still committing (or writing) the new file
+// tempName in dirFd: the name it replaces then holds the newest content.
+// True when there was one (the folder may have changed).
+bool settleIn(int dirFd, const char* tempName);
 
-// The new file tempName in dirFd opened for reading while this process's
-// own flusher has not yet given it its name; -1 when there is none.
-int openOwnPending(int dirFd, const char* tempName);
+// The new file tempName in dirFd opened for reading while a flushing
+// process (this one's or another's) commits it, written whole; -1 when
+// there is none, and the name it replaces holds the newest content.
+int openPending(int dirFd, const char* tempName);
 
 }  // namespace pc::dos::detail

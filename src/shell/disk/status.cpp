@@ -18,10 +18,6 @@ namespace {
 DiskMapper diskMapper = nullptr;
 
 bool statusFilePresent() {
-    // A status file that the shell before this one in a chain wrote as it
-    // handed over may still be on its way to the disk (Flush::Behind below):
-    // the new one is waited for. This shell's own is read as written.
-    pc::dos::settleReplacing(STATUS_FILE);
     pc::dos::FindData f;
     bool found = pc::dos::findFirst(STATUS_FILE, 0, f) == 0;
     pc::dos::findClose(f);
