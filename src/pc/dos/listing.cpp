@@ -132,7 +132,8 @@ bool eachName(int fd, std::vector<Entry>& into, Each each) {
 void readLower(Listing& l, const std::string& lower, std::vector<std::string>& own, std::vector<std::string>& gone) {
     l.lowerRootHeld = HeldFd(::open(lower.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!l.lowerRootHeld.ok()) return;
-    l.lowerHeld = HeldFd(beneath::openBeneath(l.lowerRootHeld.get(), l.rel, O_RDONLY | O_DIRECTORY));
+    l.lowerRel = placeBelow(l.rootFd, l.fd, l.rel);
+    l.lowerHeld = HeldFd(beneath::openBeneath(l.lowerRootHeld.get(), l.lowerRel, O_RDONLY | O_DIRECTORY));
     if (!l.lowerHeld.ok()) return;
     l.lowerFd = l.lowerHeld.get();
     l.lowerRootFd = l.lowerRootHeld.get();
@@ -307,7 +308,7 @@ bool entryInfo(const Listing& l, const Entry& e, EntryInfo& info, struct stat* e
         if (::fstatat(l.lowerFd, e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
         if (entrySt) *entrySt = st;
         // A link there is what it leads to within the layer, as on a disk.
-        bool shown = S_ISLNK(st.st_mode) ? infoBeneath(l.lowerRootFd, beneath::joinRel(l.rel, e.host), info, e.host)
+        bool shown = S_ISLNK(st.st_mode) ? infoBeneath(l.lowerRootFd, beneath::joinRel(l.lowerRel, e.host), info, e.host)
                                          : infoFromStat(st, info, e.host);
         if (!shown || info.isDir) return false;
         // A file copied up is the reader's to write, whoever owns the
