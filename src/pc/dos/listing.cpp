@@ -113,7 +113,10 @@ bool eachName(int fd, std::vector<Entry>& into, Each each) {
         if (n == 0) return true;
         size_t records = 0;
         for (long at = 0; at < n; ++records) at += reinterpret_cast<const Dirent64*>(buf + at)->reclen;
-        into.reserve(into.size() + records);
+        // Room grows by doubling, not by each read's records: a folder of
+        // thousands comes in many reads, and room made to measure each
+        // time would be moved and fresh memory touched each time.
+        if (into.capacity() < into.size() + records) into.reserve(std::max(into.size() + records, 2 * into.capacity()));
         for (long at = 0; at < n;) {
             const auto* de = reinterpret_cast<const Dirent64*>(buf + at);
             at += de->reclen;
