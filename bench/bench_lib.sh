@@ -136,15 +136,27 @@ flush_us() {
 # The median of the numbers given.
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-# The hand-over benchmarks' summary: LABEL, the flush times, then a line a
-# build (the builds array) of the times in the arrays req and menu (by
-# build: microseconds, space-separated), later builds also as ratios of the
-# first's medians.
-handover_rows() {
-  local label=$1 b rq mn ratio first=${builds[0]}
-  shift
-  echo "$label disk (load $(cut -d' ' -f1-3 /proc/loadavg)): a small file's flush $(stats "$@")"
-  # shellcheck disable=SC2086,SC2154
+# The hand-over benchmarks: LABEL, then RUNS (runs) turns of FUNCTION
+# BUILD for every build in the builds array, taking turns, each printing
+# "request-us menu-us" lines; a small file's flush in work before each
+# turn. Prints the flush times, then a line a build, later builds also as
+# ratios of the first's medians.
+measure_handover() {
+  local label=$1 run=$2 b r m rq mn ratio first=${builds[0]}
+  declare -A req=() menu=()
+  local flushes=()
+  # shellcheck disable=SC2154
+  for _ in $(seq "$runs"); do
+    for b in "${builds[@]}"; do
+      flushes+=("$(flush_us "$work")")
+      while read -r r m; do
+        req[$b]="${req[$b]:-} $r"
+        menu[$b]="${menu[$b]:-} $m"
+      done < <("$run" "$b")
+    done
+  done
+  echo "$label disk (load $(cut -d' ' -f1-3 /proc/loadavg)): a small file's flush $(stats "${flushes[@]}")"
+  # shellcheck disable=SC2086
   for b in "${builds[@]}"; do
     rq=$(median ${req[$b]}); mn=$(median ${menu[$b]}); ratio=""
     if [ "$b" != "$first" ]; then

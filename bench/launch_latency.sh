@@ -67,25 +67,10 @@ one() {
   echo "$(( (t1 - t0) / 1000 )) $(( (t2 - t1) / 1000 ))"
 }
 
-measure() {  # label
-  local label=$1 b r m
-  declare -A req=() menu=()
-  local flushes=()
-  for _ in $(seq "$runs"); do
-    flushes+=("$(flush_us "$work")")
-    for b in "${builds[@]}"; do
-      read -r r m < <(one "$b")
-      req[$b]="${req[$b]:-} $r"
-      menu[$b]="${menu[$b]:-} $m"
-    done
-  done
-  handover_rows "$label" "${flushes[@]}"
-}
-
 echo "runs: $runs, issue from $issue, in $work"
-if [ "$disk" = quiet ] || [ "$disk" = both ]; then measure quiet; fi
+if [ "$disk" = quiet ] || [ "$disk" = both ]; then measure_handover quiet one; fi
 if [ "$disk" = busy ] || [ "$disk" = both ]; then
   start_busy "$work"
-  measure busy
+  measure_handover busy one
   stop_busy "$work"
 fi

@@ -56,26 +56,10 @@ session() {
   [ "$rc" = 0 ] || { echo "$build: the session failed; the launcher said:" >&2; cat "$run/err" >&2; exit 1; }
 }
 
-measure() {  # label
-  local label=$1 b r m
-  declare -A req=() menu=()
-  local flushes=()
-  for _ in $(seq "$runs"); do
-    for b in "${builds[@]}"; do
-      flushes+=("$(flush_us "$work")")
-      while read -r r m; do
-        req[$b]="${req[$b]:-} $r"
-        menu[$b]="${menu[$b]:-} $m"
-      done < <(session "$b")
-    done
-  done
-  handover_rows "$label" "${flushes[@]}"
-}
-
 echo "sessions: $runs x $rounds rounds a build, window 1440 x 1080 on Xvfb :$display, issue from $issue"
-if [ "$disk" = quiet ] || [ "$disk" = both ]; then measure quiet; fi
+if [ "$disk" = quiet ] || [ "$disk" = both ]; then measure_handover quiet session; fi
 if [ "$disk" = busy ] || [ "$disk" = both ]; then
   start_busy "$work"
-  measure busy
+  measure_handover busy session
   stop_busy "$work"
 fi
