@@ -54,8 +54,9 @@ void BM_GraphicsFrameConvert(benchmark::State& state) {
 }
 BENCHMARK(BM_GraphicsFrameConvert)->Unit(benchmark::kMillisecond);
 
-void BM_GraphicsFrameConvertAndScale(benchmark::State& state) {
-    auto m = egaMachine();
+// Rendered and scaled into a window-sized picture of its own (no window):
+// what a frame costs before it is sent.
+void convertAndScale(benchmark::State& state, std::unique_ptr<Machine> m) {
     frame::Picture p;
     frame::Scaler scaler;
     int w = int(state.range(0)), h = int(state.range(1));
@@ -67,7 +68,12 @@ void BM_GraphicsFrameConvertAndScale(benchmark::State& state) {
         benchmark::DoNotOptimize(window.data());
     }
 }
+
+void BM_GraphicsFrameConvertAndScale(benchmark::State& state) { convertAndScale(state, egaMachine()); }
 BENCHMARK(BM_GraphicsFrameConvertAndScale)->Args({960, 720})->Args({1440, 1080})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+
+void BM_TextFrameConvertAndScale(benchmark::State& state) { convertAndScale(state, textMachine()); }
+BENCHMARK(BM_TextFrameConvertAndScale)->Args({1440, 1080})->Unit(benchmark::kMillisecond);
 
 void BM_TextFrameForTheWindow(benchmark::State& state) {
     auto m = textMachine();

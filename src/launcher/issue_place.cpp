@@ -453,15 +453,12 @@ bool makeWorkingCopy(IssuePlace& place, const std::string& workRoot, std::string
     std::error_code ec;
     fs::create_directories(workRoot, ec);
     fs::remove_all(staging, ec);
-    if (::mkdir(staging.c_str(), 0755) != 0) {
-        error = "cannot make " + staging.string() + ": " + std::strerror(errno);
-        return false;
-    }
+    bool ok = ::mkdir(staging.c_str(), 0755) == 0;
+    if (!ok) error = "cannot make " + staging.string() + ": " + std::strerror(errno);
     IssuePlace copy = place;
     copy.copiedFrom = issue.string();
     copy.disks.clear();
     if (layered) copy.lowers = place.disks;
-    bool ok = true;
     for (size_t i = 0; i < place.disks.size() && ok; ++i) {
         const std::string leafDisk = fs::path(place.disks[i]).filename().string();
         const fs::path to = place.disks.size() == 1 ? staging : staging / leafDisk;
@@ -509,7 +506,8 @@ bool makeWorkingCopy(IssuePlace& place, const std::string& workRoot, std::string
     // goes on there rather than not at all. Over the issue, an earlier whole
     // copy reads as it is (it holds every file), a layered one as the layer
     // it was.
-    if (!ok && (layered ? fs::is_directory(root, ec) : statusValid(copy.disks.empty() ? root.string() : copy.disks[0]))) {
+    const fs::path earlierFirst = place.disks.size() == 1 ? root : root / fs::path(place.disks[0]).filename();
+    if (!ok && (layered ? fs::is_directory(earlierFirst, ec) : statusValid(earlierFirst.string()))) {
         copy.disks.clear();
         for (const std::string& d : place.disks)
             copy.disks.push_back((place.disks.size() == 1 ? root : root / fs::path(d).filename()).string());

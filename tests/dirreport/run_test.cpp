@@ -452,7 +452,9 @@ TEST(Run, HostNamesFromAShellAreTakenByTheirDosNames) {
         {{"../work/Sub Folder/"}, "C:\\WORK\\SUBFOL~1", "5 bytes in 1 file "},
         // Off the drive: an absolute host path is switches to DOS, a
         // relative one is cut at its "/" and climbs no higher than C:\.
-        {{t / "outside.txt"}, "C:\\WORK", "2,110 bytes in 3 files "},
+        // (A path of its own: the folders of TMPDIR, as /HOME or /ALL,
+        // would be switches that change the report.)
+        {{"/tmp/outside.txt"}, "C:\\WORK", "2,110 bytes in 3 files "},
         {{"../../outside.txt"}, "C:", "0 bytes in 0 files "},
         // A link that leads off the drive is not there for DOS.
         {{"out-link"}, "C:\\WORK\\OUT-LINK", "0 bytes in 0 files "},

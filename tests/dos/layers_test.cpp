@@ -132,6 +132,11 @@ struct Layers : ::testing::TestWithParam<bool> {
         issueFile("GO1.BAT", "VIDEZO\r\n", false);
         t.link("SUB/ART.TXT", "lower/LINKED.TXT");   // a file of the issue: a file
         t.file("whole/LINKED.TXT", "article");
+        for (const char* top : {"lower", "upper", "whole"}) {
+            // Folder links within the issue: the copy links its own folders.
+            t.link("SUB", std::string(top) + "/ALSO");
+            t.link("../SUB", std::string(top) + "/DOCS/TOSUB");
+        }
         t.link("../outside/SECRET.TXT", "lower/OUT.TXT");   // out: nothing
         t.link("../outside", "lower/OUTDIR");
         both("README.TXT", "mine");
@@ -182,7 +187,10 @@ TEST_P(Layers, ALayeredDiskLooksAndChangesAsAWholeCopy) {
         {"the disk's own file that shadows the issue's removed", [](const std::string& d) { return removeFile((d + "README.TXT").c_str()); }},
         {"a file of the issue renamed into another folder",
          [](const std::string& d) { return renameFile((d + "SUB\\NOTES.TXT").c_str(), (d + "DOCS\\N.TXT").c_str()); }},
+        {"a folder link renamed", [](const std::string& d) { return renameFile((d + "ALSO").c_str(), (d + "ALSO2").c_str()); }},
+        {"read through it", [](const std::string& d) { return put(d + "ALSO2\\NOTES.TXT", "+", false); }},
         {"a folder of issue files renamed", [](const std::string& d) { return renameFile((d + "DOCS").c_str(), (d + "PAPERS").c_str()); }},
+        {"a file through a link in it", [](const std::string& d) { return put(d + "PAPERS\\TOSUB\\ART.TXT", "+", false); }},
         {"a folder showing issue files is not empty", [](const std::string& d) { return removeDir((d + "SUB").c_str()); }},
         {"emptied, it goes",
          [](const std::string& d) {
@@ -239,6 +247,39 @@ TEST_P(Layers, ReadingCopiesNothingAndTheHostPathNamesTheLayer) {
     ASSERT_EQ(stat(t.path("upper/SUB/ART.TXT").c_str(), &up), 0);
     ASSERT_EQ(stat(t.path("lower/SUB/ART.TXT").c_str(), &low), 0);
     EXPECT_EQ(up.st_mode & 0777, 0644u);
+}
+
+// Handles opened for reading before a copy-up read on from the copy, and
+// a new date on such a handle copies the file up, as on a whole copy.
+TEST_P(Layers, HandlesOpenBeforeACopyUpFollowTheCopy) {
+    const auto issue = snapshot(t.path("lower"));
+    auto run = [](const std::string& d) {
+        std::string out;
+        Handle reader, writer, dated;
+        char buf[16] = {};
+        uint32_t n = 0;
+        uint64_t at = 0;
+        EXPECT_EQ(open((d + "SUB\\ART.TXT").c_str(), OPEN_READ, reader), 0);
+        EXPECT_EQ(read(reader, buf, 3, n), 0);
+        out.append(buf, n);
+        EXPECT_EQ(open((d + "SUB\\ART.TXT").c_str(), OPEN_READ_WRITE, writer), 0);
+        seek(writer, 3, SEEK_FROM_START, at);
+        EXPECT_EQ(write(writer, "ABC", 3, n), 0);
+        close(writer);
+        EXPECT_EQ(read(reader, buf, sizeof buf, n), 0);
+        out += "|" + std::string(buf, n);
+        close(reader);
+        EXPECT_EQ(open((d + "DOCS\\A.TXT").c_str(), OPEN_READ, dated), 0);
+        out += "|" + std::to_string(setFileTime(dated, 0x2821, 0x6000));   // 1 January 2000, 12:00
+        close(dated);
+        FindData f;
+        EXPECT_EQ(findFirst((d + "DOCS\\A.TXT").c_str(), 0, f), 0);
+        out += "|" + std::to_string(f.date) + "." + std::to_string(f.time);
+        return out;
+    };
+    EXPECT_EQ(run("C:\\"), "art|ABCe|0|" + std::to_string(0x2821) + "." + std::to_string(0x6000));
+    EXPECT_EQ(run("D:\\"), "art|ABCe|0|" + std::to_string(0x2821) + "." + std::to_string(0x6000));
+    EXPECT_EQ(snapshot(t.path("lower")), issue);
 }
 
 // A copy-up killed at any step (the test's fault hook ends the process

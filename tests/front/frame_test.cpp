@@ -109,6 +109,37 @@ TEST(Frame, SharpScalingAndRedrawingOnlyWhatChanged) {
     EXPECT_EQ((std::vector<int>{x0, y0, x1, y1}), (std::vector<int>{3, 1, 10, 3}));
 }
 
+// Enlarged by a whole number across, each column is the column of the
+// picture at its own width (the same rows blended down), for the whole
+// picture and for a part drawn again.
+TEST(Frame, WholeFactorsAcrossRepeatEachSourceColumn) {
+    const int sw = 13, sh = 7;
+    std::vector<uint32_t> src(size_t(sw) * sh);
+    for (size_t i = 0; i < src.size(); ++i) src[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    for (int h : {7, 19, 30}) {
+        frame::Scaler one;
+        std::vector<uint32_t> narrow(size_t(sw) * h);
+        one.setUp(sw, sh, {0, 0, sw, h});
+        one.scale(src.data(), narrow.data(), sw, 0, 0, sw, sh);
+        for (int k : {1, 2, 3, 4, 5}) {
+            int w = sw * k, pitch = w + 6;
+            frame::Scaler s;
+            s.setUp(sw, sh, {3, 0, w, h});
+            std::vector<uint32_t> out(size_t(pitch) * h, 0), part(size_t(pitch) * h, 0);
+            s.scale(src.data(), out.data(), pitch, 0, 0, sw, sh);
+            s.scale(src.data(), part.data(), pitch, 5, 2, 11, 4);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    uint32_t got = out[size_t(y) * pitch + 3 + x];
+                    ASSERT_EQ(got, narrow[size_t(y) * sw + x / k]) << "x" << k << " height " << h << " at " << x << "," << y;
+                    uint32_t p = part[size_t(y) * pitch + 3 + x];
+                    EXPECT_TRUE(p == 0 || p == got) << "part, x" << k << " at " << x << "," << y;
+                }
+            EXPECT_EQ(out[0], 0u);  // nothing left of the destination
+        }
+    }
+}
+
 TEST(Frame, WindowPositionsInDriverCoordinates) {
     auto m = std::make_unique<Machine>();
     hostlink::powerOn(*m, MachineKind::Vga, MouseKind::On);
@@ -165,29 +196,99 @@ TEST(Frame, PointerOverTheFrameWhileTheDriverShowsIt) {
     EXPECT_EQ(shown.pixels[50 * 640 + 99], 0xFF000000u | video::paletteCodeToRgb(m->video.palette[0]));
 }
 
-TEST(Frame, RedrawingOnlyTheBlinkingCellsGivesTheSamePicture) {
+// A text screen drawn again for what changed and the phases that turned
+// gives the picture a whole render gives, draws again only the rows that
+// hold such cells, and says every row in which the picture differs.
+TEST(Frame, RedrawingWhatChangedOrTurnedGivesTheSamePicture) {
     auto m = std::make_unique<Machine>();
     hostlink::powerOn(*m, MachineKind::Vga, MouseKind::On);
-    for (int i = 0; i < 80 * 25; ++i) {
-        m->colorText[2 * i] = uint8_t('A' + i % 26);
-        m->colorText[2 * i + 1] = uint8_t(i % 7 == 0 ? 0x9E : 0x17);
-    }
-    m->bda[BDA_CURSOR_POS] = 5;
+    auto fill = [&] {
+        for (int i = 0; i < 80 * 25; ++i) {
+            m->colorText[2 * i] = uint8_t('A' + i % 26);
+            m->colorText[2 * i + 1] = 0x17;
+        }
+        for (int c = 5; c < 12; ++c) m->colorText[2 * (10 * 80 + c) + 1] = 0x9E;  // blinking
+        m->colorText[2 * (20 * 80 + 70) + 1] = 0xF1;
+    };
+    m->bda[BDA_CURSOR_POS] = 5;  // column 5, row 3
     m->bda[BDA_CURSOR_POS + 1] = 3;
     m->mouse.driverLoaded = true;
-    m->mouse.hideCounter = 0;
-    for (int pointerCol : {5, 7, 20}) {  // on the cursor, on a blinking cell, elsewhere
-        m->mouse.x = int16_t(pointerCol * 8);
-        m->mouse.y = 24;
-        frame::Picture quick, full;
-        frame::render(*m, quick, true, true);
-        for (int phase = 0; phase < 4; ++phase) {
-            bool blink = phase & 1, cursor = phase & 2;
-            frame::renderPhases(*m, quick, blink, cursor);
-            frame::render(*m, full, blink, cursor);
-            EXPECT_TRUE(quick.pixels == full.pixels) << "pointer at " << pointerCol << ", phase " << phase;
+    struct Case {
+        const char* what;
+        ChangedRows changed;
+        frame::Phases was, now;
+        bool cursorShown;
+        std::vector<int> rows;  // character rows drawn again
+    } cases[] = {
+        {"nothing", {}, {true, true}, {true, true}, true, {}},
+        {"the cursor turns", {}, {true, true}, {true, false}, true, {3}},
+        {"a hidden cursor turns", {}, {true, true}, {true, false}, false, {}},
+        {"the blink turns", {}, {true, true}, {false, true}, true, {10, 20}},
+        {"a row and both phases", {false, 23, 24}, {false, false}, {true, true}, true, {3, 10, 20, 23}},
+        {"rows over blinking cells", {false, 9, 11}, {true, true}, {false, true}, true, {9, 10, 20}},
+        {"the whole screen", {true, 0, 0}, {true, true}, {true, true}, true, {}},
+    };
+    struct Pointer { const char* where; int row, col; bool shown; } pointers[] = {
+        {"on the cursor", 3, 5, true}, {"on a blinking cell", 10, 6, true},
+        {"on a changed row", 23, 40, true}, {"elsewhere", 15, 40, true}, {"hidden", 0, 0, false}};
+    for (const Case& c : cases)
+        for (const Pointer& pt : pointers) {
+            fill();
+            m->video.cursorStart = c.cursorShown ? 6 : 0x20;
+            m->mouse.hideCounter = pt.shown ? 0 : 1;
+            m->mouse.x = int16_t(pt.col * 8);
+            m->mouse.y = int16_t(pt.row * 8);
+            frame::Picture quick, before, full;
+            frame::render(*m, quick, c.was.blink, c.was.cursor);
+            before = quick;
+            for (int r = c.changed.top; r < c.changed.bottom; ++r)
+                for (int col = 0; col < 80; ++col) m->colorText[2 * (r * 80 + col)] = uint8_t('a' + col % 26);
+            frame::RowSpans drawn;
+            frame::redraw(*m, quick, c.changed, c.now, c.was, drawn);
+            frame::render(*m, full, c.now.blink, c.now.cursor);
+            std::string label = std::string(c.what) + ", pointer " + pt.where;
+            EXPECT_TRUE(quick.pixels == full.pixels) << label;
+            std::vector<bool> said(400, false);
+            for (const auto& s : drawn)
+                for (int y = s.top; y < s.bottom; ++y) said[size_t(y)] = true;
+            for (int y = 0; y < 400; ++y) {
+                bool differs = !std::equal(before.pixels.begin() + y * 720, before.pixels.begin() + (y + 1) * 720,
+                                           full.pixels.begin() + y * 720);
+                EXPECT_TRUE(!differs || said[size_t(y)]) << label << ": scan line " << y << " differs, not said";
+            }
+            if (c.changed.whole) {
+                ASSERT_EQ(drawn.size(), 1) << label;
+                EXPECT_EQ(drawn.begin()->top, 0) << label;
+                EXPECT_EQ(drawn.begin()->bottom, 400) << label;
+                continue;
+            }
+            std::vector<int> rows;
+            for (int r = 0; r < 25; ++r)
+                if (said[size_t(r * 16)]) rows.push_back(r);
+            EXPECT_EQ(rows, c.rows) << label;
         }
-    }
+}
+
+// Rows drawn again, kept as a few spans: joined where they overlap or
+// touch, in order, and past the limit the two nearest joined.
+TEST(Frame, RowSpansJoinWhatTouchesAndKeepAFew) {
+    auto spans = [](std::initializer_list<std::pair<int, int>> adds) {
+        frame::RowSpans s;
+        for (auto [t, b] : adds) s.add(t, b);
+        std::vector<std::pair<int, int>> out;
+        for (const auto& x : s) out.push_back({x.top, x.bottom});
+        return out;
+    };
+    using V = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(spans({}), V{});
+    EXPECT_EQ(spans({{5, 5}}), V{});
+    EXPECT_EQ(spans({{20, 30}, {0, 10}}), (V{{0, 10}, {20, 30}}));
+    EXPECT_EQ(spans({{0, 10}, {10, 20}}), (V{{0, 20}}));
+    EXPECT_EQ(spans({{0, 10}, {20, 30}, {40, 50}, {5, 45}}), (V{{0, 50}}));
+    EXPECT_EQ(spans({{0, 10}, {20, 30}, {12, 15}}), (V{{0, 10}, {12, 15}, {20, 30}}));
+    // Nine apart: the two with the smallest gap between them become one.
+    EXPECT_EQ(spans({{0, 1}, {10, 11}, {20, 21}, {30, 31}, {40, 41}, {50, 51}, {60, 61}, {70, 71}, {73, 74}}),
+              (V{{0, 1}, {10, 11}, {20, 21}, {30, 31}, {40, 41}, {50, 51}, {60, 61}, {70, 74}}));
 }
 
 // Drawing again only the rows a present says changed gives the picture a

@@ -162,7 +162,7 @@ TEST_F(InstalledTree, TheDesktopEntryOpensTheSampleInAWindowAndSaysNothing) {
         "for i in $(seq 300); do w=$(xdotool search --name '^Pellavon - qrx$' 2>/dev/null | head -1)\n"
         "  [ -n \"$w\" ] && break; sleep 0.1; done\n"
         "[ -n \"$w\" ] || { kill $pid; echo 'no window' >&2; exit 9; }\n"
-        "sleep 1; xdotool windowfocus --sync \"$w\" key ctrl+F9; wait $pid\n";
+        "sleep 1; timeout 20 xdotool windowfocus --sync \"$w\" key ctrl+F9; wait $pid\n";
     const char* path = getenv("PATH");
     testsupport::RunResult r = testsupport::runProgram(
         "/bin/sh", {"-c", script},

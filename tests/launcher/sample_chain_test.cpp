@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "support/run.h"
 
 using testsupport::readFile;
@@ -62,6 +65,39 @@ TEST_F(SampleChain, ReadAnArticleRunVexumComeBackAndQuitThroughVidezo) {
     // Quitting left a fresh start for next time and no GO1.BAT to run again.
     EXPECT_EQ(testsupport::readFile(issue + "/GO1.BAT"), "VIDEZO\r\n");
     EXPECT_TRUE(has(readFile(issue + "/STATUS.QRY"), "\r\n1\r\n0\r\n0\r\n0\r\n"));
+}
+
+// The sample read-only, as on a CD: its working copy holds the folders
+// only, yet the shell, Vexum and the batch file find every file where
+// they would be in a whole copy (Vexum counts the same files), the shell's
+// writes land in the copy, and the issue is never written.
+TEST_F(SampleChain, AReadOnlyIssueReadsThroughItsWorkingCopy) {
+    std::string issue = buildIssue("one");
+    std::vector<std::string> files;
+    for (auto& e : std::filesystem::recursive_directory_iterator(issue)) {
+        files.push_back(e.path());
+        std::filesystem::permissions(e.path(), std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                                   std::filesystem::perms::others_write,
+                                     std::filesystem::perm_options::remove);
+    }
+    std::filesystem::permissions(issue, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+    const std::string status = readFile(issue + "/STATUS.QRY");
+    testsupport::RunResult r = launch(issue, TITLE + "Down Down Enter wait:2 R wait:2 Space dump:pause " + SPACES +
+                                              "wait:5 dump:back Esc Y wait:2 dump:closing Enter");
+    std::filesystem::permissions(issue, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(has(r.err, "cannot be written; reading a working copy in ")) << r.err;
+    EXPECT_TRUE(has(screen("pause"), "bytes in 22 files")) << screen("pause");
+    EXPECT_TRUE(has(screen("back"), "►► Vexum Space Report")) << screen("back");
+    EXPECT_TRUE(has(screen("closing"), "Thank you for reading.")) << screen("closing");
+    EXPECT_EQ(readFile(issue + "/STATUS.QRY"), status);
+    EXPECT_FALSE(std::filesystem::exists(issue + "/GO1.BAT"));
+    // In the copy: what the shell wrote, and none of the issue's own files.
+    std::vector<std::string> copied;
+    for (auto& e : std::filesystem::recursive_directory_iterator(tmp / "xdg/pellavon/issues"))
+        if (e.is_regular_file()) copied.push_back(e.path().filename());
+    std::sort(copied.begin(), copied.end());
+    EXPECT_EQ(copied, (std::vector<std::string>{"--------.100", "GO1.BAT", "STATUS.QRY"}));
 }
 
 TEST_F(SampleChain, TwoFloppiesTheShellAsksForTheSecondAndVexumRunsFromIt) {

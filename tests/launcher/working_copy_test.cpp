@@ -290,4 +290,37 @@ TEST_F(WorkingCopy, AnEarlierWholeCopyGoesOnLayeredOrIsReadAsItIs) {
     EXPECT_EQ(readOnA(layered, "A:\\MENU.QRY"), "menu\r\n");
 }
 
+// A new layered copy needs room only for folders; when even that fails
+// (here a work folder the reader cannot write: as root the child runs as
+// nobody), an earlier copy, whole or layered, is read over the issue.
+TEST_F(WorkingCopy, WhenNoNewCopyCanBeMadeTheEarlierOneIsReadOverTheIssue) {
+    const std::string readersPlace = STATUS.substr(0, STATUS.size() - 3) + "E\r\n";
+    for (CopyKind earlier : {CopyKind::Whole, CopyKind::Layered}) {
+        SCOPED_TRACE(earlier == CopyKind::Whole ? "whole" : "layered");
+        fs::remove_all(tmp / "work");
+        IssuePlace before = place;
+        ASSERT_TRUE(makeWorkingCopy(before, tmp / "work", error, earlier)) << error;
+        writeFile(before.disks[0] + "/STATUS.QRY", readersPlace);
+        chmod(tmp.path.c_str(), 0755);
+        for (auto& e : fs::recursive_directory_iterator(tmp.path))
+            chmod(e.path().c_str(), e.is_directory() ? 0755 : 0644);
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (geteuid() == 0 ? setgid(65534) != 0 || setuid(65534) != 0 : chmod((tmp / "work").c_str(), 0555) != 0)
+                _exit(30);
+            IssuePlace p = place;
+            std::string e;
+            if (!makeWorkingCopy(p, tmp / "work", e)) _exit(20);
+            bool told = !p.notes.empty() && p.notes.back().find("reading the earlier working copy") != std::string::npos;
+            bool reads = readOnA(p, "A:\\STATUS.QRY") == readersPlace && readOnA(p, "A:\\SUB\\ART.TXT") == "article";
+            _exit(told && reads && p.disks == before.disks ? 10 : 11);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        chmod((tmp / "work").c_str(), 0755);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 10);
+    }
+}
+
 }  // namespace

@@ -139,10 +139,14 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
 }
 
 TempDir::TempDir() {
-    const char* base = std::getenv("TMPDIR");
+    const char* env = std::getenv("TMPDIR");
+    std::string base = env && *env ? env : "/tmp";
+    // TMPDIR=/tmp/ is common: without its last slash, so the tests' paths
+    // are spelt as the programs spell the same folder.
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
     // An 8.3 name, so the DOS layer shows it as itself: a long name gets an
     // alias that depends on its siblings, and parallel tests come and go.
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/pvXXXXXX";
+    std::string tmpl = base + "/pvXXXXXX";
     char* p = mkdtemp(tmpl.data());
     path = p ? p : "";
 }

@@ -1,4 +1,7 @@
 // An X server of the test's own (Xvfb), for tests that show windows.
+// The tests run xdotool under `timeout 20`: a --sync waits for a change the
+// server may never report (no window manager, a starved machine), and a
+// wait without end would hold the suite for ctest's five minutes.
 #pragma once
 #include <fcntl.h>
 #include <poll.h>

@@ -99,7 +99,7 @@ protected:
         std::string id;
         // Generous: on a loaded two-core machine the window may take seconds to map.
         for (double end = testx::now() + 30; id.empty() && testx::now() < end;) {
-            id = capture("xdotool search --name '^Pellavon - " + title + "$' 2>/dev/null | head -1");
+            id = capture("timeout 20 xdotool search --name '^Pellavon - " + title + "$' 2>/dev/null | head -1");
             while (!id.empty() && (id.back() == '\n')) id.pop_back();
             if (!id.empty()) break;
             if (f && m) pump(*f, *m, 50);
@@ -365,7 +365,7 @@ TEST_F(Window, KeysAndClicksThroughTheServer) {
     pump(*f, *m, 200);
     std::string id = windowId("front-test-keys", f.get(), m.get());
     ASSERT_FALSE(id.empty());
-    system(("xdotool windowfocus --sync " + id + " mousemove --window " + id +
+    system(("timeout 20 xdotool windowfocus --sync " + id + " mousemove --window " + id +
             " 100 50 key --delay 30 a shift+a Up F1 F12 ctrl+a alt+x shift+Tab KP_Enter BackSpace Escape"
             " click 1 click 3")
                .c_str());
@@ -386,7 +386,7 @@ TEST_F(Window, KeysAndClicksThroughTheServer) {
     // Ctrl+F5 saves the picture at the PC's own size, 720 x 400, whatever
     // the window's; Ctrl+F9 asks the program to end. Neither key is typed.
     setenv("XDG_PICTURES_DIR", config_.c_str(), 1);
-    ASSERT_EQ(system("xdotool key ctrl+F5 ctrl+F9"), 0);
+    ASSERT_EQ(system("timeout 20 xdotool key ctrl+F5 ctrl+F9"), 0);
     bool quit = false, typed = false;
     for (double end = testx::now() + 20; testx::now() < end && !quit;)
         for (const auto& e : pump(*f, *m, 100)) {
@@ -413,20 +413,20 @@ TEST_F(Window, LosingFocusLetsGoOfEveryKey) {
     pump(*f, *m, 200);
     std::string id = windowId("front-test-focus", f.get(), m.get());
     ASSERT_FALSE(id.empty());
-    std::string root = capture("xdotool search --maxdepth 0 --name '' 2>/dev/null | head -1");
+    std::string root = capture("timeout 20 xdotool search --maxdepth 0 --name '' 2>/dev/null | head -1");
     while (!root.empty() && root.back() == '\n') root.pop_back();
     ASSERT_FALSE(root.empty());
     // Shift held down while the focus goes elsewhere: the front-end must
     // say so, or the machine would go on with Shift down.
-    ASSERT_EQ(system(("xdotool windowfocus --sync " + id + " keydown shift").c_str()), 0);
+    ASSERT_EQ(system(("timeout 20 xdotool windowfocus --sync " + id + " keydown shift").c_str()), 0);
     bool shiftDown = false, released = false;
     for (double end = testx::now() + 20; testx::now() < end && !shiftDown;)
         for (const auto& e : pump(*f, *m, 100)) shiftDown = shiftDown || (e.type == HostEvent::KeyDown && e.scan == 0x2A);
     EXPECT_TRUE(shiftDown);
-    ASSERT_EQ(system(("xdotool windowfocus " + root).c_str()), 0);
+    ASSERT_EQ(system(("timeout 20 xdotool windowfocus " + root).c_str()), 0);
     for (double end = testx::now() + 20; testx::now() < end && !released;)
         for (const auto& e : pump(*f, *m, 100)) released = released || e.type == HostEvent::ReleaseAll;
-    system("xdotool keyup shift");
+    system("timeout 20 xdotool keyup shift");
     EXPECT_TRUE(released);
     f->restore();
 }
@@ -439,7 +439,7 @@ TEST_F(Window, KeepsItsSizeAndPlaceForTheNextRun) {
     pump(*f, *m, 200);
     std::string id = windowId("front-test-state", f.get(), m.get());
     ASSERT_FALSE(id.empty());
-    ASSERT_EQ(system(("xdotool windowsize --sync " + id + " 800 600 windowmove --sync " + id + " 30 40").c_str()), 0);
+    ASSERT_EQ(system(("timeout 20 xdotool windowsize --sync " + id + " 800 600 windowmove --sync " + id + " 30 40").c_str()), 0);
     pump(*f, *m, 200);
     f->restore();
     std::string saved = savedState();
@@ -457,7 +457,7 @@ TEST_F(Window, KeepsItsSizeAndPlaceForTheNextRun) {
     id = windowId("front-test-state", g.get(), m.get());
     ASSERT_FALSE(id.empty());
     // The A after it marks when the server's events have all arrived.
-    ASSERT_EQ(system(("xdotool windowfocus --sync " + id + " key alt+Return a").c_str()), 0);
+    ASSERT_EQ(system(("timeout 20 xdotool windowfocus --sync " + id + " key alt+Return a").c_str()), 0);
     bool typed = false, marker = false;
     for (double end = testx::now() + 20; testx::now() < end && !marker;)
         for (const auto& e : pump(*g, *m, 100)) {
@@ -471,7 +471,7 @@ TEST_F(Window, KeepsItsSizeAndPlaceForTheNextRun) {
     for (double end = testx::now() + 15;
          testx::now() < end && geometry.find("WIDTH=1280\nHEIGHT=1024") == std::string::npos;) {
         pump(*g, *m, 100);
-        geometry = capture("xdotool getwindowgeometry --shell " + id);
+        geometry = capture("timeout 20 xdotool getwindowgeometry --shell " + id);
     }
     EXPECT_NE(geometry.find("X=0\nY=0\nWIDTH=1280\nHEIGHT=1024"), std::string::npos) << geometry;
     // The picture fills it: its far corner is the grey of the last cell.
@@ -506,11 +506,11 @@ TEST_F(Window, EveryShortClickReachesTheProgramOnce) {
     // ticks of the program.
     constexpr int CLICKS = 12;
     // (No --sync: it waits for a move, and the pointer may be there already.)
-    ASSERT_EQ(system(("xdotool mousemove --window " + id + " 100 50").c_str()), 0);
+    ASSERT_EQ(system(("timeout 20 xdotool mousemove --window " + id + " 100 50").c_str()), 0);
     waitAWhile();
     pid_t clicker = fork();
     if (clicker == 0) {
-        execlp("xdotool", "xdotool", "click", "--repeat", std::to_string(CLICKS).c_str(), "--delay", "150", "1",
+        execlp("timeout", "timeout", "20", "xdotool", "click", "--repeat", std::to_string(CLICKS).c_str(), "--delay", "150", "1",
                nullptr);
         _exit(127);
     }
@@ -547,7 +547,7 @@ TEST_F(Window, NoticeLiesOverThePictureForAWhile) {
     ASSERT_FALSE(id.empty());
     std::vector<uint32_t> want(720 * 400);
     ASSERT_TRUE(textview::renderText(*m, want.data(), true, true));
-    ASSERT_EQ(system(("xdotool windowfocus --sync " + id + " key ctrl+F8").c_str()), 0);
+    ASSERT_EQ(system(("timeout 20 xdotool windowfocus --sync " + id + " key ctrl+F8").c_str()), 0);
     // "Sound off" in a dark bar along the bottom, centred.
     auto bar = [](const std::vector<uint32_t>& px) { return px[(400 - 6) * 720 + 360] == 0x202020u; };
     auto shown = grabWhen(f.get(), *m, id, 720, 400, bar);
@@ -580,7 +580,7 @@ TEST_F(Window, TwoProgramsInOneWindowWithKeysAcrossTheHandOver) {
     pid_t typist = fork();
     if (typist == 0) {
         usleep(300000);
-        execlp("xdotool", "xdotool", "windowfocus", "--sync", id.c_str(), "key", "--delay", "40", "a", "b", "c", "d",
+        execlp("timeout", "timeout", "20", "xdotool", "windowfocus", "--sync", id.c_str(), "key", "--delay", "40", "a", "b", "c", "d",
                nullptr);
         _exit(127);
     }

@@ -121,7 +121,7 @@ protected:
         }
         // The window, once it is there.
         for (double end = testx::now() + 30; testx::now() < end && window_.empty(); usleep(100000)) {
-            std::string id = testx::capture("xdotool search --name '^" + title_ + "$' 2>/dev/null | head -1");
+            std::string id = testx::capture("timeout 20 xdotool search --name '^" + title_ + "$' 2>/dev/null | head -1");
             if (!id.empty()) window_ = id.substr(0, id.find('\n'));
         }
     }
@@ -147,14 +147,14 @@ protected:
     // Keys go where the pointer is (no window manager): over the window's
     // edge, where no button is pressed and so nothing is reported.
     void key(const char* k) {
-        system(("xdotool mousemove --window " + window_ + " 1 1 key " + k + " 2>/dev/null").c_str());
+        system(("timeout 20 xdotool mousemove --window " + window_ + " 1 1 key " + k + " 2>/dev/null").c_str());
     }
 
     void clickPc(int x, int y) {
         // xterm reports the pointer in pixels (mode 1016): the PC pixel's
         // first terminal pixel.
         char b[200];
-        snprintf(b, sizeof b, "xdotool mousemove --window %s %d %d click 1 2>/dev/null", window_.c_str(), dx_ + x,
+        snprintf(b, sizeof b, "timeout 20 xdotool mousemove --window %s %d %d click 1 2>/dev/null", window_.c_str(), dx_ + x,
                  dy_ + (y * 480 + 349) / 350);
         system(b);
     }
@@ -273,10 +273,10 @@ TEST_F(Xterm, MenuClickArticleAndGlyfallAsTheHeadlessDumps) {
     // Too small for the picture: a note; large enough for twice the
     // width: the picture again, at 1280 x 960.
     off_t before = sizeOf(log_);
-    system(("xdotool windowsize " + window_ + " 500 330").c_str());
+    system(("timeout 20 xdotool windowsize " + window_ + " 500 330").c_str());
     ASSERT_TRUE(waitQuiet(1.5));
     EXPECT_NE(xterm().find("please make it larger", size_t(before)), std::string::npos);
-    system(("xdotool windowsize " + window_ + " 1400 1050").c_str());
+    system(("timeout 20 xdotool windowsize " + window_ + " 1400 1050").c_str());
     ASSERT_TRUE(waitQuiet(1.5));
     dx_ = dy_ = -1;
     expectShows("glyfall-larger", glyfall, RUN_X, RUN_Y, 2);

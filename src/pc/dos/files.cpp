@@ -40,6 +40,14 @@ struct OpenFile {
     // the name it takes on commit, in the folder dirFd.
     int dirFd = -1;
     std::string tempName, finalName;
+    // A file read from the layer under the disk: which one, and the DOS
+    // path it was opened by, so a copy-up moves this handle onto the copy.
+    bool lower = false;
+    dev_t lowerDev = 0;
+    ino_t lowerIno = 0;
+    std::string dosPath;
+    HeldFd root;
+    std::string rel;
 };
 
 OpenFile standard(Kind k) {
@@ -130,10 +138,20 @@ uint16_t openHost(Resolved& r, int flags, uint8_t mode, Handle& h) {
     // copied up before anything may change it.
     if (mode != OPEN_READ)
         if (uint16_t err = copyUp(r)) return err;
-    int fd = beneath::openBeneath(r.lower ? r.lowerRoot.get() : r.root.get(), r.rel, flags | OPEN_FLAGS);
+    int fd = r.lower ? beneath::openBeneath(r.lowerRoot.get(), r.lowerRel, flags | OPEN_FLAGS)
+                     : beneath::openBeneath(r.root.get(), r.rel, flags | OPEN_FLAGS);
     if (fd < 0) return hostError(errno, ERR_ACCESS_DENIED);
     if (uint16_t err = checkRegular(fd, "open.stat")) return err;
     setFile(nh, fd, r, mode);
+    if (struct stat st; r.lower && fstat(fd, &st) == 0) {
+        OpenFile& f = table[nh];
+        f.lower = true;
+        f.lowerDev = st.st_dev;
+        f.lowerIno = st.st_ino;
+        f.dosPath = r.full;
+        f.root = r.root;
+        f.rel = r.rel;
+    }
     h = nh;
     return ERR_NONE;
 }
@@ -266,6 +284,21 @@ void closeDriveHandles(uint8_t drive) {
 void closeAllHandles() {
     for (int i = FIRST_USER_HANDLE; i < MAX_HANDLES; ++i)
         if (table[i].kind != Kind::Free) closeSlot(table[i]);
+}
+
+void movedUp(uint8_t drive, dev_t dev, ino_t ino) {
+    for (auto& f : table) {
+        if (f.kind != Kind::File || !f.lower || f.drive != drive || f.lowerDev != dev || f.lowerIno != ino) continue;
+        // Read on from the copy, where the file is now.
+        int fd = beneath::openBeneath(f.root.get(), f.rel, O_RDONLY | OPEN_FLAGS);
+        off_t at = lseek(f.fd, 0, SEEK_CUR);
+        if (fd < 0 || checkRegular(fd, "open.stat") != ERR_NONE) continue;   // it keeps reading the layer's
+        lseek(fd, at, SEEK_SET);
+        ::close(f.fd);
+        f.fd = fd;
+        f.lower = false;
+        f.root = HeldFd();
+    }
 }
 
 void setFaultHook(FaultHook hook) { gFaultHook = hook; }
@@ -605,6 +638,17 @@ uint16_t setFileTime(Handle h, uint16_t date, uint16_t time) {
     ts[0].tv_nsec = UTIME_OMIT;
     ts[1].tv_sec = time_t(unpackTime(date, time));
     ts[1].tv_nsec = 0;
+    if (f->lower) {
+        // A change of the file's own: copied up first, this handle with it.
+        Resolved r;
+        struct stat st;
+        if (resolve(f->dosPath.c_str(), r) || !r.lower) return ERR_ACCESS_DENIED;
+        beneath::Fd at(beneath::openBeneath(r.lowerRoot.get(), r.lowerRel, O_PATH));
+        if (!at.ok() || fstat(at.get(), &st) != 0 || st.st_dev != f->lowerDev || st.st_ino != f->lowerIno)
+            return ERR_ACCESS_DENIED;   // the name leads to another file now
+        if (uint16_t err = copyUp(r)) return err;
+        if (f->lower) return ERR_ACCESS_DENIED;
+    }
     if (futimens(f->fd, ts) != 0) return hostError(errno, ERR_ACCESS_DENIED);
     return ERR_NONE;
 }

@@ -90,18 +90,40 @@ void render(const Machine& m, Picture& p, bool blinkPhase, bool cursorPhase) {
     drawGraphicsPointer(m, p);
 }
 
+namespace {
+
+// The text pointer's cell, as invertPointerCell finds it; false when the
+// pointer is hidden.
+bool pointerCell(const Machine& m, const textview::TextView& v, int& row, int& col) {
+    if (!pointerShown(m)) return false;
+    col = m.mouse.x / (640 / v.columns);
+    row = m.mouse.y / 8;
+    return true;
+}
+
+// Cells drawn again as a whole render draws them: the pointer's cell,
+// drawn plain, inverted again.
+void drawCell(const Machine& m, Picture& p, const textview::CellPainter& paint, int row, int col) {
+    paint.cell(row, col);
+    int pr, pc;
+    if (pointerCell(m, paint.view(), pr, pc) && pr == row && pc == col) invertPointerCell(m, p);
+}
+
+}  // namespace
+
 bool renderRows(const Machine& m, Picture& p, int top, int bottom, bool blinkPhase, bool cursorPhase) {
     int w, h;
     if (textview::textFrameSize(m, w, h)) {
-        textview::TextView v;
-        if (w != p.width || h != p.height || !textview::textView(m, v)) return false;
+        if (w != p.width || h != p.height) return false;
+        textview::CellPainter paint(m, p.pixels.data(), blinkPhase, cursorPhase);
+        const textview::TextView& v = paint.view();
         top = std::max(top, 0);
         bottom = std::min(bottom, v.rows);
         for (int r = top; r < bottom; ++r)
-            for (int c = 0; c < v.columns; ++c) textview::renderCell(m, p.pixels.data(), r, c, blinkPhase, cursorPhase);
+            for (int c = 0; c < v.columns; ++c) paint.cell(r, c);
         // The pointer's cell, drawn again plain, is inverted again.
-        int pr = pointerShown(m) ? m.mouse.y / 8 : -1;  // as invertPointerCell finds it
-        if (pr >= top && pr < bottom) invertPointerCell(m, p);
+        int pr, pc;
+        if (pointerCell(m, v, pr, pc) && pr >= top && pr < bottom) invertPointerCell(m, p);
         return true;
     }
     if (!video::graphicsSize(m.video.mode, w, h) || w != p.width || h != p.height) return false;
@@ -110,22 +132,68 @@ bool renderRows(const Machine& m, Picture& p, int top, int bottom, bool blinkPha
     return true;
 }
 
-void renderPhases(const Machine& m, Picture& p, bool blinkPhase, bool cursorPhase) {
+void RowSpans::add(int top, int bottom) {
+    if (top >= bottom) return;
+    // Joined with every span it overlaps or touches, kept in order.
+    Span out[MAX + 1];
+    int k = 0, i = 0;
+    while (i < n_ && s_[i].bottom < top) out[k++] = s_[i++];
+    while (i < n_ && s_[i].top <= bottom) {
+        top = std::min(top, s_[i].top);
+        bottom = std::max(bottom, s_[i].bottom);
+        ++i;
+    }
+    out[k++] = {top, bottom};
+    while (i < n_) out[k++] = s_[i++];
+    if (k > MAX) {
+        int nearest = 0;
+        for (int j = 1; j + 1 < k; ++j)
+            if (out[j + 1].top - out[j].bottom < out[nearest + 1].top - out[nearest].bottom) nearest = j;
+        out[nearest].bottom = out[nearest + 1].bottom;
+        std::copy(out + nearest + 2, out + k, out + nearest + 1);
+        --k;
+    }
+    std::copy(out, out + k, s_);
+    n_ = k;
+}
+
+void redraw(const Machine& m, Picture& p, const ChangedRows& changed, Phases now, Phases was, RowSpans& drawn) {
+    drawn.clear();
+    auto whole = [&] {
+        render(m, p, now.blink, now.cursor);
+        drawn.add(0, p.height);
+    };
     int w, h;
-    if (!textview::textFrameSize(m, w, h) || w != p.width || h != p.height) {
-        render(m, p, blinkPhase, cursorPhase);
+    if (changed.whole) return whole();
+    if (!textview::textFrameSize(m, w, h)) {
+        if (changed.empty()) return;
+        if (!renderRows(m, p, changed.top, changed.bottom, now.blink, now.cursor)) return whole();
+        drawn.add(std::max(changed.top, 0), std::min(changed.bottom, p.height));
         return;
     }
-    bool pointer = pointerShown(m);
-    int row = -1, col = -1;
-    if (pointer) {
-        // Take the pointer off its cell, redraw, put it back.
-        invertPointerCell(m, p, &row, &col);
+    if (w != p.width || h != p.height) return whole();
+    textview::CellPainter paint(m, p.pixels.data(), now.blink, now.cursor);
+    const textview::TextView& v = paint.view();
+    const int cellH = paint.cellHeight();
+    int top = std::max(int(changed.top), 0), bottom = std::min(int(changed.bottom), v.rows);
+    if (top < bottom) {
+        renderRows(m, p, top, bottom, now.blink, now.cursor);
+        drawn.add(top * cellH, bottom * cellH);
     }
-    textview::renderText(m, p.pixels.data(), blinkPhase, cursorPhase, true);
-    if (pointer) {
-        textview::renderCell(m, p.pixels.data(), row, col, blinkPhase, cursorPhase);
-        invertPointerCell(m, p);
+    // Outside the rows drawn, the cells a turned phase shows otherwise.
+    bool cursorTurned = now.cursor != was.cursor && v.cursorVisible;
+    bool blinkTurned = now.blink != was.blink;
+    for (int r = 0; (cursorTurned || blinkTurned) && r < v.rows; ++r) {
+        if (r >= top && r < bottom) continue;
+        bool any = false;
+        for (int c = 0; c < v.columns; ++c) {
+            bool cursor = cursorTurned && r == v.cursorRow && c == v.cursorCol;
+            bool blink = blinkTurned && (v.cells[2 * (r * v.columns + c) + 1] & 0x80);
+            if (!cursor && !blink) continue;
+            drawCell(m, p, paint, r, c);
+            any = true;
+        }
+        if (any) drawn.add(r * cellH, (r + 1) * cellH);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "pc/changes.h"
 #include "pc/machine.h"
 
 namespace pc::frame {
@@ -18,15 +19,47 @@ struct Picture {
     uint32_t border = 0xFF000000;
 };
 void render(const Machine& m, Picture& p, bool blinkPhase, bool cursorPhase);
-// The same picture after only the blink and cursor phases changed: p holds
-// the last render of the same machine state, and only the cells those
-// phases touch are drawn again.
-void renderPhases(const Machine& m, Picture& p, bool blinkPhase, bool cursorPhase);
 // Only the rows [top, bottom) drawn again (scan lines of a graphics mode,
 // character rows of a text mode at the phases given), p holding the last
 // render of the same mode at those phases (see pc/changes.h); false, and
 // nothing drawn, when that is not so (another size).
 bool renderRows(const Machine& m, Picture& p, int top, int bottom, bool blinkPhase, bool cursorPhase);
+
+// Rows of a picture: a few spans [top, bottom), in order and apart. Past
+// MAX spans the two nearest are joined, so however scattered the rows
+// added, keeping them costs nothing and no row is lost.
+class RowSpans {
+public:
+    struct Span { int top, bottom; };
+    static constexpr int MAX = 8;
+    void add(int top, int bottom);
+    void add(const RowSpans& o) {
+        for (const Span& s : o) add(s.top, s.bottom);
+    }
+    void clear() { n_ = 0; }
+    bool empty() const { return n_ == 0; }
+    int size() const { return n_; }
+    const Span* begin() const { return s_; }
+    const Span* end() const { return s_ + n_; }
+
+private:
+    Span s_[MAX + 1];
+    int n_ = 0;
+};
+
+// The blink and cursor phases a text frame is drawn at.
+struct Phases {
+    bool blink = true, cursor = true;
+};
+
+// Brings p, the picture last drawn of this machine (at the phases `was`),
+// up to the machine as it is now at the phases `now`, drawing again only
+// what can differ: the rows `changed` (as a present said), and in a text
+// mode the cells the turned phases show otherwise (the cursor's, the
+// blinking ones). `drawn` gets the rows of p drawn again (scan lines);
+// all of them when p had to be drawn whole (another mode or size, or
+// `changed` whole).
+void redraw(const Machine& m, Picture& p, const ChangedRows& changed, Phases now, Phases was, RowSpans& drawn);
 
 // Whether what the machine shows has changed since the last call: a
 // program may present more often than its screen changes.

@@ -41,6 +41,9 @@ bool Scaler::setUp(int srcW, int srcH, const Rect& dest) {
         taps(srcW, dest.w, xs_);
         taps(srcH, dest.h, ys_);
         wholeAcross_ = std::all_of(xs_.begin(), xs_.end(), [](const Tap& t) { return t.w == 0; });
+        repeat_ = dest.w % srcW == 0 ? dest.w / srcW : 0;
+        for (int i = 0; repeat_ && i < dest.w; ++i)
+            if (xs_[size_t(i)].w != 0 || xs_[size_t(i)].a != i / repeat_) repeat_ = 0;
         weights_.resize(xs_.size() * 4);
         for (size_t i = 0; i < xs_.size(); ++i) std::fill_n(&weights_[i * 4], 4, uint16_t(xs_[i].w));
     } else {
@@ -121,6 +124,24 @@ void blendRowsByColumn(const uint32_t* a, const uint32_t* b, uint32_t* d, size_t
 }
 #endif
 
+// Each source pixel k times across: a whole-number enlargement, written
+// so the compiler can keep it in vector registers for the usual factors.
+void repeatAcross(const uint32_t* s, uint32_t* o, int from, int to, int k) {
+    int i = from;
+    for (; i < to && i % k; ++i) *o++ = s[i / k];  // a block cut at the left edge
+    int j = i / k, end = to / k;
+    if (k == 2) {
+        for (int n = 0; n < end - j; ++n) o[2 * n] = o[2 * n + 1] = s[j + n];
+    } else if (k == 3) {
+        for (int n = 0; n < end - j; ++n) o[3 * n] = o[3 * n + 1] = o[3 * n + 2] = s[j + n];
+    } else {
+        for (int n = 0; n < end - j; ++n)
+            for (int t = 0; t < k; ++t) o[k * n + t] = s[j + n];
+    }
+    o += size_t(end - j) * k;
+    for (i = std::max(i, end * k); i < to; ++i) *o++ = s[i / k];  // and at the right
+}
+
 }  // namespace
 
 Rect Scaler::scale(const uint32_t* src, uint32_t* dst, int pitch, int sx0, int sy0, int sx1, int sy1) const {
@@ -156,7 +177,11 @@ Rect Scaler::scale(const uint32_t* src, uint32_t* dst, int pitch, int sx0, int s
         int k = rowOf[0] == keep ? 1 : 0;
         const uint32_t* s = src + size_t(r) * srcW_;
         uint32_t* o = rowBuf_[k].data();
-        if (wholeAcross_) {
+        if (repeat_ == 1) {
+            std::memcpy(o, s + dx0, cols * sizeof *o);
+        } else if (repeat_) {
+            repeatAcross(s, o, dx0, dx1, repeat_);
+        } else if (wholeAcross_) {
             for (size_t i = 0; i < cols; ++i) o[i] = s[tx[i].a];
         } else {
             // The two pixels of each column side by side first, then one
@@ -190,13 +215,22 @@ Rect Scaler::scale(const uint32_t* src, uint32_t* dst, int pitch, int sx0, int s
     return out;
 }
 
-bool changedRect(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width, int height,
-                 int& x0, int& y0, int& x1, int& y1) {
-    return changedRectInRows(a, b, width, height, 0, height, x0, y0, x1, y1);
+namespace {
+
+// The columns [l, r) in which two rows differ; false when they are alike.
+bool rowDiffers(const uint32_t* p, const uint32_t* q, int width, int& l, int& r) {
+    if (std::memcmp(p, q, size_t(width) * sizeof *p) == 0) return false;
+    l = 0;
+    r = width;
+    while (p[l] == q[l]) ++l;
+    while (p[r - 1] == q[r - 1]) --r;
+    return true;
 }
 
-bool changedRectInRows(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width, int height,
-                       int top, int bottom, int& x0, int& y0, int& x1, int& y1) {
+}  // namespace
+
+bool changedRect(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width, int height,
+                 int& x0, int& y0, int& x1, int& y1) {
     x0 = width;
     y0 = height;
     x1 = y1 = 0;
@@ -206,19 +240,33 @@ bool changedRectInRows(const std::vector<uint32_t>& a, const std::vector<uint32_
         y1 = height;
         return true;
     }
-    for (int y = std::max(top, 0); y < std::min(bottom, height); ++y) {
-        const uint32_t* p = a.data() + size_t(y) * width;
-        const uint32_t* q = b.data() + size_t(y) * width;
-        if (std::equal(p, p + width, q)) continue;
-        int l = 0, r = width;
-        while (p[l] == q[l]) ++l;
-        while (p[r - 1] == q[r - 1]) --r;
+    for (int y = 0; y < height; ++y) {
+        int l, r;
+        if (!rowDiffers(a.data() + size_t(y) * width, b.data() + size_t(y) * width, width, l, r)) continue;
         x0 = std::min(x0, l);
         x1 = std::max(x1, r);
         y0 = std::min(y0, y);
         y1 = y + 1;
     }
     return x1 > x0;
+}
+
+bool takeChangedRows(const uint32_t* from, uint32_t* to, int width, int top, int bottom, Rect& changed) {
+    int x0 = width, y0 = bottom, x1 = 0, y1 = 0;
+    for (int y = top; y < bottom; ++y) {
+        const uint32_t* p = from + size_t(y) * width;
+        uint32_t* q = to + size_t(y) * width;
+        int l, r;
+        if (!rowDiffers(p, q, width, l, r)) continue;
+        std::memcpy(q + l, p + l, size_t(r - l) * sizeof *p);
+        x0 = std::min(x0, l);
+        x1 = std::max(x1, r);
+        y0 = std::min(y0, y);
+        y1 = y + 1;
+    }
+    if (x1 <= x0) return false;
+    changed = Rect{x0, y0, x1 - x0, y1 - y0};
+    return true;
 }
 
 }  // namespace pc::frame

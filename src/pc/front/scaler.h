@@ -27,6 +27,7 @@ private:
     Rect dest_;
     std::vector<Tap> xs_, ys_;
     bool wholeAcross_ = false;  // every column a copy of one source pixel
+    int repeat_ = 0;            // and each source pixel that many columns, from the left edge
     std::vector<uint16_t> weights_;  // each column's weight, four times (a byte each)
     mutable std::vector<uint32_t> rowBuf_[2];  // source rows scaled across
     mutable std::vector<uint32_t> left_, right_;  // the two pixels of each column
@@ -36,8 +37,9 @@ private:
 // one size; false when they are the same.
 bool changedRect(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width, int height,
                  int& x0, int& y0, int& x1, int& y1);
-// The same within the rows [top, bottom) only, the rest known to be alike.
-bool changedRectInRows(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width, int height,
-                       int top, int bottom, int& x0, int& y0, int& x1, int& y1);
+// Brings the rows [top, bottom) of `to` up to those of `from` (pictures
+// of one width) and gives the smallest rectangle in which they differed;
+// false when none did. One pass: what is alike is read once, not copied.
+bool takeChangedRows(const uint32_t* from, uint32_t* to, int width, int top, int bottom, Rect& changed);
 
 }  // namespace pc::frame

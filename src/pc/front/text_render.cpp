@@ -41,67 +41,57 @@ bool textFrameSize(const Machine& m, int& width, int& height) {
     return true;
 }
 
-namespace {
+CellPainter::CellPainter(const Machine& m, uint32_t* out, bool blinkPhase, bool cursorPhase)
+    : out_(out), ok_(textView(m, v_)), blinkPhase_(blinkPhase) {
+    if (!ok_) return;
+    cellH_ = v_.mono ? 14 : 16;
+    width_ = v_.columns * 9;
+    for (int i = 0; i < 16; ++i) pal_[i] = textRgb(m, uint8_t(i)) | OPAQUE;
+    if (v_.cursorVisible && cursorPhase) cursorLines(v_.cursorStart, v_.cursorEnd, cellH_, curFrom_, curTo_);
+}
 
-bool draw(const Machine& m, uint32_t* out, bool blinkPhase, bool cursorPhase, bool onlyChanging, int onlyRow,
-          int onlyCol) {
-    TextView v;
-    if (!textView(m, v)) return false;
-    const int cellH = v.mono ? 14 : 16;
-    const int width = v.columns * 9;
-    uint32_t pal[16];
-    for (int i = 0; i < 16; ++i) pal[i] = textRgb(m, uint8_t(i)) | OPAQUE;
-    int curFrom = 0, curTo = -1;
-    if (v.cursorVisible && cursorPhase) cursorLines(v.cursorStart, v.cursorEnd, cellH, curFrom, curTo);
-    for (int r = 0; r < v.rows; ++r) {
-        for (int c = 0; c < v.columns; ++c) {
-            const uint8_t ch = v.cells[2 * (r * v.columns + c)];
-            const uint8_t attr = v.cells[2 * (r * v.columns + c) + 1];
-            const bool cursorHere = r == v.cursorRow && c == v.cursorCol;
-            if (onlyChanging && !cursorHere && !(attr & 0x80)) continue;
-            if (onlyRow >= 0 && (r != onlyRow || c != onlyCol)) continue;
-            uint32_t fg, bg;
-            bool underline = false;
-            if (v.mono) {
-                MonoLook l = monoLook(attr);
-                uint32_t ink = l.intense ? MONO_INTENSE : MONO_NORMAL;
-                if (!l.visible) { fg = bg = MONO_DARK; }
-                else if (l.reverse) { fg = MONO_DARK; bg = MONO_NORMAL; }
-                else { fg = ink; bg = MONO_DARK; }
-                underline = l.underline;
-                fg |= OPAQUE;
-                bg |= OPAQUE;
-                if (l.blink && !blinkPhase) { fg = bg; underline = false; }
-            } else {
-                fg = pal[attr & 15];
-                bg = pal[(attr >> 4) & 7];
-                if ((attr & 0x80) && !blinkPhase) fg = bg;
-            }
-            uint32_t* cell = out + size_t(r) * cellH * width + size_t(c) * 9;
-            for (int y = 0; y < cellH; ++y) {
-                uint16_t bits;
-                if (v.mono) bits = FONT_DATA_9X14[ch][y];
-                else {
-                    uint8_t b = FONT_DATA_8X16[ch][y];
-                    bits = uint16_t(b << 1 | ((ch >= 0xC0 && ch <= 0xDF) ? (b & 1) : 0));
-                }
-                if ((underline && y == 12) || (cursorHere && y >= curFrom && y <= curTo)) bits = 0x1FF;
-                uint32_t* px = cell + size_t(y) * width;
-                for (int x = 0; x < 9; ++x) px[x] = (bits >> (8 - x)) & 1 ? fg : bg;
-            }
-        }
+void CellPainter::cell(int r, int c) const {
+    if (!ok_ || r < 0 || r >= v_.rows || c < 0 || c >= v_.columns) return;
+    const uint8_t ch = v_.cells[2 * (r * v_.columns + c)];
+    const uint8_t attr = v_.cells[2 * (r * v_.columns + c) + 1];
+    const bool cursorHere = r == v_.cursorRow && c == v_.cursorCol;
+    uint32_t fg, bg;
+    bool underline = false;
+    if (v_.mono) {
+        MonoLook l = monoLook(attr);
+        uint32_t ink = l.intense ? MONO_INTENSE : MONO_NORMAL;
+        if (!l.visible) { fg = bg = MONO_DARK; }
+        else if (l.reverse) { fg = MONO_DARK; bg = MONO_NORMAL; }
+        else { fg = ink; bg = MONO_DARK; }
+        underline = l.underline;
+        fg |= OPAQUE;
+        bg |= OPAQUE;
+        if (l.blink && !blinkPhase_) { fg = bg; underline = false; }
+    } else {
+        fg = pal_[attr & 15];
+        bg = pal_[(attr >> 4) & 7];
+        if ((attr & 0x80) && !blinkPhase_) fg = bg;
     }
+    uint32_t* cell = out_ + size_t(r) * cellH_ * width_ + size_t(c) * 9;
+    for (int y = 0; y < cellH_; ++y) {
+        uint16_t bits;
+        if (v_.mono) bits = FONT_DATA_9X14[ch][y];
+        else {
+            uint8_t b = FONT_DATA_8X16[ch][y];
+            bits = uint16_t(b << 1 | ((ch >= 0xC0 && ch <= 0xDF) ? (b & 1) : 0));
+        }
+        if ((underline && y == 12) || (cursorHere && y >= curFrom_ && y <= curTo_)) bits = 0x1FF;
+        uint32_t* px = cell + size_t(y) * width_;
+        for (int x = 0; x < 9; ++x) px[x] = (bits >> (8 - x)) & 1 ? fg : bg;
+    }
+}
+
+bool renderText(const Machine& m, uint32_t* out, bool blinkPhase, bool cursorPhase) {
+    CellPainter paint(m, out, blinkPhase, cursorPhase);
+    if (!paint.ok()) return false;
+    for (int r = 0; r < paint.view().rows; ++r)
+        for (int c = 0; c < paint.view().columns; ++c) paint.cell(r, c);
     return true;
-}
-
-}  // namespace
-
-bool renderText(const Machine& m, uint32_t* out, bool blinkPhase, bool cursorPhase, bool onlyChanging) {
-    return draw(m, out, blinkPhase, cursorPhase, onlyChanging, -1, -1);
-}
-
-void renderCell(const Machine& m, uint32_t* out, int row, int col, bool blinkPhase, bool cursorPhase) {
-    draw(m, out, blinkPhase, cursorPhase, false, row, col);
 }
 
 }  // namespace pc::textview

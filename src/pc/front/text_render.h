@@ -12,10 +12,25 @@ namespace pc::textview {
 // blinking characters; `cursorPhase` false hides the cursor. Returns false
 // in a graphics mode. out holds at least 720 x 400 pixels (0xFFRRGGBB).
 bool textFrameSize(const Machine& m, int& width, int& height);
-// With onlyChanging, only the cells a phase change can alter (the cursor's
-// and the blinking ones) are drawn; the rest of out is left as it is.
-bool renderText(const Machine& m, uint32_t* out, bool blinkPhase, bool cursorPhase, bool onlyChanging = false);
-// One cell of it (row and column of the text page).
-void renderCell(const Machine& m, uint32_t* out, int row, int col, bool blinkPhase, bool cursorPhase);
+bool renderText(const Machine& m, uint32_t* out, bool blinkPhase, bool cursorPhase);
+
+// Draws cells of one machine's text page into a frame as renderText does,
+// with what every cell shares (the page, colours, cursor lines) worked out
+// once, for a front-end that draws a few cells again.
+class CellPainter {
+public:
+    CellPainter(const Machine& m, uint32_t* out, bool blinkPhase, bool cursorPhase);
+    bool ok() const { return ok_; }  // false in a graphics mode
+    const TextView& view() const { return v_; }
+    int cellHeight() const { return cellH_; }
+    void cell(int row, int col) const;
+
+private:
+    TextView v_;
+    uint32_t* out_;
+    bool ok_, blinkPhase_;
+    int cellH_ = 16, width_ = 720, curFrom_ = 0, curTo_ = -1;
+    uint32_t pal_[16] = {};
+};
 
 }  // namespace pc::textview

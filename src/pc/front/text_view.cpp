@@ -8,13 +8,13 @@ namespace {
 uint16_t word(const Machine& m, uint16_t off) { return uint16_t(m.bda[off] | m.bda[off + 1] << 8); }
 }  // namespace
 
-bool changesByItself(const Machine& m) {
+SelfChanging selfChanging(const Machine& m) {
+    SelfChanging s;
     TextView v;
-    if (!textView(m, v)) return false;
-    if (v.cursorVisible) return true;
-    for (int i = 0; i < v.columns * v.rows; ++i)
-        if (v.cells[2 * i + 1] & 0x80) return true;
-    return false;
+    if (!textView(m, v)) return s;
+    s.cursor = v.cursorVisible;
+    for (int i = 0; !s.blink && i < v.columns * v.rows; ++i) s.blink = v.cells[2 * i + 1] & 0x80;
+    return s;
 }
 
 bool textView(const Machine& m, TextView& v) {

@@ -19,10 +19,16 @@ struct TextView {
 };
 bool textView(const Machine& m, TextView& v);
 
-// Whether the screen changes by itself while nothing is written: a text
-// page with a visible cursor or a blinking character. A front-end that
-// waits for changes draws such a screen again at each phase.
-bool changesByItself(const Machine& m);
+// What changes by itself on the screen while nothing is written: on a
+// text page, a visible cursor and blinking characters. A front-end that
+// waits for changes draws such a screen again when the phase of one of
+// them turns (and only then: a hidden cursor's phase changes nothing).
+struct SelfChanging {
+    bool cursor = false, blink = false;
+    bool any() const { return cursor || blink; }
+};
+SelfChanging selfChanging(const Machine& m);
+inline bool changesByItself(const Machine& m) { return selfChanging(m).any(); }
 
 // The monochrome adapter's reading of an attribute.
 struct MonoLook {

@@ -222,7 +222,6 @@ public:
         if (!changed) rows.whole = true;
         changedRows_.add(rows);
         dirty_ = true;
-        phaseOnly_ = false;
         if (pacer_.mayDraw(SDL_GetTicks())) draw();
     }
 
@@ -368,21 +367,27 @@ private:
         needFull_ = true;
     }
 
-    // Blinking characters and the cursor change the picture by themselves.
+    static frame::Phases phasesAt(Uint32 now) {
+        return frame::Phases{(now / BLINK_MS) % 2 == 0, (now / CURSOR_MS) % 2 == 0};
+    }
+
+    // A shown cursor and blinking characters change the picture by
+    // themselves, each at its own pace.
     Uint32 nextPhaseChange(Uint32 now) const {
-        if (!last_ || !animated_) return 0;
-        return (now / CURSOR_MS + 1) * CURSOR_MS;
+        if (!last_ || !selfChanging_.any()) return 0;
+        Uint32 cursor = (now / CURSOR_MS + 1) * CURSOR_MS, blink = (now / BLINK_MS + 1) * BLINK_MS;
+        if (!selfChanging_.cursor) return blink;
+        return selfChanging_.blink ? std::min(cursor, blink) : cursor;
     }
 
     void tick() {
         Uint32 now = SDL_GetTicks();
         if (!notice_.empty() && int32_t(noticeUntil_ - now) <= 0) dirty_ = true;
-        if (last_ && animated_) {
-            bool c = (now / CURSOR_MS) % 2 == 0, b = (now / BLINK_MS) % 2 == 0;
-            if ((c != cursorPhase_ || b != blinkPhase_) && !dirty_) {
+        if (last_ && selfChanging_.any()) {
+            frame::Phases p = phasesAt(now);
+            if ((selfChanging_.cursor && p.cursor != drawnPhases_.cursor) ||
+                (selfChanging_.blink && p.blink != drawnPhases_.blink))
                 dirty_ = true;
-                phaseOnly_ = true;
-            }
         }
         if (dirty_ && pacer_.mayDraw(now)) draw();
         speaker_.idle();
@@ -392,10 +397,8 @@ private:
         if (!window_ || !last_) return;
         const Machine& m = *last_;
         Uint32 now = SDL_GetTicks();
-        cursorPhase_ = (now / CURSOR_MS) % 2 == 0;
-        blinkPhase_ = (now / BLINK_MS) % 2 == 0;
+        frame::Phases phases = phasesAt(now);
         int oldW = picture_.width, oldH = picture_.height;
-        // A blink alone redraws only the cells it touches.
         std::string text;
         if (notice::take(m, noticeSerial_, text)) {
             notice_ = text;
@@ -404,55 +407,30 @@ private:
         bool noticeShown = !notice_.empty() && int32_t(noticeUntil_ - now) > 0;
         // A notice lies over the picture: the frame under it is drawn anew.
         // Otherwise only what changed is drawn (and scaled and sent) again:
-        // the rows the run time found changed, or the cells of a blink.
-        bool quiet = !needFull_ && !noticeShown && !noticeWasShown_;
-        // In a text mode the phases change cells of their own.
-        textview::TextView tv;
-        bool textMode = textview::textView(m, tv);
-        bool samePhases = !textMode || (cursorPhase_ == drawnCursorPhase_ && blinkPhase_ == drawnBlinkPhase_);
-        int top = 0, bottom = 0x7FFF;
-        if (phaseOnly_ && quiet) {
-            frame::renderPhases(m, picture_, blinkPhase_, cursorPhase_);
-        } else if (quiet && samePhases && changedRows_.empty() && picture_.width > 0) {
-            top = bottom = 0;  // presented, and nothing on it changed
-        } else if (quiet && samePhases && !changedRows_.whole && !changedRows_.empty() &&
-                   frame::renderRows(m, picture_, changedRows_.top, changedRows_.bottom, blinkPhase_, cursorPhase_)) {
-            top = changedRows_.top;
-            bottom = changedRows_.bottom;
-            if (textMode && tv.rows > 0) {
-                int cell = picture_.height / tv.rows;  // character rows to scan lines
-                top *= cell;
-                bottom *= cell;
-            }
-        } else {
-            frame::render(m, picture_, blinkPhase_, cursorPhase_);
-            if (quiet && samePhases && !changedRows_.whole && !changedRows_.empty() && textMode && tv.rows > 0 &&
-                picture_.height % tv.rows == 0) {
-                int cell = picture_.height / tv.rows;
-                top = changedRows_.top * cell;
-                bottom = changedRows_.bottom * cell;
-            }
-        }
+        // the rows the run time found changed, and the cells a turned
+        // blink or cursor phase shows otherwise.
+        ChangedRows changed = changedRows_;
+        if (needFull_ || noticeShown || noticeWasShown_) changed.whole = true;
+        frame::RowSpans rows;
+        frame::redraw(m, picture_, changed, phases, drawnPhases_, rows);
         changedRows_ = ChangedRows{};
-        drawnCursorPhase_ = cursorPhase_;
-        drawnBlinkPhase_ = blinkPhase_;
+        drawnPhases_ = phases;
         if (noticeShown) notice::draw(picture_.pixels.data(), picture_.width, picture_.height, notice_);
         else notice_.clear();
         noticeWasShown_ = noticeShown;
-        phaseOnly_ = false;
         if (picture_.width != oldW || picture_.height != oldH) needFull_ = true;
         dirty_ = false;
         pacer_.drew(now);
         // Only a text screen with a cursor or blinking characters needs
         // drawing again while nothing happens.
-        animated_ = textview::changesByItself(m);
+        selfChanging_ = textview::selfChanging(m);
         if (renderer_) {
             drawWithRenderer();
         } else {
             int ow = 0, oh = 0;
             SDL_GetWindowSizeInPixels(window_, &ow, &oh);
             dest_ = picture_.width > 0 ? frame::fit(picture_.width, picture_.height, ow, oh, square_) : frame::Rect{};
-            sender_.send(picture_, needFull_, top, bottom);
+            if (needFull_ || !rows.empty()) sender_.send(picture_, needFull_, rows);
             needFull_ = false;
         }
     }
@@ -704,17 +682,17 @@ private:
     ChangeFollower follower_;
     bool serialsMove_ = false;  // the machine's presents come with its serial
     ChangedRows changedRows_;  // changed since the last draw
-    bool drawnCursorPhase_ = true, drawnBlinkPhase_ = true;
-    bool needFull_ = true, phaseOnly_ = false;
+    frame::Phases drawnPhases_;
+    textview::SelfChanging selfChanging_;  // of the screen last drawn
+    bool needFull_ = true;
     std::string title_;
     frame::Rect dest_;
-    bool dirty_ = false, animated_ = false, closed_ = false;
+    bool dirty_ = false, closed_ = false;
     bool fullScreen_ = false, ownFullScreen_ = false;
     std::string notice_;
     Uint32 noticeUntil_ = 0;
     uint32_t noticeSerial_ = 0;
     bool noticeWasShown_ = false;
-    bool cursorPhase_ = true, blinkPhase_ = true;
     pacing::FramePacer pacer_{FRAME_MS, FRAME_BURST};
     std::vector<HostEvent> queue_;
     size_t queuePos_ = 0;

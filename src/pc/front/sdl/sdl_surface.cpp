@@ -10,7 +10,8 @@ void SurfaceSender::start(SDL_Window* window, bool squarePixels) {
     square_ = squarePixels;
     stop_ = false;
     have_ = false;
-    shown_.clear();
+    unshown_ = false;
+    work_ = frame::Picture{};
     surfW_ = surfH_ = 0;
     thread_ = std::thread([this] { run(); });
 }
@@ -29,35 +30,24 @@ void SurfaceSender::stop() {
     thread_.join();
 }
 
-void SurfaceSender::send(const frame::Picture& p, bool full, int top, int bottom) {
+void SurfaceSender::send(const frame::Picture& p, bool full, const frame::RowSpans& rows) {
     {
         std::lock_guard<std::mutex> lock(mu_);
-        top = std::max(top, 0);
-        bottom = std::min(bottom, p.height);
         bool sameSize = next_.width == p.width && next_.height == p.height && next_.pixels.size() == p.pixels.size();
         next_.border = p.border;
         if (!sameSize) {
             next_.width = p.width;
             next_.height = p.height;
-            top = 0;
-            bottom = p.height;
-        }
-        if (!sameSize || (top == 0 && bottom == p.height)) {
             next_.pixels.assign(p.pixels.begin(), p.pixels.end());
-        } else if (top < bottom) {
+            nextRows_.clear();  // rows of another size handed over before mean nothing now
+            nextRows_.add(0, p.height);
+        } else {
             size_t w = size_t(p.width);
-            std::copy(p.pixels.begin() + top * w, p.pixels.begin() + bottom * w, next_.pixels.begin() + top * w);
-        }
-        if (!sameSize) {
-            nextTop_ = 0;  // rows of another size handed over before mean nothing now
-            nextBottom_ = p.height;
-        } else if (top < bottom) {
-            if (nextTop_ >= nextBottom_) {
-                nextTop_ = top;
-                nextBottom_ = bottom;
-            } else {
-                nextTop_ = std::min(nextTop_, top);
-                nextBottom_ = std::max(nextBottom_, bottom);
+            for (const frame::RowSpans::Span& r : rows) {
+                int top = std::max(r.top, 0), bottom = std::min(r.bottom, p.height);
+                if (top >= bottom) continue;
+                std::copy(p.pixels.begin() + top * w, p.pixels.begin() + bottom * w, next_.pixels.begin() + top * w);
+                nextRows_.add(top, bottom);
             }
         }
         full_ = full_ || full || !sameSize;
@@ -76,24 +66,29 @@ void SurfaceSender::run() {
     for (;;) {
         cv_.wait(lock, [this] { return have_ || stop_; });
         if (stop_) break;
-        // Only the rows handed over since the last frame are taken.
-        int top = std::max(nextTop_, 0), bottom = std::min(nextBottom_, next_.height);
-        bool full = full_;
+        // Only the rows handed over since the last frame are taken, and of
+        // those only what differs from what the window shows.
+        bool full = full_ || unshown_ || work_.border != next_.border;
+        changed_.clear();
         if (work_.pixels.size() != next_.pixels.size() || work_.width != next_.width) {
             work_ = next_;
-            top = 0;
-            bottom = next_.height;
             full = true;
-        } else if (top < bottom) {
-            size_t w = size_t(next_.width);
-            std::copy(next_.pixels.begin() + top * w, next_.pixels.begin() + bottom * w, work_.pixels.begin() + top * w);
+        } else if (full) {
+            work_.pixels = next_.pixels;
+        } else {
+            for (const frame::RowSpans::Span& r : nextRows_) {
+                frame::Rect c;
+                int top = std::max(r.top, 0), bottom = std::min(r.bottom, next_.height);
+                if (frame::takeChangedRows(next_.pixels.data(), work_.pixels.data(), next_.width, top, bottom, c))
+                    changed_.push_back(c);
+            }
         }
         work_.border = next_.border;
-        nextTop_ = nextBottom_ = 0;
+        nextRows_.clear();
         have_ = full_ = false;
         busy_ = true;
         lock.unlock();
-        draw(work_, full, top, bottom);
+        draw(work_, full, changed_);
         lock.lock();
         busy_ = false;
         done_.notify_all();
@@ -103,10 +98,12 @@ void SurfaceSender::run() {
     SDL_TLSCleanup();  // SDL's per-thread data (its error text) of a thread it did not start
 }
 
-// After the first frame only the rectangle that changed is scaled and sent.
-void SurfaceSender::draw(const frame::Picture& p, bool full, int top, int bottom) {
+// After the first frame only the rectangles that changed are scaled and sent.
+void SurfaceSender::draw(const frame::Picture& p, bool full, const std::vector<frame::Rect>& changed) {
     SDL_Surface* s = SDL_GetWindowSurface(window_);
+    unshown_ = !s;  // what was taken is sent whole with the next frame
     if (!s) return;
+    if (!full && changed.empty()) return;
     bool direct = s->format->BytesPerPixel == 4 && s->format->Rmask == 0xFF0000 && s->format->Gmask == 0xFF00 &&
                   s->format->Bmask == 0xFF;
     int pitch = direct ? s->pitch / 4 : s->w;
@@ -118,37 +115,28 @@ void SurfaceSender::draw(const frame::Picture& p, bool full, int top, int bottom
     if (!direct) composed_.resize(size_t(s->w) * s->h);
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
     uint32_t* px = direct ? static_cast<uint32_t*>(s->pixels) : composed_.data();
-    SDL_Rect changed{0, 0, s->w, s->h};
+    rects_.clear();
     if (full) {
         for (int y = 0; y < s->h; ++y) std::fill_n(px + size_t(y) * pitch, s->w, p.border);
         if (p.width > 0) scaler_.scale(p.pixels.data(), px, pitch, 0, 0, p.width, p.height);
+        rects_.push_back(SDL_Rect{0, 0, s->w, s->h});
     } else {
-        int x0, y0, x1, y1;
-        if (!frame::changedRectInRows(shown_, p.pixels, p.width, p.height, top, bottom, x0, y0, x1, y1)) {
-            if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-            return;
+        for (const frame::Rect& c : changed) {
+            frame::Rect r = scaler_.scale(p.pixels.data(), px, pitch, c.x, c.y, c.x + c.w, c.y + c.h);
+            if (r.w > 0 && r.h > 0) rects_.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
         }
-        frame::Rect r = scaler_.scale(p.pixels.data(), px, pitch, x0, y0, x1, y1);
-        changed = SDL_Rect{r.x, r.y, r.w, r.h};
-    }
-    if (full || shown_.size() != p.pixels.size()) {
-        shown_.assign(p.pixels.begin(), p.pixels.end());
-    } else if (top < bottom) {
-        size_t w = size_t(p.width);
-        std::copy(p.pixels.begin() + top * w, p.pixels.begin() + bottom * w, shown_.begin() + top * w);
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     if (!direct) {
         SDL_Surface* from =
             SDL_CreateRGBSurfaceWithFormatFrom(composed_.data(), s->w, s->h, 32, s->w * 4, SDL_PIXELFORMAT_ARGB8888);
         if (from) {
-            SDL_Rect r = changed;
-            SDL_BlitSurface(from, &r, s, &r);
+            for (SDL_Rect r : rects_) SDL_BlitSurface(from, &r, s, &r);
             SDL_FreeSurface(from);
         }
     }
     if (full) SDL_UpdateWindowSurface(window_);
-    else SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+    else if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
 }
 
 }  // namespace pc::sdl

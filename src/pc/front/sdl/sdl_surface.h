@@ -22,15 +22,20 @@ public:
     // Joins the thread; nothing is sent after it.
     void stop();
     // The picture to show; `full` sends the whole window (exposed, resized).
-    // Only its rows [top, bottom) are new (the rest as last sent), and only
+    // Only its rows in `rows` are new (the rest as last sent), and only
     // those are copied, compared, scaled and sent.
-    void send(const frame::Picture& p, bool full, int top = 0, int bottom = 0x7FFF);
+    void send(const frame::Picture& p, bool full, const frame::RowSpans& rows);
+    void send(const frame::Picture& p, bool full) {
+        frame::RowSpans all;
+        all.add(0, p.height);
+        send(p, full, all);
+    }
     // Returns once what was handed over is on the window.
     void wait();
 
 private:
     void run();
-    void draw(const frame::Picture& p, bool full, int top, int bottom);
+    void draw(const frame::Picture& p, bool full, const std::vector<frame::Rect>& changed);
 
     SDL_Window* window_ = nullptr;
     bool square_ = false;
@@ -38,11 +43,16 @@ private:
     std::mutex mu_;
     std::condition_variable cv_, done_;
     frame::Picture next_;
-    int nextTop_ = 0, nextBottom_ = 0;  // the rows of next_ not yet taken
+    frame::RowSpans nextRows_;  // the rows of next_ not yet taken
     bool have_ = false, full_ = false, stop_ = false, busy_ = false;
-    // The thread's own: the picture as last taken.
+    // The thread's own: the picture as last taken, which is what the
+    // window shows (unless `unshown_`), and the source rectangles taken
+    // that differed from it.
     frame::Picture work_;
-    std::vector<uint32_t> shown_, composed_;
+    std::vector<frame::Rect> changed_;
+    bool unshown_ = false;
+    std::vector<uint32_t> composed_;
+    std::vector<SDL_Rect> rects_;
     frame::Scaler scaler_;
     int surfW_ = 0, surfH_ = 0;
 };
