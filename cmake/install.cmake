@@ -4,7 +4,7 @@
 # from there); bin/ holds relative links to the ones a person starts.
 #
 #   bin/pellavon vexum mkissue qrxpic     -> ../lib/pellavon/...
-#   lib/pellavon/                         the programs, pellavon-window.so,
+#   lib/pellavon/                         the programs, pellavon-window.so, pellavon-codecs.so,
 #                                         pellavon-render-probe
 #   share/pellavon/issues/sample          the sample issue (one disk)
 #   share/pellavon/issues/sample-360k     the same on 360 KB disks
@@ -40,13 +40,14 @@ install(FILES ${PROJECT_SOURCE_DIR}/dist/pellavon.bash
 
 # The programs, together in one folder: the launcher runs qrx, videzo,
 # glyfall and vexum from its own folder, and every program finds the window
-# module beside itself.
+# and codecs modules beside itself.
 set(PELLAVON_PROGRAMS pellavon qrx vexum videzo glyfall mkissue qrxpic)
 install(TARGETS ${PELLAVON_PROGRAMS} RUNTIME DESTINATION ${PELLAVON_PROGRAM_DIR})
 if(TARGET pellavon_window)
   install(TARGETS pellavon_window LIBRARY DESTINATION ${PELLAVON_PROGRAM_DIR})
   install(TARGETS pellavon_render_probe RUNTIME DESTINATION ${PELLAVON_PROGRAM_DIR})
 endif()
+install(TARGETS pellavon_codecs LIBRARY DESTINATION ${PELLAVON_PROGRAM_DIR})
 # The ones a person starts, as relative links, so the tree can be moved.
 foreach(program pellavon vexum mkissue qrxpic)
   install(CODE "

@@ -1,5 +1,7 @@
 #include "dirreport/lines.h"
 
+#include <cstring>
+
 namespace dirreport {
 
 namespace {
@@ -11,51 +13,80 @@ using pc::dos::ATTR_READONLY;
 using pc::dos::ATTR_SYSTEM;
 using pc::dos::ATTR_VOLUME;
 
-// n (below 100: every field of a DOS date and time is) in two places,
-// the tens place filled with fill when it is 0.
-void addTwoPlaces(Line& s, unsigned n, char fill) {
-    s += n >= 10 ? char('0' + n / 10) : fill;
-    s += char('0' + n % 10);
+// A file line's bytes go straight into a buffer, without a Line's checks
+// at every piece: the report makes one for every file it lists. Each piece
+// takes where to write and gives where the next goes (a position kept in
+// a register, not reloaded after every byte). The widest line (two figures
+// of 26 characters, a volume label) is 105 bytes.
+constexpr size_t FILE_LINE_ROOM = 128;
+
+char* put(char* p, std::string_view s) {
+    std::memcpy(p, s.data(), s.size());
+    return p + s.size();
+}
+char* put(char* p, char c) {
+    *p = c;
+    return p + 1;
+}
+char* fill(char* p, char c, size_t n) {
+    std::memset(p, c, n);
+    return p + n;
+}
+// text then spaces to w (text is never longer here).
+char* padRightTo(char* p, std::string_view text, size_t w) {
+    p = put(p, text);
+    return text.size() < w ? fill(p, ' ', w - text.size()) : p;
+}
+// n (below 100: every field of a DOS date and time is) in two places, the
+// tens place filled with fill when it is 0.
+char* twoPlaces(char* p, unsigned n, char fill) {
+    p[0] = n >= 10 ? char('0' + n / 10) : fill;
+    p[1] = char('0' + n % 10);
+    return p + 2;
 }
 
 // " 3-07-92"
-void addDate(Line& s, uint16_t date) {
+char* addDate(char* p, uint16_t date) {
     unsigned day = date & 31, month = (date >> 5) & 15, year = 1980 + (date >> 9);
-    addTwoPlaces(s, month, ' ');
-    s += '-';
-    addTwoPlaces(s, day, '0');
-    s += '-';
-    addTwoPlaces(s, year % 100, '0');
+    p = put(twoPlaces(p, month, ' '), '-');
+    p = put(twoPlaces(p, day, '0'), '-');
+    return twoPlaces(p, year % 100, '0');
 }
 
 // " 9:05a"
-void addTime(Line& s, uint16_t time) {
+char* addTime(char* p, uint16_t time) {
     unsigned hour = time >> 11, minute = (time >> 5) & 63;
     bool pm = hour >= 12;
     unsigned shown = hour == 0 ? 12 : hour > 12 ? hour - 12 : hour;
-    addTwoPlaces(s, shown, ' ');
-    s += ':';
-    addTwoPlaces(s, minute, '0');
-    s += pm ? 'p' : 'a';
+    p = put(twoPlaces(p, shown, ' '), ':');
+    return put(twoPlaces(p, minute, '0'), pm ? 'p' : 'a');
 }
 
-void addAttributes(Line& s, uint8_t attr) {
-    if (attr & ATTR_VOLUME) {
-        s += "- Volume Label -";
-        return;
-    }
-    s += (attr & ATTR_ARCHIVE) ? 'A' : SMALL_DOT;
-    s += (attr & ATTR_SYSTEM) ? 'S' : SMALL_DOT;
-    s += (attr & ATTR_HIDDEN) ? 'H' : SMALL_DOT;
-    s += (attr & ATTR_READONLY) ? 'R' : SMALL_DOT;
+char* addAttributes(char* p, uint8_t attr) {
+    if (attr & ATTR_VOLUME) return put(p, "- Volume Label -");
+    p[0] = (attr & ATTR_ARCHIVE) ? 'A' : SMALL_DOT;
+    p[1] = (attr & ATTR_SYSTEM) ? 'S' : SMALL_DOT;
+    p[2] = (attr & ATTR_HIDDEN) ? 'H' : SMALL_DOT;
+    p[3] = (attr & ATTR_READONLY) ? 'R' : SMALL_DOT;
+    return p + 4;
 }
 
 // The two figure columns share their rules: a directory shows "<DIR>", a
-// volume label its two words, anything else the figure.
-void addSizeColumn(Line& s, uint8_t attr, uint64_t value, bool spaceColumn) {
-    if (attr & ATTR_DIRECTORY) addPadRight(s, "<DIR>", 11);
-    else if (attr & ATTR_VOLUME) s += padLeft((!spaceColumn && value == 0) ? "Volume" : "Label", 11);
-    else addFigureColumn(s, value, 11);
+// volume label its two words, anything else the figure with commas,
+// right-aligned in 11 (a longer one kept whole).
+char* addSizeColumn(char* p, uint8_t attr, uint64_t value, bool spaceColumn) {
+    constexpr size_t W = 11;
+    if (attr & ATTR_DIRECTORY) return padRightTo(p, "<DIR>", W);
+    if (attr & ATTR_VOLUME) {
+        std::string_view word = (!spaceColumn && value == 0) ? "Volume" : "Label";
+        return put(fill(p, ' ', W - word.size()), word);
+    }
+    char digits[32];
+    char* end = digits + sizeof digits;
+    char* first = digitsBefore(end, value, true);
+    size_t n = size_t(end - first);
+    if (n < W) p = fill(p, ' ', W - n);
+    return put(p, std::string_view(first, n));
 }
 
 // Left text, then the right text ending at column 79 (or, when the two
@@ -69,19 +100,15 @@ Line twoColumns(const Line& left, const Line& right) {
 }  // namespace
 
 Line fileLine(const pc::dos::FindData& entry, uint32_t clusterSize) {
-    // Built in place: the report makes one for every file it lists.
-    Line s = "  ";
-    addPadRight(s, entry.name, 13);
-    addSizeColumn(s, entry.attr, entry.size, false);
-    s += "  ";
-    addSizeColumn(s, entry.attr, roundUp(entry.size, clusterSize), true);
-    s += "  ";
-    addDate(s, entry.date);
-    s += "  ";
-    addTime(s, entry.time);
-    s += "  ";
-    addAttributes(s, entry.attr);
-    return s;
+    char buf[FILE_LINE_ROOM];
+    char* p = put(buf, "  ");
+    p = padRightTo(p, std::string_view(entry.name, strnlen(entry.name, sizeof entry.name)), 13);
+    p = put(addSizeColumn(p, entry.attr, entry.size, false), "  ");
+    p = put(addSizeColumn(p, entry.attr, roundUp(entry.size, clusterSize), true), "  ");
+    p = put(addDate(p, entry.date), "  ");
+    p = put(addTime(p, entry.time), "  ");
+    p = addAttributes(p, entry.attr);
+    return Line(std::string_view(buf, size_t(p - buf)));
 }
 
 bool wideEntry(Output& out, std::string_view name) {

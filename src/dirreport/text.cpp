@@ -5,10 +5,6 @@
 
 namespace dirreport {
 
-namespace {
-
-// Writes n's digits (with a comma before each group of three from the
-// right when commas is set) so that they end at end; gives the first.
 char* digitsBefore(char* end, uint64_t n, bool commas) {
     int inGroup = 0;
     do {
@@ -22,6 +18,8 @@ char* digitsBefore(char* end, uint64_t n, bool commas) {
     } while (n);
     return end;
 }
+
+namespace {
 
 Line figure(uint64_t n, bool commas) {
     char buf[32];  // 20 digits and 6 commas at most
@@ -59,20 +57,12 @@ Line figureColumn(std::string_view text, int w) {
     return text.size() >= size_t(std::max(w, 0)) ? Line(text) : padLeft(text, w);
 }
 
-void addPadRight(Line& s, std::string_view text, int w) {
-    if (w <= 0) return;
-    size_t width = size_t(w);
-    if (text.size() >= width) {
-        s += text.substr(0, width);
-        return;
-    }
-    s += text;
-    s.append(' ', unsigned(width - text.size()));
-}
-
 Line padRight(std::string_view text, int w) {
-    Line s;
-    addPadRight(s, text, w);
+    if (w <= 0) return Line();
+    size_t width = size_t(w);
+    if (text.size() >= width) return Line(text.substr(0, width));
+    Line s(text);
+    s.append(' ', unsigned(width - text.size()));
     return s;
 }
 

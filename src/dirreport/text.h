@@ -22,9 +22,12 @@ Line figureColumn(std::string_view text, int w);
 // Exactly w characters: text then spaces; a longer text keeps its first w.
 Line padRight(std::string_view text, int w);
 
-// Added to the end of s in place, for the pieces of a line made for every
-// file: padRight(text, w), and figureColumn(withCommas(n), w).
-void addPadRight(Line& s, std::string_view text, int w);
+// n's digits (with a comma before each group of three from the right when
+// commas is set) written to end just before end; gives the first, at most
+// 26 bytes before end.
+char* digitsBefore(char* end, uint64_t n, bool commas);
+
+// figureColumn(withCommas(n), w) added to the end of s in place.
 void addFigureColumn(Line& s, uint64_t n, int w);
 // n in decimal, right-aligned in w characters, filled with zeros.
 Line zeroPad(uint64_t n, int w);

@@ -7,12 +7,13 @@
 
 #include <langinfo.h>
 #include <locale.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <vector>
 
+#include "pc/codecs.h"
 #include "pc/cp437.h"
 #include "pc/font/fonts.h"
 
@@ -32,13 +33,9 @@ bool blank(const std::string& line) { return line.find_first_not_of(' ') == std:
 
 // A stream compressed when that makes it smaller, as a whole object.
 std::string streamObject(const std::string& data, const std::string& extra = "") {
-    uLongf size = compressBound(uLong(data.size()));
-    std::string packed(size, '\0');
-    bool deflate = data.size() > 64 &&
-                   compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
-                             reinterpret_cast<const Bytef*>(data.data()), uLong(data.size()), 9) == Z_OK &&
-                   size < data.size();
-    if (deflate) packed.resize(size);
+    std::vector<uint8_t> z;
+    bool deflate = data.size() > 64 && codecs::zlibCompress(data.data(), data.size(), 9, z) && z.size() < data.size();
+    const std::string packed = deflate ? std::string(z.begin(), z.end()) : std::string();
     const std::string& body = deflate ? packed : data;
     return "<< /Length " + std::to_string(body.size()) + (deflate ? " /Filter /FlateDecode" : "") + extra +
            " >>\nstream\n" + body + "\nendstream";

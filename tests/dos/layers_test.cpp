@@ -132,6 +132,11 @@ struct Layers : ::testing::TestWithParam<bool> {
         issueFile("GO1.BAT", "VIDEZO\r\n", false);
         t.link("SUB/ART.TXT", "lower/LINKED.TXT");   // a file of the issue: a file
         t.file("whole/LINKED.TXT", "article");
+        for (const char* top : {"lower", "upper", "whole"}) {
+            // Folder links within the issue: the copy links its own folders.
+            t.link("SUB", std::string(top) + "/ALSO");
+            t.link("../SUB", std::string(top) + "/DOCS/TOSUB");
+        }
         t.link("../outside/SECRET.TXT", "lower/OUT.TXT");   // out: nothing
         t.link("../outside", "lower/OUTDIR");
         both("README.TXT", "mine");
@@ -182,7 +187,10 @@ TEST_P(Layers, ALayeredDiskLooksAndChangesAsAWholeCopy) {
         {"the disk's own file that shadows the issue's removed", [](const std::string& d) { return removeFile((d + "README.TXT").c_str()); }},
         {"a file of the issue renamed into another folder",
          [](const std::string& d) { return renameFile((d + "SUB\\NOTES.TXT").c_str(), (d + "DOCS\\N.TXT").c_str()); }},
+        {"a folder link renamed", [](const std::string& d) { return renameFile((d + "ALSO").c_str(), (d + "ALSO2").c_str()); }},
+        {"read through it", [](const std::string& d) { return put(d + "ALSO2\\NOTES.TXT", "+", false); }},
         {"a folder of issue files renamed", [](const std::string& d) { return renameFile((d + "DOCS").c_str(), (d + "PAPERS").c_str()); }},
+        {"a file through a link in it", [](const std::string& d) { return put(d + "PAPERS\\TOSUB\\ART.TXT", "+", false); }},
         {"a folder showing issue files is not empty", [](const std::string& d) { return removeDir((d + "SUB").c_str()); }},
         {"emptied, it goes",
          [](const std::string& d) {

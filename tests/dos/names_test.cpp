@@ -39,6 +39,10 @@ TEST(Aliases, NamesOfOneDirectory) {
         // Spaces and extra dots dropped, invalid characters as "_", leading dots gone.
         {{"my file.tar.gz", "a+b=c", ".bashrc", "x[1].c"},
          {{"my file.tar.gz", "MYFILE~1.GZ"}, {"a+b=c", "A_B_C~1"}, {".bashrc", "BASHRC~1"}, {"x[1].c", "X_1_~1.C"}}},
+        // Two case twins, neither a real name: the first in host-name order
+        // (not the folder's) is upper-cased, the other gets an alias.
+        {{"readme.txt", "notes.md", "Readme.txt"},
+         {{"Readme.txt", "README.TXT"}, {"readme.txt", "README~1.TXT"}, {"notes.md", "NOTES.MD"}}},
         // A real 8.3 name is never taken by an alias, and a case twin of it gets one.
         {{"Longname Here.txt", "LONGNA~1.TXT", "readme.txt", "README.TXT"},
          {{"Longname Here.txt", "LONGNA~2.TXT"}, {"LONGNA~1.TXT", "LONGNA~1.TXT"},

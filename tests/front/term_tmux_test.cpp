@@ -47,10 +47,10 @@ protected:
 
 TEST_F(Tmux, GlyfallSaysWhyThenShowsHalfBlocksAndEscLeaves) {
     testsupport::TempDir dir;
-    std::string cmd = "cd " + testx::shellQuoted(dir.path) +
+    std::string cmd = "cd " + testsupport::shellQuoted(dir.path) +
                       " && env -u PELLAVON_KEYS -u PELLAVON_MACHINE -u COLORTERM PELLAVON_VIDEO=terminal " +
-                      testx::shellQuoted(testsupport::binPath("glyfall")) + " 2>err.log; echo ENDED; sleep 60";
-    tmux("new-session -d -x 100 -y 30 " + testx::shellQuoted(cmd));
+                      testsupport::shellQuoted(testsupport::binPath("glyfall")) + " 2>err.log; echo ENDED; sleep 60";
+    tmux("new-session -d -x 100 -y 30 " + testsupport::shellQuoted(cmd));
     std::string pane = words(waitFor("would show it.", false));
     for (const char* part : {"glyfall is showing pictures, and this terminal cannot show them.",
                              "Esc usually leaves it; Ctrl+F9 ends the run.",

@@ -94,7 +94,7 @@ TEST(BashCompletion, CompletesOptionsValuesSwitchesAndFolders) {
     for (const auto& c : cases) {
         std::string words;
         for (const std::string& w : c.words) words += " '" + w + "'";
-        std::string script = "source '" + testsupport::sourcePath("dist/pellavon.bash") + "'\n" +
+        std::string script = "source " + testsupport::shellQuoted(testsupport::sourcePath("dist/pellavon.bash")) + "\n" +
                              "COMP_WORDS=(" + words + ")\nCOMP_CWORD=" + std::to_string(c.words.size() - 1) +
                              "\n_pellavon\necho \"${COMPREPLY[*]}\"\n";
         testsupport::RunResult r = runProgram("/bin/bash", {"-c", script}, {}, dir.path);

@@ -32,9 +32,12 @@ TEST(DebianPackage, LintianCleanDependenciesFromTheBinariesAndItRunsFromAScratch
     EXPECT_EQ(lint.exitCode, 0) << lint.out;
     EXPECT_FALSE(has("\n" + lint.out, "\nE: ")) << lint.out;
 
-    // Worked out by dpkg-shlibdeps: the window's library and the C++ run time.
+    // Worked out by dpkg-shlibdeps: the window's library, those of the
+    // codecs module (which only it names) and the C++ run time.
     std::string depends = runProgram("/usr/bin/dpkg-deb", {"-f", deb, "Depends"}, {}).out;
     EXPECT_TRUE(has(depends, "libsdl2-2.0-0 (>=")) << depends;
+    EXPECT_TRUE(has(depends, "libpng16-16 (>=")) << depends;
+    EXPECT_TRUE(has(depends, "zlib1g (>=")) << depends;
     EXPECT_TRUE(has(depends, "libstdc++6 (>=")) << depends;
 
     const std::string root = tmp / "root";

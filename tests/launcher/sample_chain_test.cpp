@@ -114,6 +114,29 @@ TEST_F(SampleChain, TwoFloppiesTheShellAsksForTheSecondAndVexumRunsFromIt) {
     EXPECT_TRUE(has(screen("again"), "►► DEPARTMENTS")) << screen("again");
 }
 
+// The two floppies read-only: each disk of the working copy lies over its
+// own disk of the issue, so the swap brings disk 2's files and Vexum runs
+// from it; the shell's writes go to the copy's disks.
+TEST_F(SampleChain, ReadOnlyFloppiesSwapThroughTheirWorkingCopy) {
+    std::string issue = buildIssue("360k");
+    for (auto& e : std::filesystem::recursive_directory_iterator(issue))
+        std::filesystem::permissions(e.path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+    testsupport::RunResult r = launch(issue, TITLE + "Down Down Enter wait:2 R wait:2 dump:prompt swap Enter " +
+                                              "wait:2 Space wait:2 dump:report " + SPACES + "wait:5 dump:again");
+    for (auto& e : std::filesystem::recursive_directory_iterator(issue))
+        std::filesystem::permissions(e.path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    EXPECT_TRUE(has(r.err, "cannot be written; reading a working copy in ")) << r.err;
+    EXPECT_TRUE(has(screen("prompt"), "Insert disk number 2")) << screen("prompt");
+    EXPECT_TRUE(has(screen("report"), "VEXUM.EXE")) << screen("report");
+    EXPECT_FALSE(has(screen("report"), "Bad command")) << screen("report");
+    EXPECT_TRUE(has(screen("again"), "►► DEPARTMENTS")) << screen("again");
+    EXPECT_FALSE(std::filesystem::exists(issue + "/DISK1/GO1.BAT"));
+    std::string copy;
+    for (auto& e : std::filesystem::directory_iterator(tmp / "xdg/pellavon/issues")) copy = e.path();
+    EXPECT_TRUE(has(readFile(copy + "/DISK1/STATUS.QRY"), "\r\n1\r\n11\r\n0\r\n"));
+    EXPECT_FALSE(std::filesystem::exists(copy + "/DISK2/VEXUM.EXE"));   // run from the issue's disk 2
+}
+
 // The same two disks as 720 KB ones: the shell asks for no swap, the
 // launcher finds Vexum on disk 2 itself and puts disk 1 back after it.
 TEST_F(SampleChain, TwoLargerDisksTheLauncherFindsVexumOnTheSecond) {

@@ -40,6 +40,14 @@ struct TempDir {
 // and colons, and TMPDIR may hold either.
 std::string leakSuppressions(const TempDir& dir, const std::string& rules);
 
+// A word for a command line that sh (dash as well as bash) takes as it
+// stands: the checkout or TMPDIR may hold spaces or quotes.
+inline std::string shellQuoted(const std::string& word) {
+    std::string q = "'";
+    for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 bool fileExists(const std::string& path);

@@ -24,14 +24,6 @@ inline double now() {
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
-// A word for a command line that sh (dash as well as bash) takes as it
-// stands: the checkout or TMPDIR may hold spaces or quotes.
-inline std::string shellQuoted(const std::string& word) {
-    std::string q = "'";
-    for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 inline bool onPath(const char* tool) {
     std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
     return system(cmd.c_str()) == 0;

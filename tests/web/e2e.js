@@ -10,6 +10,7 @@
 // Exit 0 passed, 1 failed, 2 no browser could start (said loudly).
 'use strict';
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
 const {spawn, spawnSync} = require('child_process');
 
@@ -215,7 +216,13 @@ async function main() {
   const {chromium} = require('playwright-core');
   let browser;
   try {
-    browser = await chromium.launch({executablePath: CHROMIUM, args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required']});
+    // Chromium keeps a socket in a folder of its own under TMPDIR, and a
+    // socket's path holds at most 107 bytes: under a long TMPDIR it would
+    // end at once, so it gets /tmp instead.
+    const env = {...process.env};
+    if (os.tmpdir().length > 60) env.TMPDIR = '/tmp';
+    browser = await chromium.launch({executablePath: CHROMIUM, env,
+                                     args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required']});
   } catch (e) {
     console.error('web test: NO BROWSER COULD START (' + CHROMIUM + '): ' + e.message);
     return 2;

@@ -42,7 +42,7 @@ TEST(QuietStderr, NoSoundCardIsOneLineInTheWindow) {
     // terminal for that, as when a person runs it. script hands the line
     // to $SHELL, which is the reader's own (dash, zsh, fish ...): here sh,
     // and the line no more than sh knows.
-    const std::string line = testx::shellQuoted(testsupport::binPath("vexum")) + " \"$(printf '\\a')\" /P";
+    const std::string line = testsupport::shellQuoted(testsupport::binPath("vexum")) + " \"$(printf '\\a')\" /P";
     testsupport::RunResult r = testsupport::runProgram(
         "/usr/bin/script", {"-qec", line, "/dev/null"},
         {{"SHELL", "/bin/sh"}, {"PELLAVON_VIDEO", "sdl"}, {"DISPLAY", display}, {"SDL_AUDIODRIVER", "alsa"},

@@ -398,10 +398,10 @@ TEST_F(Window, KeysAndClicksThroughTheServer) {
     unsetenv("XDG_PICTURES_DIR");
     EXPECT_TRUE(quit);
     EXPECT_FALSE(typed);
-    std::string shot = capture("ls " + testx::shellQuoted(config_) + "/pellavon-*.png 2>/dev/null | head -1");
+    std::string shot = capture("ls " + testsupport::shellQuoted(config_) + "/pellavon-*.png 2>/dev/null | head -1");
     while (!shot.empty() && shot.back() == '\n') shot.pop_back();
     ASSERT_FALSE(shot.empty());
-    EXPECT_EQ(capture("identify -format '%w %h' " + testx::shellQuoted(shot)), "720 400");
+    EXPECT_EQ(capture("identify -format '%w %h' " + testsupport::shellQuoted(shot)), "720 400");
     f->restore();
 }
 

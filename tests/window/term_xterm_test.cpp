@@ -91,7 +91,7 @@ protected:
     void TearDown() override {
         // The screens of a failure stay for a look.
         if (HasFailure() && !tmp_.path.empty())
-            system(("cp -r " + testx::shellQuoted(tmp_.path) + " " + testx::shellQuoted(tmp_.path + "-failed") +
+            system(("cp -r " + testsupport::shellQuoted(tmp_.path) + " " + testsupport::shellQuoted(tmp_.path + "-failed") +
                     " 2>/dev/null").c_str());
         if (xterm_ > 0) {
             kill(xterm_, SIGTERM);
@@ -103,7 +103,7 @@ protected:
     void startXterm(const std::string& issue) {
         log_ = tmp_ / "xterm.log";
         title_ = "pellavon-test-" + std::to_string(getpid());
-        using testx::shellQuoted;
+        using testsupport::shellQuoted;
         std::string cmd = "cd " + shellQuoted(tmp_.path) + " && XDG_DATA_HOME=" + shellQuoted(tmp_ / "xdg-term") +
                           " PELLAVON_VIDEO=terminal exec " + shellQuoted(testsupport::binPath("pellavon")) + " " +
                           shellQuoted(issue) + " 2>" + shellQuoted(tmp_ / "err.log");
@@ -161,7 +161,7 @@ protected:
 
     Png shot(const std::string& name) {
         std::string path = tmp_ / (name + "-xterm.png");
-        system(("import -window " + window_ + " " + testx::shellQuoted(path)).c_str());
+        system(("import -window " + window_ + " " + testsupport::shellQuoted(path)).c_str());
         Png p;
         testsupport::readPng(path, p);
         return p;

@@ -126,6 +126,7 @@ struct Listing {
     // when the folder reads through to it (lowerFd -1 otherwise).
     int lowerFd = -1, lowerRootFd = -1;
     HeldFd lowerHeld, lowerRootHeld;
+    std::string lowerRel;  // where the folder lies below the layer's root
     // Host identity when listed, so a changed directory is listed again.
     uint64_t dev = 0, ino = 0;
     int64_t mtimeNs = 0;
@@ -198,6 +199,7 @@ struct Resolved {
     // there below lowerRoot, copied up before anything changes it.
     bool lower = false;
     HeldFd lowerRoot;          // that layer's root, when the drive has one
+    std::string lowerRel;      // the entry below lowerRoot, when lower
 };
 // DOS path to host: 0, or ERR_PATH_NOT_FOUND when a directory on the way
 // is missing, ERR_INVALID_DRIVE for an unmapped drive. A missing last
@@ -220,6 +222,10 @@ int createTemp(int dirFd, const std::string& name);
 // a kill leaves the layer's file showing or the whole copy, never a part.
 // r then names the disk's file.
 uint16_t copyUp(Resolved& r);
+// Where the disk's folder dirFd lies below the disk's root rootFd as the
+// host has it, whatever links a walk took to it: the same place in the
+// layer under is that folder's layer. fallback when the host cannot say.
+std::string placeBelow(int rootFd, int dirFd, const std::string& fallback);
 // After a copy-up of the layer's file dev/ino on a drive: the handles
 // that read it read on from the copy (files.cpp).
 void movedUp(uint8_t drive, dev_t dev, ino_t ino);

@@ -6,6 +6,11 @@
 #include <cstring>
 #include <unistd.h>
 
+#include <algorithm>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+
 #include "pc/dos.h"
 #include "pc/dos/dos_internal.h"
 #include "pc/pc.h"
@@ -67,6 +72,28 @@ std::string realPath(const std::string& p) {
     return buf;
 }
 
+// The entry of a host name in a listing. The listings last asked are kept
+// indexed by host name: a shell's `vexum *` asks for every name of one
+// folder (and each folder above it) in turn, which a scan each would make
+// quadratic.
+const Entry* entryByHost(const std::shared_ptr<const Listing>& l, const std::string& host) {
+    struct Indexed {
+        std::weak_ptr<const Listing> listing;
+        std::unordered_map<std::string_view, const Entry*> byHost;
+    };
+    static std::vector<Indexed> kept;
+    auto it = std::find_if(kept.begin(), kept.end(), [&](const Indexed& k) { return k.listing.lock() == l; });
+    if (it == kept.end()) {
+        if (kept.size() >= 16) kept.erase(kept.begin());
+        Indexed k{l, {}};
+        for (const Entry& e : l->entries) k.byHost.emplace(e.host, &e);
+        kept.push_back(std::move(k));
+        it = kept.end() - 1;
+    }
+    auto hit = it->byHost.find(host);
+    return hit == it->byHost.end() ? nullptr : hit->second;
+}
+
 // The DOS path of a host directory below a drive root, one component at a
 // time through the same names find shows; false when some component is
 // not shown to DOS.
@@ -77,9 +104,7 @@ bool dosPathOf(const std::string& root, const std::string& below, std::string& d
         if (comp.empty()) continue;
         auto l = listDir(root, rel);
         if (!l) return false;
-        const Entry* hit = nullptr;
-        for (const Entry& e : l->entries)
-            if (e.host == comp) hit = &e;
+        const Entry* hit = entryByHost(l, comp);
         if (!hit) return false;
         if (!dosPath.empty()) dosPath += '\\';
         dosPath += hit->dos;

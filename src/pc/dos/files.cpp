@@ -138,7 +138,8 @@ uint16_t openHost(Resolved& r, int flags, uint8_t mode, Handle& h) {
     // copied up before anything may change it.
     if (mode != OPEN_READ)
         if (uint16_t err = copyUp(r)) return err;
-    int fd = beneath::openBeneath(r.lower ? r.lowerRoot.get() : r.root.get(), r.rel, flags | OPEN_FLAGS);
+    int fd = r.lower ? beneath::openBeneath(r.lowerRoot.get(), r.lowerRel, flags | OPEN_FLAGS)
+                     : beneath::openBeneath(r.root.get(), r.rel, flags | OPEN_FLAGS);
     if (fd < 0) return hostError(errno, ERR_ACCESS_DENIED);
     if (uint16_t err = checkRegular(fd, "open.stat")) return err;
     setFile(nh, fd, r, mode);
@@ -642,7 +643,7 @@ uint16_t setFileTime(Handle h, uint16_t date, uint16_t time) {
         Resolved r;
         struct stat st;
         if (resolve(f->dosPath.c_str(), r) || !r.lower) return ERR_ACCESS_DENIED;
-        beneath::Fd at(beneath::openBeneath(r.lowerRoot.get(), r.rel, O_PATH));
+        beneath::Fd at(beneath::openBeneath(r.lowerRoot.get(), r.lowerRel, O_PATH));
         if (!at.ok() || fstat(at.get(), &st) != 0 || st.st_dev != f->lowerDev || st.st_ino != f->lowerIno)
             return ERR_ACCESS_DENIED;   // the name leads to another file now
         if (uint16_t err = copyUp(r)) return err;

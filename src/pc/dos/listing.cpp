@@ -113,7 +113,10 @@ bool eachName(int fd, std::vector<Entry>& into, Each each) {
         if (n == 0) return true;
         size_t records = 0;
         for (long at = 0; at < n; ++records) at += reinterpret_cast<const Dirent64*>(buf + at)->reclen;
-        into.reserve(into.size() + records);
+        // Room grows by doubling, not by each read's records: a folder of
+        // thousands comes in many reads, and room made to measure each
+        // time would be moved and fresh memory touched each time.
+        if (into.capacity() < into.size() + records) into.reserve(std::max(into.size() + records, 2 * into.capacity()));
         for (long at = 0; at < n;) {
             const auto* de = reinterpret_cast<const Dirent64*>(buf + at);
             at += de->reclen;
@@ -129,7 +132,8 @@ bool eachName(int fd, std::vector<Entry>& into, Each each) {
 void readLower(Listing& l, const std::string& lower, std::vector<std::string>& own, std::vector<std::string>& gone) {
     l.lowerRootHeld = HeldFd(::open(lower.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!l.lowerRootHeld.ok()) return;
-    l.lowerHeld = HeldFd(beneath::openBeneath(l.lowerRootHeld.get(), l.rel, O_RDONLY | O_DIRECTORY));
+    l.lowerRel = placeBelow(l.rootFd, l.fd, l.rel);
+    l.lowerHeld = HeldFd(beneath::openBeneath(l.lowerRootHeld.get(), l.lowerRel, O_RDONLY | O_DIRECTORY));
     if (!l.lowerHeld.ok()) return;
     l.lowerFd = l.lowerHeld.get();
     l.lowerRootFd = l.lowerRootHeld.get();
@@ -304,7 +308,7 @@ bool entryInfo(const Listing& l, const Entry& e, EntryInfo& info, struct stat* e
         if (::fstatat(l.lowerFd, e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
         if (entrySt) *entrySt = st;
         // A link there is what it leads to within the layer, as on a disk.
-        bool shown = S_ISLNK(st.st_mode) ? infoBeneath(l.lowerRootFd, beneath::joinRel(l.rel, e.host), info, e.host)
+        bool shown = S_ISLNK(st.st_mode) ? infoBeneath(l.lowerRootFd, beneath::joinRel(l.lowerRel, e.host), info, e.host)
                                          : infoFromStat(st, info, e.host);
         if (!shown || info.isDir) return false;
         // A file copied up is the reader's to write, whoever owns the

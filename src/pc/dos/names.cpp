@@ -218,11 +218,14 @@ public:
         unsigned value;
     };
     // room: storage the caller keeps, so a table a directory is no allocation.
-    NameTable(size_t n, std::vector<Slot>& room) : slots_(room) {
+    NameTable(size_t n, std::vector<Slot>& room) : slots_(room) { clear(n); }
+    // Empty again, with room for n names.
+    void clear(size_t n) {
         size_t cap = 16;
         while (cap < n * 2 + 2) cap <<= 1;
         slots_.assign(cap, Slot{});
         mask_ = cap - 1;
+        count_ = 0;
     }
     // The counter of a name, the name added if new.
     unsigned& at(std::string_view name, bool& added) {
@@ -231,7 +234,14 @@ public:
         uint64_t w0 = 0, w1 = 0;
         std::memcpy(&w0, k.name, 8);
         std::memcpy(&w1, k.name + 8, 4);
-        uint64_t h = (w0 * 0x9E3779B97F4A7C15ull) ^ ((w1 + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full);
+        // Every byte must reach the low bits the table is indexed by: names
+        // that differ in their last letters (REPORT~1, REPORT~2, ...) are
+        // the common case, and a product alone carries a byte only upwards.
+        uint64_t h = w0 ^ ((w1 + 0x632BE59BD9B4E019ull) * 0x9E3779B97F4A7C15ull);
+        h ^= h >> 30;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 27;
+        h *= 0x94D049BB133111EBull;
         h ^= h >> 31;
         for (size_t i = size_t(h) & mask_;; i = (i + 1) & mask_) {
             Slot& slot = slots_[i];
@@ -342,24 +352,32 @@ void keepRealNames(std::vector<Entry>& entries, NamingScratch& sc) {
     }
 }
 
-// 8.3 names in another case, first come first served; true when some
-// name is left for an alias.
-bool upperCaseNames(std::vector<Entry>& entries, const NamingScratch& sc, NameTable& taken) {
+// 8.3 names in another case, first come first served. Says whether some
+// name is left for an alias, and whether one was refused because another
+// had taken it (only then did the order of sc.rest decide anything).
+struct UpperCaseResult {
     bool aliases = false;
+    bool refused = false;
+};
+UpperCaseResult upperCaseNames(std::vector<Entry>& entries, const NamingScratch& sc, NameTable& taken) {
+    UpperCaseResult r;
     for (size_t i : sc.rest) {
         std::string_view cp = sc.cp[i];
         if (sc.lossless[i] && cp.size() <= 12) {
             char up[12];
             for (size_t k = 0; k < cp.size(); ++k) up[k] = upperAsciiChar(cp[k]);
             std::string_view u(up, cp.size());
-            if (isValid83(u) && taken.insert(u)) {
-                setDos(entries[i], u);
-                continue;
+            if (isValid83(u)) {
+                if (taken.insert(u)) {
+                    setDos(entries[i], u);
+                    continue;
+                }
+                r.refused = true;
             }
         }
-        aliases = true;
+        r.aliases = true;
     }
-    return aliases;
+    return r;
 }
 
 // BASE~N.EXT: the basis cut to leave room for the counter's digits.
@@ -408,13 +426,32 @@ void tildeAliases(std::vector<Entry>& entries, NamingScratch& sc, NameTable& tak
 // Names for the entries that keep none of their own, around the names
 // kept, in host-name order so the same content names the same.
 void nameTheRest(std::vector<Entry>& entries, NamingScratch& sc) {
-    // Host names are distinct, so the names kept never clash.
+    auto byHostName = [&](size_t a, size_t b) { return entries[a].host < entries[b].host; };
+    auto keptNames = [&](NameTable& taken) {
+        // Host names are distinct, so the names kept never clash.
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].dos[0]) taken.insert(sc.cp[i]);
+    };
     NameTable taken(entries.size(), sc.taken);
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].dos[0]) taken.insert(sc.cp[i]);
-    std::sort(sc.rest.begin(), sc.rest.end(),
-              [&](size_t a, size_t b) { return entries[a].host < entries[b].host; });
-    if (upperCaseNames(entries, sc, taken)) tildeAliases(entries, sc, taken);
+    keptNames(taken);
+    // Upper-cased names first in the folder's own order: where none is
+    // refused, no two asked for one name and the order changed nothing, so
+    // only the names left for aliases are sorted. Where one was refused,
+    // all of it again in host-name order. (Sorting every name of a folder
+    // was a sixth of the work of listing it.)
+    UpperCaseResult upper = upperCaseNames(entries, sc, taken);
+    if (upper.refused) {
+        for (size_t i : sc.rest) entries[i].dos[0] = 0;
+        taken.clear(entries.size());
+        keptNames(taken);
+        std::sort(sc.rest.begin(), sc.rest.end(), byHostName);
+        upper = upperCaseNames(entries, sc, taken);
+    } else if (upper.aliases) {
+        sc.rest.erase(std::remove_if(sc.rest.begin(), sc.rest.end(), [&](size_t i) { return entries[i].dos[0] != 0; }),
+                      sc.rest.end());
+        std::sort(sc.rest.begin(), sc.rest.end(), byHostName);
+    }
+    if (upper.aliases) tildeAliases(entries, sc, taken);
     // Ten million clashes of one basis are left unnamed: unreachable.
     entries.erase(std::remove_if(entries.begin(), entries.end(), [](const Entry& e) { return e.dos[0] == 0; }),
                   entries.end());

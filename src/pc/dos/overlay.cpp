@@ -31,15 +31,22 @@ uint16_t putMark(int dirFd, const std::string& name) {
     return ERR_NONE;
 }
 
-// Whether the layer under holds anything at rel (a file, a folder, a link).
-bool lowerHolds(const Resolved& r, const std::string& rel) {
+// Whether the layer under holds anything (a file, a folder, a link) of
+// r's name in the folder that holds r.
+bool lowerHolds(const Resolved& r) {
     if (!r.lowerRoot.ok()) return false;
-    size_t slash = rel.rfind('/');
-    std::string dir = slash == std::string::npos ? "" : rel.substr(0, slash);
-    std::string name = slash == std::string::npos ? rel : rel.substr(slash + 1);
+    std::string dir = placeBelow(r.root.get(), r.parent.get(), r.parentRel);
     beneath::Fd at(beneath::openBeneath(r.lowerRoot.get(), dir, O_PATH | O_DIRECTORY));
     struct stat st;
-    return at.ok() && ::fstatat(at.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    return at.ok() && ::fstatat(at.get(), r.hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Where an open folder lies on the host ("" when it cannot say).
+std::string hostPlace(int fd) {
+    char proc[64], buf[4096];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+    ssize_t n = ::readlink(proc, buf, sizeof buf);
+    return n > 0 && size_t(n) < sizeof buf ? std::string(buf, size_t(n)) : std::string();
 }
 
 // The layer's file rel (below lowerRootFd) as name in the disk's folder
@@ -77,9 +84,19 @@ uint16_t copyUpFile(uint8_t drive, int lowerRootFd, const std::string& rel, int 
 
 }  // namespace
 
+std::string placeBelow(int rootFd, int dirFd, const std::string& fallback) {
+    const std::string root = hostPlace(rootFd), dir = hostPlace(dirFd);
+    if (root.empty() || dir.empty()) return fallback;
+    if (dir == root) return "";
+    if (root == "/") return dir.substr(1);
+    if (dir.size() > root.size() && dir.compare(0, root.size(), root) == 0 && dir[root.size()] == '/')
+        return dir.substr(root.size() + 1);
+    return fallback;
+}
+
 uint16_t copyUp(Resolved& r) {
     if (!r.lower) return ERR_NONE;
-    if (uint16_t err = copyUpFile(r.drive, r.lowerRoot.get(), r.rel, r.parent.get(), r.parentDir, r.hostName)) return err;
+    if (uint16_t err = copyUpFile(r.drive, r.lowerRoot.get(), r.lowerRel, r.parent.get(), r.parentDir, r.hostName)) return err;
     r.lower = false;
     touched(r.parentDir, r.drive);
     return ERR_NONE;
@@ -93,7 +110,9 @@ uint16_t copyUpTree(const Resolved& r) {
     while (!pending.empty() && !err) {
         std::string rel = std::move(pending.back());
         pending.pop_back();
-        HeldFd dir(beneath::openBeneath(r.root.get(), rel, O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
+        // The folder itself may be a link (it moves, what it leads to stays,
+        // so that is copied up); a link below it is not entered.
+        HeldFd dir(beneath::openBeneath(r.root.get(), rel, O_RDONLY | O_DIRECTORY));
         auto l = dir.ok() ? listDir(root, rel, r.root, dir) : nullptr;
         if (!l) return ERR_ACCESS_DENIED;
         for (const Entry& e : l->entries) {
@@ -101,7 +120,7 @@ uint16_t copyUpTree(const Resolved& r) {
             EntryInfo info;
             if (!entryInfo(*l, e, info, &st)) continue;
             std::string child = beneath::joinRel(rel, e.host);
-            if (e.lower) err = copyUpFile(r.drive, r.lowerRoot.get(), child, dir.get(), l->dir, e.host);
+            if (e.lower) err = copyUpFile(r.drive, r.lowerRoot.get(), beneath::joinRel(l->lowerRel, e.host), dir.get(), l->dir, e.host);
             else if (S_ISDIR(st.st_mode)) pending.push_back(child);
             if (err) break;
         }
@@ -112,14 +131,14 @@ uint16_t copyUpTree(const Resolved& r) {
 }
 
 uint16_t hideLower(const Resolved& r) {
-    if (!r.lower && !lowerHolds(r, r.rel)) return ERR_NONE;
+    if (!r.lower && !lowerHolds(r)) return ERR_NONE;
     uint16_t err = putMark(r.parent.get(), layers::goneName(r.hostName));
     if (!err) touched(r.parentDir, r.drive);
     return err;
 }
 
 uint16_t hideLowerFolder(const Resolved& r) {
-    if (!lowerHolds(r, r.rel)) return ERR_NONE;
+    if (!lowerHolds(r)) return ERR_NONE;
     beneath::Fd dir(::openat(r.parent.get(), r.hostName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!dir.ok()) return hostError(errno, ERR_ACCESS_DENIED);
     return putMark(dir.get(), layers::GONE_PREFIX);

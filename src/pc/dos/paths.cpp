@@ -273,9 +273,11 @@ uint16_t resolve(const char* path, Resolved& r) {
     }
     r.lastDos = normalize83(comps.back());
     if (r.canon.size() > 3) r.canon += '\\';
+    std::shared_ptr<const Listing> from;
     if (!hasWildcards(r.lastDos) &&
-        lookup(root, rel, r.root, r.parent, r.lastDos, hostName, dosName, r.info, nullptr, nullptr, &r.lower)) {
+        lookup(root, rel, r.root, r.parent, r.lastDos, hostName, dosName, r.info, nullptr, &from, &r.lower)) {
         r.exists = true;
+        if (r.lower) r.lowerRel = beneath::joinRel(from->lowerRel, hostName);
         r.hostName = hostName;
         r.canon += dosName;
     } else {
@@ -310,7 +312,7 @@ std::string hostPath(const char* dosPath, std::string* layerRoot) {
     if (!r.exists && ::fstatat(r.parent.get(), r.hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return {};
     const std::string& root = r.lower ? lowerRoot(r.drive) : driveRoot(r.drive);
     if (layerRoot) *layerRoot = root;
-    return r.lower ? hostJoin(root, r.rel) : r.host;
+    return r.lower ? hostJoin(root, r.lowerRel) : r.host;
 }
 
 uint16_t changeDir(const char* path) {

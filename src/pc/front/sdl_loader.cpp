@@ -3,13 +3,9 @@
 // libraries it brings. Without the module (SDL not installed when this
 // was built) there is no window, and the caller falls back or says so.
 #include <dlfcn.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <string>
 
 #include "pc/front.h"
+#include "pc/modules.h"
 
 namespace pc {
 
@@ -22,20 +18,9 @@ OpenWindow windowModule() {
     static OpenWindow open = nullptr;
     if (tried) return open;
     tried = true;
-    char exe[4096];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return nullptr;
-    std::string path(exe, size_t(n));
-    path = path.substr(0, path.rfind('/') + 1) + "pellavon-window.so";
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return nullptr;
     // Kept loaded to the end: the window's code runs until the process exits.
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module) {
-        std::fprintf(stderr, "%s\n", dlerror());
-        return nullptr;
-    }
-    open = reinterpret_cast<OpenWindow>(dlsym(module, "pellavonOpenWindow"));
+    void* module = openModuleBeside("pellavon-window.so");
+    if (module) open = reinterpret_cast<OpenWindow>(dlsym(module, "pellavonOpenWindow"));
     return open;
 }
 

@@ -255,7 +255,8 @@ struct Host::Impl {
         if (machine().speakerHz != 0) machine().speakerHz = 0;
         front->tone(0);
         front->present(machine());
-        if (wakeable) wakeable->flush();
+        // Drawn now, not waited for: the next program starts while it is sent.
+        if (wakeable) wakeable->flush(false);
         return status;
     }
 };

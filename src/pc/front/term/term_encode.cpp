@@ -2,10 +2,9 @@
 // rather than taken from a library: the picture has 16 (or 4) colours
 // that must come out exactly, undithered, and only a changed rectangle
 // goes out at a time, so the whole job is run-length coding a few bands.
-#include <zlib.h>
-
 #include <cstdio>
 
+#include "pc/codecs.h"
 #include "pc/front/term/term_escape.h"
 #include "pc/front/term/term_graphics.h"
 
@@ -138,10 +137,9 @@ void encodeKitty(const uint8_t* px, int stride, int w, int h, const uint32_t* co
             *o++ = uint8_t(c >> 8);
             *o++ = uint8_t(c);
         }
-    uLongf zn = compressBound(uLong(rgb.size()));
-    std::vector<uint8_t> z(zn);
-    if (compress2(z.data(), &zn, rgb.data(), uLong(rgb.size()), 6) != Z_OK) return;
-    std::string data = base64(z.data(), zn);
+    std::vector<uint8_t> z;
+    if (!codecs::zlibCompress(rgb.data(), rgb.size(), 6, z)) return;
+    std::string data = base64(z.data(), z.size());
     constexpr size_t PIECE = 4096;
     for (size_t at = 0; at < data.size(); at += PIECE) {
         bool more = at + PIECE < data.size();
