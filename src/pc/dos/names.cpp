@@ -234,7 +234,14 @@ public:
         uint64_t w0 = 0, w1 = 0;
         std::memcpy(&w0, k.name, 8);
         std::memcpy(&w1, k.name + 8, 4);
-        uint64_t h = (w0 * 0x9E3779B97F4A7C15ull) ^ ((w1 + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full);
+        // Every byte must reach the low bits the table is indexed by: names
+        // that differ in their last letters (REPORT~1, REPORT~2, ...) are
+        // the common case, and a product alone carries a byte only upwards.
+        uint64_t h = w0 ^ ((w1 + 0x632BE59BD9B4E019ull) * 0x9E3779B97F4A7C15ull);
+        h ^= h >> 30;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 27;
+        h *= 0x94D049BB133111EBull;
         h ^= h >> 31;
         for (size_t i = size_t(h) & mask_;; i = (i + 1) & mask_) {
             Slot& slot = slots_[i];
