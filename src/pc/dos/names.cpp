@@ -130,19 +130,25 @@ bool hasWildcards(std::string_view s) {
 static bool packTimeOf(int64_t seconds, uint16_t& date, uint16_t& time);
 
 void packTime(int64_t seconds, uint16_t& date, uint16_t& time) {
-    // Files' times crowd together: the last minute converted is kept. Local
-    // time moves to another offset only on a whole minute (any time DOS
-    // can hold), so within one minute only the seconds differ.
-    static int64_t lastMinute = INT64_MIN;
-    static uint16_t lastDate = 0, lastTime = 0;
-    static bool lastClamped = false;
+    // Files' times crowd together (a package's files, a copy's), though not
+    // one after another in a folder's order: the minutes converted last are
+    // kept, 64 of them by the minute's number. Local time moves to another
+    // offset only on a whole minute (any time DOS can hold), so within one
+    // minute only the seconds differ.
+    struct Kept {
+        int64_t minute = INT64_MIN;
+        uint16_t date = 0, time = 0;
+        bool clamped = false;
+    };
+    static Kept kept[64];
     int64_t minute = seconds >= 0 ? seconds / 60 : -((59 - seconds) / 60);
-    if (minute != lastMinute) {
-        lastClamped = !packTimeOf(seconds, lastDate, lastTime);
-        lastMinute = minute;
+    Kept& k = kept[uint64_t(minute) % 64];
+    if (minute != k.minute) {
+        k.clamped = !packTimeOf(seconds, k.date, k.time);
+        k.minute = minute;
     }
-    date = lastDate;
-    time = lastClamped ? lastTime : uint16_t((lastTime & ~31u) | uint16_t((seconds - minute * 60) / 2));
+    date = k.date;
+    time = k.clamped ? k.time : uint16_t((k.time & ~31u) | uint16_t((seconds - minute * 60) / 2));
 }
 
 static bool packTimeOf(int64_t seconds, uint16_t& date, uint16_t& time) {
