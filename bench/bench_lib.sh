@@ -87,3 +87,82 @@ file_birth_ns() {
 stats() {
   printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { printf "median %.1f ms, max %.1f ms", v[int((NR + 1) / 2)] / 1000, v[NR] / 1000 }'
 }
+
+# A busy disk, for the hand-over benchmarks: BUSY_WRITERS (4) writers that
+# each write 32 MB into FOLDER and flush it, again and again, as a build or
+# a copy beside the reader does. Their pids go to busy (and to pids, so an
+# early exit's stop_pids ends them too); stop_busy FOLDER ends them alone.
+busy_writer() {
+  local file=$1 dd=
+  trap 'kill $dd 2>/dev/null; exit 0' TERM
+  while :; do
+    dd if=/dev/zero of="$file" bs=1M count=32 conv=fsync status=none & dd=$!
+    wait $dd || true
+  done
+}
+start_busy() {
+  local n
+  busy=()
+  for n in $(seq "${BUSY_WRITERS:-4}"); do busy_writer "$1/busy$n" & busy+=($!); done
+  pids+=("${busy[@]}")
+  sleep 1   # under way
+}
+stop_busy() {
+  local p kept=() b
+  for b in "${busy[@]}"; do kill "$b" 2>/dev/null || true; wait "$b" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do
+    for b in "${busy[@]}"; do [ "$p" = "$b" ] && continue 2; done
+    kept+=("$p")
+  done
+  pids=("${kept[@]}")
+  busy=()
+  rm -f "$1"/busy[0-9]*
+}
+
+# Microseconds a 105-byte write in FOLDER takes with its flush (each of
+# ten, to a growing file, synced as it is written) less the same without:
+# what a flush costs there now.
+flush_us() {
+  local t0 t1 t2
+  t0=$(date +%s%N)
+  dd if=/dev/zero of="$1/probe1" bs=105 count=10 status=none
+  t1=$(date +%s%N)
+  dd if=/dev/zero of="$1/probe2" bs=105 count=10 oflag=dsync status=none
+  t2=$(date +%s%N)
+  rm -f "$1/probe1" "$1/probe2"
+  echo $(( ((t2 - t1) - (t1 - t0)) / 10000 ))
+}
+
+# The median of the numbers given.
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# The hand-over benchmarks: LABEL, then RUNS (runs) turns of FUNCTION
+# BUILD for every build in the builds array, taking turns, each printing
+# "request-us menu-us" lines; a small file's flush in work before each
+# turn. Prints the flush times, then a line a build, later builds also as
+# ratios of the first's medians.
+measure_handover() {
+  local label=$1 run=$2 b r m rq mn ratio first=${builds[0]}
+  declare -A req=() menu=()
+  local flushes=()
+  # shellcheck disable=SC2154
+  for _ in $(seq "$runs"); do
+    for b in "${builds[@]}"; do
+      flushes+=("$(flush_us "$work")")
+      while read -r r m; do
+        req[$b]="${req[$b]:-} $r"
+        menu[$b]="${menu[$b]:-} $m"
+      done < <("$run" "$b")
+    done
+  done
+  echo "$label disk (load $(cut -d' ' -f1-3 /proc/loadavg)): a small file's flush $(stats "${flushes[@]}")"
+  # shellcheck disable=SC2086
+  for b in "${builds[@]}"; do
+    rq=$(median ${req[$b]}); mn=$(median ${menu[$b]}); ratio=""
+    if [ "$b" != "$first" ]; then
+      ratio=$(awk -v a="$(median ${req[$first]})" -v b="$rq" -v c="$(median ${menu[$first]})" -v d="$mn" \
+        'BEGIN { printf "   medians %.2fx and %.2fx the first build'"'"'s", a ? b / a : 0, c ? d / c : 0 }')
+    fi
+    printf '  %-28s request -> program %-30s program -> menu %s%s\n' "$b" "$(stats ${req[$b]})," "$(stats ${menu[$b]})" "$ratio"
+  done
+}

@@ -1,5 +1,7 @@
 #include "dirreport/output.h"
 
+#include <cstring>
+
 #include "dirreport/text.h"
 
 namespace dirreport {
@@ -53,8 +55,17 @@ bool printLine(Output& out, std::string_view text) {
     // Counted from where the line began: a directory line writes its path
     // first, and one grown past 80 by a long figure takes two rows.
     int width = out.column - 1 + int(text.size());
-    // The line end puts the column back to 1 whatever the text held.
-    if (!put(out, text) || !put(out, LINE_END)) return false;
+    // Text and line end as one write where they fit a line's room (a
+    // write for each was a fifth of the cost of a file's line); the line
+    // end puts the column back to 1 whatever the text held.
+    char joined[258];
+    if (text.size() <= sizeof joined - LINE_END.size()) {
+        std::memcpy(joined, text.data(), text.size());
+        std::memcpy(joined + text.size(), LINE_END.data(), LINE_END.size());
+        if (!put(out, std::string_view(joined, text.size() + LINE_END.size()))) return false;
+    } else if (!put(out, text) || !put(out, LINE_END)) {
+        return false;
+    }
     out.column = 1;
     out.lineCount += 1 + width / out.screenColumns;
     if (out.pauseOnFullScreen && out.lineCount >= out.screenRows - 1) pauseForKey(out);

@@ -246,9 +246,14 @@ void planarCopy(uint16_t to, uint16_t from, uint16_t count) {
     for (int p = 0; p < 4; ++p) {
         uint8_t* plane = m.planes[p];
         bool write = m.video.seqMapMask & (1 << p);
-        uint16_t f = from, t = to;
-        for (uint16_t i = 0; i < count; ++i, ++f, ++t)
-            if (write) plane[t & mask] = plane[f & mask];
+        uint16_t f = from & mask, t = to & mask;
+        // Byte by byte is one move where neither side wraps and the copy
+        // does not run into bytes it has yet to read (which a forward
+        // copy would repeat).
+        bool straight = f + count <= mask + 1 && t + count <= mask + 1 && (t <= f || t >= f + count);
+        if (write && straight) std::memmove(plane + t, plane + f, count);
+        else if (write)
+            for (uint16_t i = 0; i < count; ++i, ++f, ++t) plane[t & mask] = plane[f & mask];
         m.video.latch[p] = plane[uint16_t(from + count - 1) & mask];
     }
     rt::markDirty();

@@ -109,6 +109,12 @@ TEST(Names, PackedTimeRoundTripsAndClampsToDosRange) {
         packTime(s, date, time);
         EXPECT_EQ(unpackTime(date, time), s - s % 2) << s - night;   // DOS keeps even seconds
     }
+    // Minutes that are kept in one place (64 apart) and come back, out of order.
+    for (int64_t s : {night, night + 64 * 60 + 7, night + 31, night + 128 * 60 + 10, night + 64 * 60 + 58,
+                      night - 64 * 60, night + 59}) {
+        packTime(s, date, time);
+        EXPECT_EQ(unpackTime(date, time), s - s % 2) << s - night;
+    }
     packTime(0, date, time);
     packTime(1, date, time);
     EXPECT_EQ(time, 0);                             // clamped, whatever the second

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "pc/bios.h"
@@ -99,6 +100,43 @@ TEST_F(Planar, LatchCopyMovesAllFourPlanesAndRestoresTheWriteMode) {
     m.planes[0][0] = 9;
     video::planarCopy(0x9000, 0, 1);
     EXPECT_EQ(m.planes[0][0x9000], 9);
+}
+
+// The copy as the latches make it, one byte after the other: where it
+// runs into bytes it has yet to read it repeats them, and addresses wrap
+// at the end of the planes (at 32 KB on a 64 KB card).
+TEST_F(Planar, LatchCopyIsByteAfterByteWhereItOverlapsOrWraps) {
+    struct Case { const char* what; MachineKind kind; uint16_t to, from, count; uint8_t mapMask; } cases[] = {
+        {"apart", MachineKind::Vga, 0x8000, 0x0000, 28000, 0x0F},
+        {"down into itself", MachineKind::Vga, 0x0100, 0x0150, 400, 0x0F},
+        {"up into itself: repeats", MachineKind::Vga, 0x0150, 0x0100, 400, 0x0F},
+        {"onto itself", MachineKind::Vga, 0x0200, 0x0200, 50, 0x0F},
+        {"source wraps", MachineKind::Vga, 0x1000, 0xFF00, 0x200, 0x0F},
+        {"target wraps", MachineKind::Vga, 0xFFF0, 0x2000, 0x40, 0x0F},
+        {"two planes", MachineKind::Vga, 0x4000, 0x0000, 1000, 0x05},
+        {"64 KB card wraps at 32 KB", MachineKind::Ega64, 0x7F00, 0x1000, 0x200, 0x0F},
+    };
+    for (const Case& c : cases) {
+        bootHeadless(c.kind);
+        bios::setVideoMode(0x10);
+        Machine& mm = machine();
+        uint16_t mask = c.kind == MachineKind::Ega64 ? 0x7FFF : 0xFFFF;
+        for (int p = 0; p < 4; ++p)
+            for (size_t i = 0; i < sizeof mm.planes[p]; ++i) mm.planes[p][i] = uint8_t(i * 7 + i / 251 + p * 61);
+        std::vector<std::vector<uint8_t>> want(4);
+        for (int p = 0; p < 4; ++p) {
+            want[p].assign(mm.planes[p], mm.planes[p] + sizeof mm.planes[p]);
+            if (!(c.mapMask & (1 << p))) continue;
+            for (uint16_t i = 0; i < c.count; ++i)
+                want[p][uint16_t(c.to + i) & mask] = want[p][uint16_t(c.from + i) & mask];
+        }
+        video::outSequencer(2, c.mapMask);
+        video::planarCopy(c.to, c.from, c.count);
+        for (int p = 0; p < 4; ++p) {
+            EXPECT_TRUE(std::equal(want[p].begin(), want[p].end(), mm.planes[p])) << c.what << ", plane " << p;
+            EXPECT_EQ(mm.video.latch[p], want[p][uint16_t(c.from + c.count - 1) & mask]) << c.what << ", latch " << p;
+        }
+    }
 }
 
 TEST_F(Planar, RenderShowsThePageAtTheDisplayStart) {

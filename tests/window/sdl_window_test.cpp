@@ -329,6 +329,40 @@ TEST_F(Window, ChangedRowsAloneDrawnAgainShowTheWholePicture) {
     }
 }
 
+// Text rows changed far apart, a present for each, each drawn and sent
+// alone (by the program's thread, being few): the window shows the whole
+// picture, scaled to the monitor's shape.
+TEST_F(Window, TextRowsChangedApartShowTheWholePicture) {
+    windowState(720, 540);
+    auto m = textMachine();
+    m->frameSerial = 1;
+    auto f = createSdlFront("front-test-text-rows");
+    ASSERT_TRUE(f);
+    pump(*f, *m, 300);
+    for (int row : {2, 20}) {
+        for (int c = 0; c < 80; ++c) {
+            m->colorText[2 * (row * 80 + c)] = uint8_t('a' + c % 26);
+            m->colorText[2 * (row * 80 + c) + 1] = 0x4E;
+        }
+        m->changedTop = int16_t(row);
+        m->changedBottom = int16_t(row + 1);
+        ++m->frameSerial;
+        pump(*f, *m, 50);
+    }
+    std::vector<uint32_t> pic(720 * 400), want(720 * 540);
+    ASSERT_TRUE(textview::renderText(*m, pic.data(), true, true));
+    frame::Scaler scaler;
+    scaler.setUp(720, 400, frame::fit(720, 400, 720, 540, false));
+    std::fill(want.begin(), want.end(), 0xFF000000 | video::paletteCodeToRgb(m->video.overscan & 0x3F));
+    scaler.scale(pic.data(), want.data(), 720, 0, 0, 720, 400);
+    std::string id = windowId("front-test-text-rows", f.get(), m.get());
+    ASSERT_FALSE(id.empty());
+    auto shown = grabWhen(f.get(), *m, id, 720, 540,
+                          [&](const std::vector<uint32_t>& px) { return differences(want, px) == 0; });
+    EXPECT_EQ(differences(want, shown), 0u);
+    f->restore();
+}
+
 TEST_F(Window, GraphicsFrameAtTheMonitorsShape) {
     // A wide window: the picture keeps 4:3 in the middle, the rest is the
     // overscan colour.

@@ -130,19 +130,25 @@ bool hasWildcards(std::string_view s) {
 static bool packTimeOf(int64_t seconds, uint16_t& date, uint16_t& time);
 
 void packTime(int64_t seconds, uint16_t& date, uint16_t& time) {
-    // Files' times crowd together: the last minute converted is kept. Local
-    // time moves to another offset only on a whole minute (any time DOS
-    // can hold), so within one minute only the seconds differ.
-    static int64_t lastMinute = INT64_MIN;
-    static uint16_t lastDate = 0, lastTime = 0;
-    static bool lastClamped = false;
+    // Files' times crowd together (a package's files, a copy's), though not
+    // one after another in a folder's order: the minutes converted last are
+    // kept, 64 of them by the minute's number. Local time moves to another
+    // offset only on a whole minute (any time DOS can hold), so within one
+    // minute only the seconds differ.
+    struct Kept {
+        int64_t minute = INT64_MIN;
+        uint16_t date = 0, time = 0;
+        bool clamped = false;
+    };
+    static Kept kept[64];
     int64_t minute = seconds >= 0 ? seconds / 60 : -((59 - seconds) / 60);
-    if (minute != lastMinute) {
-        lastClamped = !packTimeOf(seconds, lastDate, lastTime);
-        lastMinute = minute;
+    Kept& k = kept[uint64_t(minute) % 64];
+    if (minute != k.minute) {
+        k.clamped = !packTimeOf(seconds, k.date, k.time);
+        k.minute = minute;
     }
-    date = lastDate;
-    time = lastClamped ? lastTime : uint16_t((lastTime & ~31u) | uint16_t((seconds - minute * 60) / 2));
+    date = k.date;
+    time = k.clamped ? k.time : uint16_t((k.time & ~31u) | uint16_t((seconds - minute * 60) / 2));
 }
 
 static bool packTimeOf(int64_t seconds, uint16_t& date, uint16_t& time) {
@@ -234,7 +240,14 @@ public:
         uint64_t w0 = 0, w1 = 0;
         std::memcpy(&w0, k.name, 8);
         std::memcpy(&w1, k.name + 8, 4);
-        uint64_t h = (w0 * 0x9E3779B97F4A7C15ull) ^ ((w1 + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full);
+        // Every byte must reach the low bits the table is indexed by: names
+        // that differ in their last letters (REPORT~1, REPORT~2, ...) are
+        // the common case, and a product alone carries a byte only upwards.
+        uint64_t h = w0 ^ ((w1 + 0x632BE59BD9B4E019ull) * 0x9E3779B97F4A7C15ull);
+        h ^= h >> 30;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 27;
+        h *= 0x94D049BB133111EBull;
         h ^= h >> 31;
         for (size_t i = size_t(h) & mask_;; i = (i + 1) & mask_) {
             Slot& slot = slots_[i];

@@ -231,34 +231,21 @@ bool rowDiffers(const uint32_t* p, const uint32_t* q, int width, int& l, int& r)
 
 bool changedRect(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width, int height,
                  int& x0, int& y0, int& x1, int& y1) {
-    x0 = width;
-    y0 = height;
-    x1 = y1 = 0;
-    if (a.size() != b.size() || a.size() != size_t(width) * height) {
-        x0 = y0 = 0;
-        x1 = width;
-        y1 = height;
-        return true;
-    }
-    for (int y = 0; y < height; ++y) {
-        int l, r;
-        if (!rowDiffers(a.data() + size_t(y) * width, b.data() + size_t(y) * width, width, l, r)) continue;
-        x0 = std::min(x0, l);
-        x1 = std::max(x1, r);
-        y0 = std::min(y0, y);
-        y1 = y + 1;
-    }
-    return x1 > x0;
+    Rect r{0, 0, width, height};
+    bool changed = a.size() != b.size() || a.size() != size_t(width) * height ||
+                   changedInRows(a.data(), b.data(), width, 0, height, r);
+    x0 = r.x;
+    y0 = r.y;
+    x1 = r.x + r.w;
+    y1 = r.y + r.h;
+    return changed;
 }
 
-bool takeChangedRows(const uint32_t* from, uint32_t* to, int width, int top, int bottom, Rect& changed) {
+bool changedInRows(const uint32_t* a, const uint32_t* b, int width, int top, int bottom, Rect& changed) {
     int x0 = width, y0 = bottom, x1 = 0, y1 = 0;
     for (int y = top; y < bottom; ++y) {
-        const uint32_t* p = from + size_t(y) * width;
-        uint32_t* q = to + size_t(y) * width;
         int l, r;
-        if (!rowDiffers(p, q, width, l, r)) continue;
-        std::memcpy(q + l, p + l, size_t(r - l) * sizeof *p);
+        if (!rowDiffers(a + size_t(y) * width, b + size_t(y) * width, width, l, r)) continue;
         x0 = std::min(x0, l);
         x1 = std::max(x1, r);
         y0 = std::min(y0, y);

@@ -37,9 +37,8 @@ private:
 // one size; false when they are the same.
 bool changedRect(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width, int height,
                  int& x0, int& y0, int& x1, int& y1);
-// Brings the rows [top, bottom) of `to` up to those of `from` (pictures
-// of one width) and gives the smallest rectangle in which they differed;
-// false when none did. One pass: what is alike is read once, not copied.
-bool takeChangedRows(const uint32_t* from, uint32_t* to, int width, int top, int bottom, Rect& changed);
+// The smallest rectangle in which the rows [top, bottom) of two pictures
+// of one width differ; false when they are alike.
+bool changedInRows(const uint32_t* a, const uint32_t* b, int width, int top, int bottom, Rect& changed);
 
 }  // namespace pc::frame

@@ -12,8 +12,9 @@ public:
     virtual ~Wakeable() = default;
     // Thread-safe; makes the current or the next waitEvent return.
     virtual void wakeUp() = 0;
-    // Shows a frame that present() held back.
-    virtual void flush() {}
+    // Shows a frame that present() held back; with wait, returns once it is
+    // on the screen.
+    virtual void flush(bool wait = true) { (void)wait; }
     // The window was closed (or the terminal hung up).
     virtual bool closed() const { return false; }
 };

@@ -255,7 +255,8 @@ struct Host::Impl {
         if (machine().speakerHz != 0) machine().speakerHz = 0;
         front->tone(0);
         front->present(machine());
-        if (wakeable) wakeable->flush();
+        // Drawn now, not waited for: the next program starts while it is sent.
+        if (wakeable) wakeable->flush(false);
         return status;
     }
 };
@@ -303,6 +304,42 @@ struct ForwardSignals {
         gRunningChild = 0;
     }
 };
+
+// What a program's process needs between its vfork and its exec.
+struct ChildStart {
+    const char* dir;   // nullptr: the host's
+    int sock, memfd, programFd, errFd;
+    char** argv;
+    char** envp;
+    sigset_t mask;     // the host's, for the program
+};
+
+// The child's side of Host::run, on the host's stack: its directory and
+// the two descriptors it keeps, then the program; the errno of what failed
+// goes to errFd.
+[[noreturn]] void startChild(const ChildStart& c) {
+    for (int sig = 1; sig < NSIG; ++sig) {
+        struct sigaction sa;
+        if (sigaction(sig, nullptr, &sa) == 0 && sa.sa_handler != SIG_DFL && sa.sa_handler != SIG_IGN) {
+            sa.sa_handler = SIG_DFL;
+            sa.sa_flags = 0;
+            sigaction(sig, &sa, nullptr);
+        }
+    }
+    sigprocmask(SIG_SETMASK, &c.mask, nullptr);
+    int err = 0;
+    if (c.dir && chdir(c.dir) != 0) err = errno;
+    if (!err) {
+        fcntl(c.sock, F_SETFD, 0);
+        fcntl(c.memfd, F_SETFD, 0);
+        if (c.programFd >= 0) syscall(SYS_execveat, c.programFd, "", c.argv, c.envp, AT_EMPTY_PATH);
+        else execve(c.argv[0], c.argv, c.envp);
+        err = errno;
+    }
+    ssize_t ignored = write(c.errFd, &err, sizeof err);
+    (void)ignored;
+    _exit(127);
+}
 
 }  // namespace
 
@@ -383,8 +420,8 @@ int Host::run(const std::vector<std::string>& argv, const std::vector<std::strin
     h.endSignal = 0;
     if (argv.empty()) { h.error = "no program to run"; return -1; }
 
-    // Everything the child needs is built before the fork: between fork
-    // and exec only async-signal-safe calls are made.
+    // Everything the child needs is built before the vfork: between it and
+    // the exec only async-signal-safe calls are made.
     std::vector<std::string> env;
     auto named = [](const std::string& kv, const std::string& name) {
         return kv.size() > name.size() && kv.compare(0, name.size(), name) == 0 && kv[name.size()] == '=';
@@ -426,29 +463,27 @@ int Host::run(const std::vector<std::string>& argv, const std::vector<std::strin
         h.error = std::string("cannot create a pipe: ") + strerror(errno);
         return -1;
     }
-    const char* dir = cwd.empty() ? nullptr : cwd.c_str();
-    int childSock = sv[1], memfd = h.memfd;
-    pid_t pid = fork();
-    if (pid == 0) {
-        int err = 0;
-        if (dir && chdir(dir) != 0) err = errno;
-        if (!err) {
-            fcntl(childSock, F_SETFD, 0);
-            fcntl(memfd, F_SETFD, 0);
-            if (programFd >= 0) syscall(SYS_execveat, programFd, "", cargv.data(), cenv.data(), AT_EMPTY_PATH);
-            else execve(cargv[0], cargv.data(), cenv.data());
-            err = errno;
-        }
-        ssize_t ignored = write(errPipe[1], &err, sizeof err);
-        (void)ignored;
-        _exit(127);
-    }
+    // The child borrows the host's memory until its exec (vfork): copying
+    // the page tables of a host with a window's buffers for a process that
+    // execs at once would be most of a millisecond of every hand-over. It
+    // runs with every signal blocked and the host's handlers reset (its
+    // table of handlers is its own), so no handler of the host runs on the
+    // borrowed stack, and it only calls what is safe there.
+    ChildStart start{cwd.empty() ? nullptr : cwd.c_str(), sv[1], h.memfd, programFd, errPipe[1],
+                     cargv.data(), cenv.data(), {}};
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &start.mask);
+    pid_t pid = vfork();
+    if (pid == 0) startChild(start);
+    const int forkErr = errno;
+    pthread_sigmask(SIG_SETMASK, &start.mask, nullptr);
     close(sv[1]);
     close(errPipe[1]);
     if (pid < 0) {
         close(sv[0]);
         close(errPipe[0]);
-        h.error = std::string("cannot start a process: ") + strerror(errno);
+        h.error = std::string("cannot start a process: ") + strerror(forkErr);
         return -1;
     }
     int err = 0;
@@ -459,8 +494,8 @@ int Host::run(const std::vector<std::string>& argv, const std::vector<std::strin
         int st;
         while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {}
         close(sv[0]);
-        h.error = (dir && err == ENOENT ? std::string("cannot run ") + argv[0] + " in " + cwd
-                                        : std::string("cannot run ") + argv[0]) + ": " + strerror(err);
+        h.error = (!cwd.empty() && err == ENOENT ? std::string("cannot run ") + argv[0] + " in " + cwd
+                                                 : std::string("cannot run ") + argv[0]) + ": " + strerror(err);
         return 127;
     }
     h.sock = sv[0];

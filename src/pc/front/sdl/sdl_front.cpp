@@ -17,6 +17,7 @@
 #include "pc/front.h"
 #include "pc/front/card_probe.h"
 #include "pc/front/frame.h"
+#include "pc/front/frame_pacer.h"
 #include "pc/dump.h"
 #include "pc/front/keymap.h"
 #include "pc/front/notice.h"
@@ -35,6 +36,7 @@ namespace pc {
 namespace {
 
 constexpr Uint32 FRAME_MS = 16;
+constexpr Uint32 FRAME_BURST = 4;   // frames drawn at once after a pause (front/frame_pacer.h)
 constexpr Uint32 CURSOR_MS = 133;   // the cursor blinks every 8 frames of a 60 Hz monitor
 constexpr Uint32 BLINK_MS = 267;    // blinking characters every 16
 
@@ -220,7 +222,7 @@ public:
         if (!changed) rows.whole = true;
         changedRows_.add(rows);
         dirty_ = true;
-        if (SDL_GetTicks() - lastDraw_ >= FRAME_MS) draw();
+        if (pacer_.mayDraw(SDL_GetTicks())) draw();
     }
 
     bool pollEvent(HostEvent& e) override {
@@ -245,7 +247,7 @@ public:
         tick();
         Uint32 now = SDL_GetTicks();
         long t = timeoutMs < 0 ? 1000 : timeoutMs;
-        if (dirty_) t = std::min<long>(t, long(lastDraw_ + FRAME_MS) - long(now));
+        if (dirty_) t = std::min<long>(t, long(pacer_.wait(now)));
         if (Uint32 next = nextPhaseChange(now)) t = std::min<long>(t, long(next) - long(now));
         if (!notice_.empty()) t = std::min<long>(t, long(noticeUntil_) - long(now));
         if (t < 0) t = 0;
@@ -259,9 +261,9 @@ public:
         SDL_PushEvent(&ev);
     }
 
-    void flush() override {
+    void flush(bool wait) override {
         if (dirty_ && !gDisplayLost) draw();
-        sender_.wait();
+        if (wait) sender_.wait();
     }
     bool closed() const override { return closed_ || gDisplayLost; }
 
@@ -387,7 +389,7 @@ private:
                 (selfChanging_.blink && p.blink != drawnPhases_.blink))
                 dirty_ = true;
         }
-        if (dirty_ && now - lastDraw_ >= FRAME_MS) draw();
+        if (dirty_ && pacer_.mayDraw(now)) draw();
         speaker_.idle();
     }
 
@@ -418,7 +420,7 @@ private:
         noticeWasShown_ = noticeShown;
         if (picture_.width != oldW || picture_.height != oldH) needFull_ = true;
         dirty_ = false;
-        lastDraw_ = now;
+        pacer_.drew(now);
         // Only a text screen with a cursor or blinking characters needs
         // drawing again while nothing happens.
         selfChanging_ = textview::selfChanging(m);
@@ -691,7 +693,7 @@ private:
     Uint32 noticeUntil_ = 0;
     uint32_t noticeSerial_ = 0;
     bool noticeWasShown_ = false;
-    Uint32 lastDraw_ = 0;
+    pacing::FramePacer pacer_{FRAME_MS, FRAME_BURST};
     std::vector<HostEvent> queue_;
     size_t queuePos_ = 0;
     bool pending_ = false, swallowText_ = false;

@@ -52,6 +52,16 @@ void SurfaceSender::send(const frame::Picture& p, bool full, const frame::RowSpa
         }
         full_ = full_ || full || !sameSize;
         have_ = true;
+        // A few rows (a blinking line, a cursor) are sent at once from
+        // here: waking the thread for them would cost more than they do,
+        // and it would wait for this thread's hold on the display anyway.
+        int rowsDue = 0;
+        for (const frame::RowSpans::Span& r : nextRows_) rowsDue += r.bottom - r.top;
+        if (!busy_ && !full_ && !stop_ && thread_.joinable() && rowsDue <= next_.height / SMALL) {
+            bool whole = take();
+            draw(work_, whole, changed_);
+            return;
+        }
     }
     cv_.notify_one();
 }
@@ -66,26 +76,7 @@ void SurfaceSender::run() {
     for (;;) {
         cv_.wait(lock, [this] { return have_ || stop_; });
         if (stop_) break;
-        // Only the rows handed over since the last frame are taken, and of
-        // those only what differs from what the window shows.
-        bool full = full_ || unshown_ || work_.border != next_.border;
-        changed_.clear();
-        if (work_.pixels.size() != next_.pixels.size() || work_.width != next_.width) {
-            work_ = next_;
-            full = true;
-        } else if (full) {
-            work_.pixels = next_.pixels;
-        } else {
-            for (const frame::RowSpans::Span& r : nextRows_) {
-                frame::Rect c;
-                int top = std::max(r.top, 0), bottom = std::min(r.bottom, next_.height);
-                if (frame::takeChangedRows(next_.pixels.data(), work_.pixels.data(), next_.width, top, bottom, c))
-                    changed_.push_back(c);
-            }
-        }
-        work_.border = next_.border;
-        nextRows_.clear();
-        have_ = full_ = false;
+        bool full = take();
         busy_ = true;
         lock.unlock();
         draw(work_, full, changed_);
@@ -96,6 +87,37 @@ void SurfaceSender::run() {
     busy_ = false;
     done_.notify_all();
     SDL_TLSCleanup();  // SDL's per-thread data (its error text) of a thread it did not start
+}
+
+// Only the rows handed over since the last frame are taken, and of those
+// only what differs from what the window shows; true when the window is to
+// be drawn whole.
+bool SurfaceSender::take() {
+    bool full = full_ || unshown_ || work_.border != next_.border;
+    changed_.clear();
+    if (work_.pixels.size() != next_.pixels.size() || work_.width != next_.width) {
+        work_ = next_;
+        full = true;
+    } else {
+        const int w = next_.width, h = next_.height;
+        bool all = nextRows_.size() == 1 && nextRows_.begin()->top <= 0 && nextRows_.begin()->bottom >= h;
+        for (const frame::RowSpans::Span& r : nextRows_) {
+            frame::Rect c;
+            int top = std::max(r.top, 0), bottom = std::min(r.bottom, h);
+            if (!full && frame::changedInRows(next_.pixels.data(), work_.pixels.data(), w, top, bottom, c))
+                changed_.push_back(c);
+            if (!all)
+                std::copy(next_.pixels.begin() + size_t(top) * w, next_.pixels.begin() + size_t(bottom) * w,
+                          work_.pixels.begin() + size_t(top) * w);
+        }
+        // Rows of next_ matter only while handed over and not yet taken:
+        // a whole picture is taken by exchange, not copied.
+        if (all) work_.pixels.swap(next_.pixels);
+    }
+    work_.border = next_.border;
+    nextRows_.clear();
+    have_ = full_ = false;
+    return full;
 }
 
 // After the first frame only the rectangles that changed are scaled and sent.

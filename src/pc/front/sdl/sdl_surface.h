@@ -1,7 +1,9 @@
 // The picture scaled by the CPU into the window's own surface and sent to
 // the server, on a thread of its own: the program's thread only renders
 // the picture at the PC's size and hands it over, so a frame costs it a
-// copy. A frame handed over before the last was sent replaces it.
+// copy. A frame handed over before the last was sent replaces it. A few
+// changed rows (a blinking line, the cursor) the caller sends itself,
+// which costs less than waking the thread.
 #pragma once
 #include <SDL.h>
 
@@ -35,6 +37,8 @@ public:
 
 private:
     void run();
+    bool take();
+    static constexpr int SMALL = 8;  // rows up to 1/SMALL of the picture are sent by the caller
     void draw(const frame::Picture& p, bool full, const std::vector<frame::Rect>& changed);
 
     SDL_Window* window_ = nullptr;
@@ -43,7 +47,7 @@ private:
     std::mutex mu_;
     std::condition_variable cv_, done_;
     frame::Picture next_;
-    frame::RowSpans nextRows_;  // the rows of next_ not yet taken
+    frame::RowSpans nextRows_;  // the rows of next_ not yet taken (its others are stale)
     bool have_ = false, full_ = false, stop_ = false, busy_ = false;
     // The thread's own: the picture as last taken, which is what the
     // window shows (unless `unshown_`), and the source rectangles taken

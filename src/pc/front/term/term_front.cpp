@@ -260,7 +260,7 @@ public:
     }
 
     void wakeUp() override { wakeSignalSafe(); }
-    void flush() override {
+    void flush(bool) override {
         if (dirty_) paint(term::nowMs());
     }
     bool closed() const override { return hungUp_; }
