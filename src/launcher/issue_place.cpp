@@ -284,20 +284,28 @@ void carryOver(int oldDir, int newDir, int issueDir) {
         struct stat os, ns, is;
         if (fstatat(oldDir, n, &os, AT_SYMLINK_NOFOLLOW) != 0) continue;
         bool there = fstatat(newDir, n, &ns, AT_SYMLINK_NOFOLLOW) == 0;
+        bool over = false;   // the reader's file takes the place of the issue's in a whole copy
         if (S_ISREG(os.st_mode) && fstatat(issueDir, n, &is, AT_SYMLINK_NOFOLLOW) == 0) {
             // A file of the issue a program wrote since (the game's top
             // ten) is the reader's, as on a disk that can be written; an
             // issue file changed after it (a new edition) comes fresh.
             // The reader's place has a rule of its own (keepReadersPlace).
             if (pc::upperAscii(n) == formats::STATUS_FILE || !newer(os.st_mtim, is.st_mtim)) continue;
-            if (there && S_ISREG(ns.st_mode) && ::unlinkat(newDir, n, 0) != 0) continue;
+            over = there && S_ISREG(ns.st_mode);
+            if (there && !over) continue;
             there = false;
         }
         if (S_ISREG(os.st_mode) && !there) {
-            if (linkat(oldDir, n, newDir, n, 0) != 0) {
-                Fd in(::openat(oldDir, n, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-                if (in.ok()) copyFileInto(in.get(), os, newDir, n);
+            // Over the issue's file only once it is whole, from a name of
+            // its own (the DOS layer's, never shown): a failure leaves that.
+            const char* into = over ? ".pellavon~carried" : n;
+            if (over) ::unlinkat(newDir, into, 0);
+            bool in = linkat(oldDir, n, newDir, into, 0) == 0;
+            if (!in) {
+                Fd src(::openat(oldDir, n, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+                in = src.ok() && copyFileInto(src.get(), os, newDir, into);
             }
+            if (over && (!in || ::renameat(newDir, into, newDir, n) != 0)) ::unlinkat(newDir, into, 0);
         } else if (S_ISDIR(os.st_mode) && there && S_ISDIR(ns.st_mode)) {
             Fd o(::openat(oldDir, n, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             Fd w(::openat(newDir, n, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
