@@ -152,6 +152,11 @@ std::string linkWithin(const std::string& rootPath, int target, const std::strin
     return out;
 }
 
+// A name of the DOS layer's own (pc/dos: ".pellavon~" temporaries,
+// ".pellavon-gone~" marks).
+bool reservedName(const char* name) { return !std::strncmp(name, ".pellavon", 9); }
+bool reservedName(const std::string& name) { return reservedName(name.c_str()); }
+
 // A layered copy's mark that hides name of the issue in that folder.
 void markGone(int dstDir, const std::string& name) {
     Fd mark(::openat(dstDir, pc::dos::layers::goneName(name).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
@@ -204,6 +209,11 @@ bool copyTree(TreeCopy& c, const std::string& rel, int dstDir) {
             leaveBehind();
             continue;
         }
+        // Names the DOS layer keeps for itself (its temporaries and marks)
+        // are never shown, but one made again in the copy would be taken
+        // for the layer's own: a folder named like a mark hid a file of
+        // the issue, or a whole folder of it.
+        if (reservedName(name)) continue;
         std::string child = pc::dos::beneath::joinRel(rel, name);
         struct stat lst, st;
         if (fstatat(dir.get(), name.c_str(), &lst, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -256,30 +266,51 @@ bool copyTree(TreeCopy& c, const std::string& rel, int dstDir) {
     return ok;
 }
 
-// What the reader's programs wrote in an earlier copy and the issue does
-// not have (a high-score file, the write test) goes on into the new one.
-// issueDir is the same folder of the issue, for a layered copy (-1 else).
+bool newer(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
+}
+
+// What the reader's programs wrote in an earlier copy goes on into the new
+// one: what the issue does not have (the write test), and what it has but
+// is older than the reader's (a high-score file). issueDir is the same
+// folder of the issue (-1 when it has none).
 void carryOver(int oldDir, int newDir, int issueDir) {
     DIR* d = fdopendir(fcntl(oldDir, F_DUPFD_CLOEXEC, 0));
     if (!d) return;
     while (struct dirent* de = readdir(d)) {
         const char* n = de->d_name;
         if (!std::strcmp(n, ".") || !std::strcmp(n, "..") || pc::upperAscii(n) == "GO1.BAT") continue;
-        if (!std::strncmp(n, ".pellavon", 9)) continue;   // the layer's marks, temporaries: the DOS layer's own
-        struct stat os, ns;
+        if (reservedName(n)) continue;   // the layer's marks, temporaries: the DOS layer's own
+        struct stat os, ns, is;
         if (fstatat(oldDir, n, &os, AT_SYMLINK_NOFOLLOW) != 0) continue;
         bool there = fstatat(newDir, n, &ns, AT_SYMLINK_NOFOLLOW) == 0;
-        if (S_ISREG(os.st_mode) && issueDir >= 0 && fstatat(issueDir, n, &ns, AT_SYMLINK_NOFOLLOW) == 0) there = true;
+        bool over = false;   // the reader's file takes the place of the issue's in a whole copy
+        if (S_ISREG(os.st_mode) && fstatat(issueDir, n, &is, AT_SYMLINK_NOFOLLOW) == 0) {
+            // A file of the issue a program wrote since (the game's top
+            // ten) is the reader's, as on a disk that can be written; an
+            // issue file changed after it (a new edition) comes fresh.
+            // The reader's place has a rule of its own (keepReadersPlace).
+            if (pc::upperAscii(n) == formats::STATUS_FILE || !newer(os.st_mtim, is.st_mtim)) continue;
+            over = there && S_ISREG(ns.st_mode);
+            if (there && !over) continue;
+            there = false;
+        }
         if (S_ISREG(os.st_mode) && !there) {
-            if (linkat(oldDir, n, newDir, n, 0) != 0) {
-                Fd in(::openat(oldDir, n, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-                if (in.ok()) copyFileInto(in.get(), os, newDir, n);
+            // Over the issue's file only once it is whole, from a name of
+            // its own (the DOS layer's, never shown): a failure leaves that.
+            const char* into = over ? ".pellavon~carried" : n;
+            if (over) ::unlinkat(newDir, into, 0);
+            bool in = linkat(oldDir, n, newDir, into, 0) == 0;
+            if (!in) {
+                Fd src(::openat(oldDir, n, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+                in = src.ok() && copyFileInto(src.get(), os, newDir, into);
             }
+            if (over && (!in || ::renameat(newDir, into, newDir, n) != 0)) ::unlinkat(newDir, into, 0);
         } else if (S_ISDIR(os.st_mode) && there && S_ISDIR(ns.st_mode)) {
             Fd o(::openat(oldDir, n, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             Fd w(::openat(newDir, n, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            Fd i(issueDir < 0 ? -1 : ::openat(issueDir, n, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (o.ok() && w.ok()) carryOver(o.get(), w.get(), issueDir < 0 ? -1 : i.get());
+            Fd i(::openat(issueDir, n, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (o.ok() && w.ok()) carryOver(o.get(), w.get(), i.get());
         }
     }
     closedir(d);
@@ -480,7 +511,7 @@ bool makeWorkingCopy(IssuePlace& place, const std::string& workRoot, std::string
             copy.notes.push_back(place.disks[i] + ": " + u);
         if (ok && oldDir.ok()) {
             keepReadersPlace(old.string(), dst.get());
-            carryOver(oldDir.get(), dst.get(), layered ? src.get() : -1);
+            carryOver(oldDir.get(), dst.get(), src.get());
         }
         if (ok) ::fsync(dst.get());
         copy.disks.push_back((place.disks.size() == 1 ? root : root / leafDisk).string());

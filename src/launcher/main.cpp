@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
     PcChainHost machine(*host, bin, drives);
     machine.trust({o.trust, issueFolder, trustFile()});
     ChainStats stats = runChain(machine, switches);
-    machine.settleShellWrites();
+    machine.settleWrites(place.disks);
     if (!stats.staleBatch.empty())
         return fail("the shell could not write " + stats.staleBatch + " (" + pc::dos::hostPath(stats.staleBatch.c_str()) +
                     ") again, and the old one cannot be removed: is it read-only? The chain ends here.");

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "formats/program_link.h"
-#include "formats/status_file.h"
 #include "launcher/sha256.h"
 #include "launcher/shown.h"
 #include "pc/dos/beneath.h"
@@ -257,16 +257,18 @@ bool PcChainHost::mayRun(const std::string& dosPath, int fd) {
 RunResult PcChainHost::runShell(const std::vector<std::string>& switches) {
     std::vector<std::string> argv{binDir_ + "/qrx"};
     argv.insert(argv.end(), switches.begin(), switches.end());
-    shellDir_ = currentDirectory(currentDrive());
+    shellFolders_.insert(pc::dos::hostPath(currentDirectory(currentDrive()).c_str()));
     return start("the shell qrx", argv);
 }
 
-void PcChainHost::settleShellWrites() {
-    // The status file the last shell wrote as it handed over may still be
-    // on its way to the disk (the next shell of the chain would have waited
-    // for it): whatever runs after the launcher reads the new one.
-    if (!shellDir_.empty())
-        pc::dos::settleReplacing((shellDir_ + (shellDir_.back() == '\\' ? "" : "\\") + formats::STATUS_FILE).c_str());
+void PcChainHost::settleWrites(const std::vector<std::string>& disks) {
+    // A status file a shell wrote as it handed over may still be on its way
+    // to the disk (the next shell of the chain reads it all the same):
+    // whatever runs after the launcher finds the new one. The shells' own
+    // folders, and every disk (a swap while a shell ran moves its writes).
+    std::set<std::string> folders = shellFolders_;
+    folders.insert(disks.begin(), disks.end());
+    for (const std::string& f : folders) pc::dos::settleFolder(f);
 }
 
 }  // namespace launcher

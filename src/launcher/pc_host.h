@@ -1,6 +1,7 @@
 // The chain's machine for real: DOS drives of the virtual PC, its console
 // and keyboard, and programs started attached to the hosted machine.
 #pragma once
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,9 +72,10 @@ public:
     // the signal of the first program killed, else REFUSED_EXIT when an
     // issue's own program was not run for want of an answer, else 0.
     int exitCode() const;
-    // Waits for the status file the last shell left to be committed behind
-    // it (pc/dos.h: Flush::Behind); for when the chain has ended.
-    void settleShellWrites();
+    // Waits for the files the shells left to be committed behind them
+    // (pc/dos.h: Flush::Behind) in the host folders they started in and on
+    // the disks given; for when the chain has ended.
+    void settleWrites(const std::vector<std::string>& disks);
     void trust(TrustSetting setting);
 
 private:
@@ -94,7 +96,7 @@ private:
     bool tookInput_ = true;
     int refusedCode_ = 0;
     TrustSetting trust_;
-    std::string shellDir_;   // DOS folder the last shell ran in
+    std::set<std::string> shellFolders_;   // host folders the shells started in
 };
 
 }  // namespace launcher

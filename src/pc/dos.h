@@ -195,6 +195,9 @@ uint16_t replaceFile(const char* path, const void* data, uint32_t size, Flush fl
 // behind its writer (by this process or another): the host file then holds
 // the newest content. At once when none is.
 void settleReplacing(const char* path);
+// The same for every file of the host folder hostDir: for a host that
+// ends, after programs that may have left commits behind there.
+void settleFolder(const std::string& hostDir);
 
 // Whether two paths name one host file or folder (device and inode),
 // whatever drives, links or names lead there; false when either is missing.

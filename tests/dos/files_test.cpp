@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <sstream>
+#include <thread>
 
 #include "dos_fixture.h"
 #include "pc/dos/dos_internal.h"
@@ -390,6 +391,37 @@ TEST_F(Files, ReplaceBehindCommitsInAProcessOfItsOwnContentFirst) {
     EXPECT_NE(writerSteps.find("write "), std::string::npos) << writerSteps;
     EXPECT_EQ(writerSteps.find("replace.sync"), std::string::npos) << writerSteps;
     EXPECT_EQ(flusherSteps, "replace.sync replace.rename ");
+}
+
+// A host at its end waits for every commit left behind in a folder, by
+// whichever process, before anything after it reads the host files.
+TEST_F(Files, SettlingAFolderWaitsForTheCommitsLeftThere) {
+    t.file("STATE.DAT", "old");
+    t.file("steps.log");
+    snprintf(behind::stepsPath, sizeof behind::stepsPath, "%s", t.path("steps.log").c_str());
+    snprintf(behind::holdPath, sizeof behind::holdPath, "%s", t.path("hold").c_str());
+    ASSERT_EQ(mkfifo(behind::holdPath, 0600), 0);
+    detail::setFaultHook(behind::logAndHold);
+    pid_t writer = fork();
+    if (writer == 0) {
+        setWritesBehind(true);
+        _exit(replaceFile("STATE.DAT", "new", 3, Flush::Behind) == 0 ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    detail::setFaultHook(nullptr);
+    // Let go only a moment after the settle has begun: a settle that did not
+    // wait would find the old file.
+    std::thread release([&] {
+        usleep(100 * 1000);
+        int h = ::open(behind::holdPath, O_WRONLY | O_CLOEXEC);
+        if (h >= 0) ::close(h);
+    });
+    settleFolder(t.tmp.path);
+    EXPECT_EQ(t.read("STATE.DAT"), "new");
+    release.join();
+    EXPECT_FALSE(testsupport::fileExists(t.path(".pellavon~STATE.DAT")));
 }
 
 // Replacing a file: the old one stands until the new one is complete; a

@@ -18,6 +18,7 @@
 #include "pc/dos.h"
 #include "pc/dos/layers.h"
 #include "support/run.h"
+#include "working_copy_support.h"
 
 namespace fs = std::filesystem;
 using namespace launcher;
@@ -26,7 +27,8 @@ using testsupport::writeFile;
 
 namespace {
 
-const std::string STATUS = "Status file for ZENTROVA PUBLISHING\r\nZ\r\n7\r\nX\r\n1\r\n0\r\n0\r\n0\r\nD\r\n";
+using workingcopytest::readOnA;
+using workingcopytest::STATUS;
 
 // Every path below dir, links shown as links.
 std::vector<std::string> treeOf(const fs::path& dir) {
@@ -145,7 +147,7 @@ TEST_F(WorkingCopy, ACopyKilledAtAnyMomentIsWholeOrAbsent) {
 // The working copy costs what it must and no more: a file is copied once
 // (holes kept as holes, the same blocks where the file system shares
 // them) and taken over from the earlier copy while neither the issue nor
-// a program changed it; what changed comes fresh from the issue.
+// a program changed it; what a program wrote since goes on.
 TEST_F(WorkingCopy, AnUnchangedFileIsCopiedOnceAndHolesStayHoles) {
     const std::string bigPath = tmp / "issue/BIG.DAT";
     {
@@ -166,7 +168,7 @@ TEST_F(WorkingCopy, AnUnchangedFileIsCopiedOnceAndHolesStayHoles) {
     ASSERT_EQ(stat((second.disks[0] + "/BIG.DAT").c_str(), &b), 0);
     EXPECT_EQ(a.st_ino, b.st_ino);   // not written again
     EXPECT_EQ(b.st_nlink, 1u);       // and the earlier copy is gone: nothing shared
-    EXPECT_EQ(readFile(second.disks[0] + "/SUB/ART.TXT"), "article");
+    EXPECT_EQ(readFile(second.disks[0] + "/SUB/ART.TXT"), "written by a program");
 }
 
 // A disk without room for a new copy (here a file size limit) no longer
@@ -201,20 +203,6 @@ TEST_F(WorkingCopy, WithoutRoomForANewCopyTheEarlierOneIsRead) {
     }
 }
 
-// What DOS reads of a file on drive A of a working copy ("error N").
-std::string readOnA(const IssuePlace& p, const char* path) {
-    std::string drives = drivesSetting(p, "/nonexistent-c");
-    if (!pc::dos::configure(drives.c_str(), "A:\\")) return "bad drives " + drives;
-    pc::dos::Handle h;
-    if (uint16_t e = pc::dos::open(path, pc::dos::OPEN_READ, h)) return "error " + std::to_string(e);
-    std::string s;
-    char buf[256];
-    uint32_t got = 0;
-    while (pc::dos::read(h, buf, sizeof buf, got) == 0 && got) s.append(buf, got);
-    pc::dos::close(h);
-    return s;
-}
-
 // Bytes of the files below dir.
 uintmax_t fileBytes(const fs::path& dir) {
     uintmax_t n = 0;
@@ -226,7 +214,7 @@ uintmax_t fileBytes(const fs::path& dir) {
 // A layered copy costs the issue's folders and a mark for what it leaves
 // behind: the files are read from the issue until a program changes one.
 // At the next start the reader's place and what the programs wrote that
-// the issue lacks go on; what they changed of the issue comes fresh.
+// the issue lacks go on, and so does what they wrote over the issue's.
 TEST_F(WorkingCopy, ALayeredCopyHoldsOnlyTheFoldersAndGoesOnFromTheLast) {
     {
         FILE* f = std::fopen((tmp / "issue/BIG.DAT").c_str(), "w");
@@ -257,15 +245,15 @@ TEST_F(WorkingCopy, ALayeredCopyHoldsOnlyTheFoldersAndGoesOnFromTheLast) {
     ASSERT_TRUE(makeWorkingCopy(second, tmp / "work", error)) << error;
     EXPECT_EQ(second.disks, first.disks);
     EXPECT_EQ(treeOf(second.disks[0]), (std::vector<std::string>{pc::dos::layers::goneName("GO1.BAT"), "ALSO@",
-                                                                  "STATUS.QRY", "SUB/", "SUB/GLYFALL.HGH"}));
+                                                                  "STATUS.QRY", "SUB/", "SUB/ART.TXT", "SUB/GLYFALL.HGH"}));
     EXPECT_EQ(readOnA(second, "A:\\STATUS.QRY"), readersPlace);
-    EXPECT_EQ(readOnA(second, "A:\\SUB\\ART.TXT"), "article");
+    EXPECT_EQ(readOnA(second, "A:\\SUB\\ART.TXT"), "changed");
     EXPECT_EQ(readOnA(second, "A:\\SUB\\GLYFALL.HGH"), "scores");
 }
 
 // A whole copy of an earlier version goes on as a layered one: the
-// reader's place and the programs' files kept, the rest read from the
-// issue again.
+// reader's place and the programs' files kept (what they wrote over the
+// issue's too), the rest read from the issue again.
 TEST_F(WorkingCopy, AnEarlierWholeCopyGoesOnLayeredOrIsReadAsItIs) {
     IssuePlace whole = place;
     ASSERT_TRUE(makeWorkingCopy(whole, tmp / "work", error, CopyKind::Whole)) << error;
@@ -284,9 +272,9 @@ TEST_F(WorkingCopy, AnEarlierWholeCopyGoesOnLayeredOrIsReadAsItIs) {
     IssuePlace layered = place;
     ASSERT_TRUE(makeWorkingCopy(layered, tmp / "work", error)) << error;
     EXPECT_EQ(layered.disks, whole.disks);
-    EXPECT_EQ(treeOf(layered.disks[0]), (std::vector<std::string>{"SCORES.DAT", "STATUS.QRY", "SUB/"}));
+    EXPECT_EQ(treeOf(layered.disks[0]), (std::vector<std::string>{"SCORES.DAT", "STATUS.QRY", "SUB/", "SUB/ART.TXT"}));
     EXPECT_EQ(readOnA(layered, "A:\\STATUS.QRY"), readersPlace);
-    EXPECT_EQ(readOnA(layered, "A:\\SUB\\ART.TXT"), "article");
+    EXPECT_EQ(readOnA(layered, "A:\\SUB\\ART.TXT"), "the old copy's");
     EXPECT_EQ(readOnA(layered, "A:\\MENU.QRY"), "menu\r\n");
 }
 

@@ -295,8 +295,11 @@ bool drivesReadable(const char* drives) {
     return parseDrives(scratch, drives);
 }
 
-std::string dosPathOfHost(const char* hostPath) {
-    const std::string real = realPath(hostPath);
+namespace {
+
+// The DOS path of the host entry real (absolute, its folders free of
+// links) names; "" when DOS does not find that very entry there.
+std::string dosPathOfReal(const std::string& real) {
     std::string below, names;
     const int drive = driveHolding(state(), real, below);
     if (drive < 0 || !dosPathOf(driveRoot(uint8_t(drive)), below, names)) return {};
@@ -309,6 +312,29 @@ std::string dosPathOfHost(const char* hostPath) {
         r.info.ino != uint64_t(st.st_ino))
         return {};
     return dos;
+}
+
+}  // namespace
+
+std::string dosPathOfHost(const char* hostPath) {
+    // A link named last is the entry DOS lists under its own name (a link
+    // to a file counts as a file of its own): `vexum a.txt in.txt` with
+    // in.txt -> a.txt is two files, not a.txt twice. Only its folders are
+    // resolved; what it leads to counts when the link is not on a drive.
+    const std::string p = hostPath;
+    const size_t slash = p.find_last_of('/');
+    const std::string base = slash == std::string::npos ? p : p.substr(slash + 1);
+    if (!base.empty() && base != "." && base != "..") {
+        std::string dir = realPath(slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash));
+        struct stat st;
+        if (!dir.empty()) {
+            const std::string own = dir == "/" ? "/" + base : dir + "/" + base;
+            if (::lstat(own.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+                if (std::string dos = dosPathOfReal(own); !dos.empty()) return dos;
+            }
+        }
+    }
+    return dosPathOfReal(realPath(p));
 }
 
 uint8_t currentDrive() { return state().current; }

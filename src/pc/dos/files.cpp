@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "pc/dos.h"
 #include "pc/dos/dos_internal.h"
@@ -454,6 +455,18 @@ void settleReplacing(const char* path) {
     Resolved r;
     if (resolve(path, r) != 0 || !r.parent.ok()) return;
     if (settleIn(r.parent.get(), tempNameFor(r.hostName).c_str())) touched(r.parentDir, r.drive);
+}
+
+void settleFolder(const std::string& hostDir) {
+    int dir = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* d = dir >= 0 ? fdopendir(::fcntl(dir, F_DUPFD_CLOEXEC, 0)) : nullptr;
+    std::vector<std::string> temps;
+    while (struct dirent* de = d ? readdir(d) : nullptr)
+        if (isTempName(de->d_name)) temps.push_back(de->d_name);
+    if (d) closedir(d);
+    for (const std::string& t : temps) settleIn(dir, t.c_str());
+    if (dir >= 0) ::close(dir);
+    if (!temps.empty()) invalidateListings();
 }
 
 namespace {

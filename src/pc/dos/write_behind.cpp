@@ -56,14 +56,13 @@ struct flock wholeMark(short type) {
 // reader's pipe on standard output) must see its end when the writer ends,
 // not when the flush does. keepA < keepB.
 void closeAllBut(int keepA, int keepB, int maxFd) {
-    auto closeSpan = [maxFd](int from, int to) {   // [from, to]
-        if (from > to) return;
-        if (::close_range(unsigned(from), unsigned(to), 0) == 0) return;
-        for (int fd = from; fd <= to && fd <= maxFd; ++fd) ::close(fd);
+    auto closeSpan = [maxFd](unsigned from, unsigned to) {   // [from, to]
+        if (::close_range(from, to, 0) == 0) return;
+        for (unsigned fd = from; fd <= to && fd <= unsigned(maxFd); ++fd) ::close(int(fd));
     };
-    closeSpan(0, keepA - 1);
-    closeSpan(keepA + 1, keepB - 1);
-    closeSpan(keepB + 1, maxFd);
+    if (keepA > 0) closeSpan(0, unsigned(keepA - 1));
+    if (keepB > keepA + 1) closeSpan(unsigned(keepA + 1), unsigned(keepB - 1));
+    closeSpan(unsigned(keepB + 1), ~0u);
 }
 #endif
 
