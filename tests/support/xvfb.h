@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -48,6 +49,9 @@ inline std::string startServer(pid_t& pid, const char* screen = "1280x1024x24") 
     if (pipe(fds) != 0) return "";
     pid = fork();
     if (pid == 0) {
+        // The server goes with the test, even when ctest kills a test that
+        // ran out of time: no X server is left running on the machine.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(fds[0]);
         std::string fd = std::to_string(fds[1]);
         int devnull = open("/dev/null", O_WRONLY);
