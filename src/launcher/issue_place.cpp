@@ -455,6 +455,15 @@ bool writable(const IssuePlace& place) {
             Fd probe(openBeneath(dir.get(), n.name, O_WRONLY | O_NONBLOCK));
             if (!probe.ok()) return false;
         }
+        // Each is written through a temporary of the DOS layer's own name
+        // (".pellavon~NAME"), which takes the place of anything stale there
+        // but a folder: one shipped in its way fails every write.
+        for (const char* name : {formats::STATUS_FILE, "GO1.BAT", formats::WRITE_TEST_FILE}) {
+            Named t = findNamed(dir.get(), pc::upperAscii(std::string(".pellavon~") + name));
+            struct stat st;
+            if (!t.name.empty() && fstatat(dir.get(), t.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+                return false;
+        }
     }
     return true;
 }

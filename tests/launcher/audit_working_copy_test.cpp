@@ -84,6 +84,25 @@ TEST_F(AuditWorkingCopy, NamesOfTheLayersOwnShippedOnTheIssueHideNothing) {
     EXPECT_EQ(readOnA(copy, "A:\\MENU.QRY"), "error 2");
 }
 
+// The shell writes its status file, GO1.BAT and the write test's file
+// through temporaries of the DOS layer's own names; an issue that ships a
+// folder of such a name (which nothing can write over) locked the reader
+// out ("Disk Error!!" at every run). It counts as not writable, and its
+// working copy, which never holds those names, is read instead.
+TEST_F(AuditWorkingCopy, AFolderInTheWayOfTheShellsTemporariesMeansAWorkingCopy) {
+    EXPECT_TRUE(writable(place));
+    for (const char* name : {"STATUS.QRY", "GO1.BAT", "--------.100"}) {
+        SCOPED_TRACE(name);
+        const std::string blocker = tmp / ("issue/.pellavon~" + std::string(name));
+        fs::create_directories(blocker + "/inside");
+        EXPECT_FALSE(writable(place));
+        IssuePlace copy = place;
+        ASSERT_TRUE(makeWorkingCopy(copy, tmp / "work", error)) << error;
+        EXPECT_TRUE(writable(copy));
+        fs::remove_all(blocker);
+    }
+}
+
 // What the reader's programs wrote over the issue's own files (the top
 // ten of the game the issue ships, an article the shell changed) goes on
 // at the next start, as it would on a disk that can be written; only an
