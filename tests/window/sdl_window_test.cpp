@@ -211,7 +211,9 @@ TEST_F(Window, TheCardIsAskedInAProcessOfItsOwnAndTheAnswerKept) {
     setenv("XDG_CACHE_HOME", (config_ + "/cache").c_str(), 1);
     const std::string kept = config_ + "/cache/pellavon/renderer";
     auto m = textMachine();
-    ASSERT_FALSE(glDriverLoaded());
+    // Whether the window loads a driver can only be seen in a process that
+    // has none yet (ctest runs each test alone; a whole binary may not).
+    if (glDriverLoaded()) GTEST_SKIP() << "an earlier test in this process loaded a GL driver";
     auto f = createSdlFront("front-test-ask");
     ASSERT_TRUE(f);
     pump(*f, *m, 100);
