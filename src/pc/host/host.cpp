@@ -23,10 +23,9 @@
 #include <thread>
 
 #include "pc/host/link.h"
+#include "pc/host/power_on.h"
 #include "pc/host/self.h"
 #include "pc/front/wakeable.h"
-#include "pc/runtime_internal.h"
-#include "pc/script.h"
 #include "pc/settings.h"
 
 extern char** environ;
@@ -394,10 +393,9 @@ std::unique_ptr<Host> Host::create(const char* title, std::string* error) {
     // The machine of the whole chain, set up as a program on its own sets
     // up its own.
     Machine& m = impl->shared->machine;
-    rt::startMachine(m, settings::machineFor(s, *impl->front), s.mouse, s.ticksGiven ? &s.ticks : nullptr);
-    if (!script::load(m, s.keys.empty() ? nullptr : s.keys.c_str(), why)) {
+    if (!hostlink::powerOnForChain(m, s, *impl->front, why)) {
         impl->front->restore();
-        return fail("PELLAVON_KEYS: " + why);
+        return fail(why);
     }
     gHost = impl.get();
     return std::unique_ptr<Host>(new Host(std::move(impl)));

@@ -12,10 +12,10 @@
 
 #include "pc/dos.h"
 #include "pc/host/link.h"
+#include "pc/host/power_on.h"
 #include "pc/host/self.h"
 #include "pc/host/host.h"
 #include "pc/runtime_internal.h"
-#include "pc/script.h"
 #include "pc/settings.h"
 
 namespace pc {
@@ -118,10 +118,9 @@ std::unique_ptr<Host> Host::create(const char* title, std::string* error) {
     if (!impl->front) impl->front = settings::openFront(s, title ? title : "Pellavon", why, settings::Output::SharedScreen);
     if (!impl->front) return fail(why);
     Machine& m = impl->machine;
-    rt::startMachine(m, settings::machineFor(s, *impl->front), s.mouse, s.ticksGiven ? &s.ticks : nullptr);
-    if (!script::load(m, s.keys.empty() ? nullptr : s.keys.c_str(), why)) {
+    if (!hostlink::powerOnForChain(m, s, *impl->front, why)) {
         impl->front->restore();
-        return fail("PELLAVON_KEYS: " + why);
+        return fail(why);
     }
     gHost = impl.get();
     return std::unique_ptr<Host>(new Host(std::move(impl)));
