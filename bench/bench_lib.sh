@@ -166,3 +166,23 @@ measure_handover() {
     printf '  %-28s request -> program %-30s program -> menu %s%s\n' "$b" "$(stats ${req[$b]})," "$(stats ${menu[$b]})" "$ratio"
   done
 }
+
+# A work folder of the script's own (work, in PARENT or TMPDIR) and the
+# list of the processes it starts (pids): the processes stopped and the
+# folder gone when the script ends, however it ends.
+bench_work() {
+  work=$(mktemp -d "${2:-${TMPDIR:-/tmp}}/$1.XXXXXX")
+  pids=()
+  trap 'stop_pids; rm -rf "$work"' EXIT
+}
+
+# Sets issue to the sample issue of the first build given that has one
+# (the same issue for every build measured); fails, saying so, when none has.
+sample_issue_of() {
+  local b
+  issue=
+  # shellcheck disable=SC2034  # the caller reads it
+  for b in "$@"; do [ -d "$b/issue/disk" ] && { issue=$b/issue/disk; return 0; }; done
+  echo "no issue/disk in $*" >&2
+  return 1
+}

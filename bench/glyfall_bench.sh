@@ -18,14 +18,8 @@ for p in glyfall pcdemo pellavon; do
   [ -x "$bin/$p" ] || { echo "no $bin/$p: build $build first" >&2; exit 1; }
 done
 hz=$(getconf CLK_TCK)
-work=$(mktemp -d /tmp/glyfall-bench.XXXXXX)
+bench_work glyfall-bench
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
-pids=()
-cleanup() {
-  stop_pids
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 cpu() {  # label pid -> percent of one core over $seconds
   local used

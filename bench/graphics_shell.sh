@@ -15,13 +15,7 @@ shot=${3:-}
 bin=$(realpath "$build/bin")
 [ -x "$bin/qrx" ] || { echo "no $bin/qrx (build qrx first)" >&2; exit 1; }
 [ -d "$build/issue/disk" ] || { echo "no $build/issue/disk (build sample_issue first)" >&2; exit 1; }
-work=$(mktemp -d /tmp/graphics-shell.XXXXXX)
-pids=()
-cleanup() {
-  stop_pids
-  rm -rf "$work"
-}
-trap cleanup EXIT
+bench_work graphics-shell
 cp -r "$build/issue/disk" "$work/issue"
 status() {  # [menu position]: 1 (no title screen) unless given; 0 plays the title
   printf '%s\r\n' "Status file for ZENTROVA PUBLISHING" "Zentrova Publishing" "12" "The Craft Issue" \

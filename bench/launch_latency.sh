@@ -33,18 +33,8 @@ for b in "${builds[@]}"; do
     exit 1
   fi
 done
-# The sample issue of the first build that has one (the same for all).
-issue=
-for b in "${builds[@]}"; do [ -d "$b/issue/disk" ] && { issue=$b/issue/disk; break; }; done
-[ -n "$issue" ] || { echo "no issue/disk in ${builds[*]}" >&2; exit 1; }
-work=$(mktemp -d "${WORK:-${TMPDIR:-/tmp}}/launch-latency.XXXXXX")
-# shellcheck disable=SC2034  # stop_pids reads it
-pids=()
-cleanup() {
-  stop_pids
-  rm -rf "$work"
-}
-trap cleanup EXIT
+sample_issue_of "${builds[@]}" || exit 1
+bench_work launch-latency "${WORK:-}"
 
 # One hand-over there and back with build $1: "request-us menu-us".
 one() {

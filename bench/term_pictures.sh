@@ -20,13 +20,7 @@ for p in pellavon bench_term_pictures; do
   [ -x "$bin/$p" ] || { echo "no $bin/$p: build $build first" >&2; exit 1; }
 done
 hz=$(getconf CLK_TCK)
-work=$(mktemp -d /tmp/term-pictures-bench.XXXXXX)
-pids=()
-cleanup() {
-  stop_pids
-  rm -rf "$work"
-}
-trap cleanup EXIT
+bench_work term-pictures-bench
 
 sample() {  # a fresh copy of the built sample issue
   rm -rf "$work/$1"

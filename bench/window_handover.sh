@@ -25,19 +25,11 @@ disk=${DISK:-both}
 bench=${BENCH:-${builds[0]}/bin/bench_window_handover}
 [ -x "$bench" ] || { echo "no $bench (build ${builds[0]} first, or give BENCH=)" >&2; exit 1; }
 command -v Xvfb >/dev/null || { echo "needs Xvfb" >&2; exit 1; }
-issue=
 for b in "${builds[@]}"; do
   [ -x "$b/bin/pellavon" ] || { echo "no $b/bin/pellavon" >&2; exit 1; }
-  [ -z "$issue" ] && [ -d "$b/issue/disk" ] && issue=$b/issue/disk
 done
-[ -n "$issue" ] || { echo "no issue/disk in ${builds[*]}" >&2; exit 1; }
-work=$(mktemp -d "${TMPDIR:-/tmp}/window-handover.XXXXXX")
-pids=()
-cleanup() {
-  stop_pids
-  rm -rf "$work"
-}
-trap cleanup EXIT
+sample_issue_of "${builds[@]}" || exit 1
+bench_work window-handover
 start_xvfb || { echo "Xvfb did not start" >&2; exit 1; }
 
 # One session of build $1: its launcher at the menu on the Closing Screen

@@ -19,14 +19,8 @@ runs=${RUNS:-20}
 bin=$(realpath "$build/bin")
 [ -x "$bin/bench_window_start" ] || { echo "no $bin/bench_window_start (build $build first)" >&2; exit 1; }
 command -v Xvfb >/dev/null || { echo "needs Xvfb" >&2; exit 1; }
-work=$(mktemp -d /tmp/window-start.XXXXXX)
+bench_work window-start
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
-pids=()
-cleanup() {
-  stop_pids
-  rm -rf "$work"
-}
-trap cleanup EXIT
 start_xvfb || { echo "Xvfb did not start" >&2; exit 1; }
 
 one() {  # choice -> "microseconds-to-first-frame peak-RSS-KB probe-peak-RSS-KB"
